@@ -1,0 +1,45 @@
+# Shared by scripts/run, scripts/test and scripts/bench: install what is
+# missing, then configure and build into build/.
+set -euo pipefail
+
+VELMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VELMORA_BUILD=${VELMORA_BUILD:-$VELMORA_ROOT/build}
+
+# Debian 12 packages: the toolchain, Qt 6, FFmpeg with the extra encoders the
+# converter maps old codec names onto, a virtual display for headless runs,
+# metric-compatible fonts for "Arial", and the benchmark tools.
+VELMORA_PACKAGES=(
+    cmake g++ ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    ffmpeg libavcodec-extra
+    xvfb xauth x11-utils imagemagick
+    fonts-liberation2
+    libbenchmark-dev hyperfine
+)
+
+velmora_install_missing() {
+    local missing=()
+    local pkg
+    for pkg in "${VELMORA_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=sudo
+    fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+velmora_build() {
+    local jobs
+    jobs=$(nproc 2>/dev/null || echo 2)
+    cmake -S "$VELMORA_ROOT" -B "$VELMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$VELMORA_BUILD" -j "$jobs"
+}
