@@ -14,7 +14,7 @@ VELMORA_PACKAGES=(
     ffmpeg libavcodec-extra
     xvfb xauth x11-utils imagemagick
     fonts-liberation2
-    libbenchmark-dev hyperfine
+    libbenchmark-dev hyperfine ccache
 )
 
 velmora_install_missing() {
