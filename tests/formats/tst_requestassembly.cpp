@@ -160,6 +160,11 @@ void TestRequestAssembly::customChannels()
     JobOptions job = filledJob();
     QCOMPARE(ApplyCustomFormat(choices, job), QStringLiteral(".mp4"));
     QCOMPARE(job.text(JobField::AudioChannels), channels);
+
+    job = filledJob();
+    QVERIFY(AssembleRequest(OptionCatalogues::CustomFormat, choices, job));
+    QCOMPARE(job.text(JobField::AudioChannels), channels);
+    QCOMPARE(job.text(JobField::DestFile), QStringLiteral("/salida/clip.mp4"));
 }
 
 void TestRequestAssembly::customSwitches_data()
