@@ -54,6 +54,7 @@ Button::Button(QWidget *parent)
     : QWidget(parent)
     , m_host(std::make_unique<WidgetButtonHost>(this))
 {
+    InitInput();
     InitProperties();
 }
 
@@ -62,6 +63,7 @@ Button::Button(const QString &name, QWidget *parent)
     , m_host(std::make_unique<WidgetButtonHost>(this))
 {
     setObjectName(name);
+    InitInput();
     InitProperties();
 }
 
@@ -601,7 +603,7 @@ bool Button::event(QEvent *event)
     if (event->type() == QEvent::Shortcut
         && static_cast<QShortcutEvent *>(event)->shortcutId() == m_accessKeyId
         && m_accessKeyId != 0) {
-        emit AccessKeyPressed();
+        AccessKeyArrived();
         return true;
     }
     return QWidget::event(event);

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QWidget>
 
+class QTimer;
+
+#include <functional>
 #include <memory>
 
 class PropertyBag;
@@ -196,11 +199,49 @@ public:
     /// caption differs from the last paint.
     void PaintFace(FaceState state, bool force);
 
+    // Pointer, keyboard and focus (buttoninput.cpp).
+    /// True when the window under the pointer's current screen position is
+    /// this button: not its parent (a cut corner), not a window on top of it,
+    /// and never while the button is hidden or disabled.
+    bool IsCursorOverControl() const;
+    /// The button mask of the last press, as the MouseDown handlers left it.
+    quint8 LastMouseButton() const { return m_lastMouseButton; }
+    /// The key code of the last key-down, as the KeyDown handlers left it.
+    quint8 LastKeyCode() const { return m_lastKeyCode; }
+    /// True from the moment the pointer is first seen over the button until a
+    /// tick of the 3 ms hover timer finds it gone.
+    bool OverTimerRunning() const;
+    /// Where IsCursorOverControl() reads the pointer's screen position:
+    /// QCursor::pos() unless replaced (a test moves a pointer of its own).
+    using CursorPositionSource = std::function<QPoint()>;
+    void SetCursorPositionSource(CursorPositionSource source);
+
 signals:
     /// The saved form is out of date: name is the property that changed.
     void PropertyChanged(const QString &name);
     /// Alt plus the access key was pressed.
     void AccessKeyPressed();
+
+    // The control's events. Each is raised before the control acts, and the
+    // arguments are the control's own variables: what a handler (connected
+    // directly) writes into them is what the control then uses. Masks are
+    // the host's: buttons 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl,
+    // 4 Alt. Key codes are the host's virtual-key codes (space 32, arrows 37
+    // to 40); x and y are pixels in the button.
+
+    /// A completed left click, the release of the space bar, or the access key.
+    void Click();
+    void MouseDown(qint16 &button, qint16 &shift, float &x, float &y);
+    void MouseMove(qint16 &button, qint16 &shift, float &x, float &y);
+    void MouseUp(qint16 &button, qint16 &shift, float &x, float &y);
+    /// A character key; keyAscii is the character's UTF-16 code.
+    void KeyPress(qint16 &keyAscii);
+    void KeyDown(qint16 &keyCode, qint16 &shift);
+    void KeyUp(qint16 &keyCode, qint16 &shift);
+    /// The pointer came over the button with no mouse button held.
+    void MouseOver();
+    /// The hover timer found that the pointer has left.
+    void MouseOut();
 
 protected:
     bool event(QEvent *event) override;
@@ -209,6 +250,30 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    // Input state and steps (buttoninput.cpp).
+    void InitInput();
+    void MousePressSteps(qint16 button, qint16 shift, float x, float y);
+    void ClickSteps();
+    void AccessKeyArrived();
+    void OverTimerTick();
+    bool IsOverControlAt(QPoint globalPos) const;
+
+    QTimer *m_overTimer = nullptr;
+    CursorPositionSource m_cursorPositionSource;
+    quint8 m_lastMouseButton = 0;
+    quint8 m_lastKeyCode = 0;
+    /// The button whose release over the control completes a click.
+    Qt::MouseButton m_clickButton = Qt::NoButton;
 
 private:
     void Mark(const char *name);
