@@ -1,0 +1,928 @@
+// The button's pointer, keyboard and focus handling: the host's codes, the
+// pointer-over decision, and the event sequences a user's input produces,
+// with the face state after every step.
+
+#include "button.h"
+#include "buttoninput.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+/// One input, the events it must raise, and the face state afterwards.
+struct Step
+{
+    QString input;
+    QStringList events;
+    QString look;
+};
+
+/// Everything the nine events report, in the order they arrive.
+class Recorder
+{
+public:
+    explicit Recorder(Button &button)
+    {
+        QObject::connect(&button, &Button::Click, [this] { events << QStringLiteral("Click"); });
+        QObject::connect(&button, &Button::MouseDown,
+                         [this](qint16 &b, qint16 &, float &, float &) { events << Name("MouseDown", b); });
+        QObject::connect(&button, &Button::MouseMove,
+                         [this](qint16 &b, qint16 &, float &, float &) { events << Name("MouseMove", b); });
+        QObject::connect(&button, &Button::MouseUp,
+                         [this](qint16 &b, qint16 &, float &, float &) { events << Name("MouseUp", b); });
+        QObject::connect(&button, &Button::KeyPress, [this](qint16 &c) { events << Name("KeyPress", c); });
+        QObject::connect(&button, &Button::KeyDown,
+                         [this](qint16 &k, qint16 &) { events << Name("KeyDown", k); });
+        QObject::connect(&button, &Button::KeyUp, [this](qint16 &k, qint16 &) { events << Name("KeyUp", k); });
+        QObject::connect(&button, &Button::MouseOver, [this] { events << QStringLiteral("MouseOver"); });
+        QObject::connect(&button, &Button::MouseOut, [this] { events << QStringLiteral("MouseOut"); });
+    }
+
+    QStringList events;
+
+private:
+    static QString Name(const char *event, int value)
+    {
+        return QStringLiteral("%1 %2").arg(QLatin1String(event)).arg(value);
+    }
+};
+
+/// The arguments of every MouseDown or MouseUp, as the handlers get them.
+struct MouseArguments
+{
+    int button;
+    int shift;
+    float x;
+    float y;
+};
+
+template<typename Signal>
+QList<MouseArguments> *SpyMouse(Button &button, Signal signal)
+{
+    auto *seen = new QList<MouseArguments>;
+    QObject::connect(&button, signal, [seen](qint16 &b, qint16 &shift, float &x, float &y) {
+        seen->append({b, shift, x, y});
+    });
+    QObject::connect(&button, &QObject::destroyed, [seen] { delete seen; });
+    return seen;
+}
+
+/// A window with a focusable widget before and after a type-3 button, and a
+/// pointer of the test's own that the button's hover timer reads.
+struct Form
+{
+    QWidget window;
+    QPushButton *before = nullptr;
+    Button *button = nullptr;
+    QPushButton *after = nullptr;
+    QPoint pointer{-100, -100};
+
+    Form()
+    {
+        window.setGeometry(100, 100, 240, 120);
+        before = new QPushButton(QStringLiteral("before"), &window);
+        before->setGeometry(10, 80, 60, 25);
+        button = new Button(QStringLiteral("Command1"), &window);
+        button->setGeometry(40, 20, 89, 25);
+        button->SetButtonType(3);
+        after = new QPushButton(QStringLiteral("after"), &window);
+        after->setGeometry(150, 80, 60, 25);
+        button->SetCursorPositionSource([this] { return pointer; });
+        window.show();
+    }
+
+    bool Ready()
+    {
+        window.activateWindow();
+        if (!QTest::qWaitForWindowExposed(&window) || !QTest::qWaitForWindowActive(&window))
+            return false;
+        // Moving the pointer to where it already is sends nothing, so each
+        // test starts with it away from the window.
+        QCursor::setPos(QPoint(5, 5));
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    /// Moves the pointer to p in the button's coordinates; without a mouse
+    /// button held the move goes to whatever widget lies under it, with one
+    /// held it goes to the button, as the press's grab sends it.
+    void MoveTo(QPoint p)
+    {
+        pointer = button->mapToGlobal(p);
+        QTest::mouseMove(button, p);
+    }
+    QPoint Local() const { return button->mapFromGlobal(pointer); }
+
+    /// "normal", "hovered" or "pressed" as the look table names them, with
+    /// " over" on a pressed face that still counts as hovered and " checked"
+    /// while Value is set.
+    QString Look() const
+    {
+        QString look;
+        if (button->PaintedState() == FaceState::Down)
+            look = button->IsMouseOver() ? QStringLiteral("pressed over") : QStringLiteral("pressed");
+        else
+            look = button->IsMouseOver() ? QStringLiteral("hovered") : QStringLiteral("normal");
+        if (button->Value())
+            look += QStringLiteral(" checked");
+        return look;
+    }
+};
+
+Qt::MouseButton MouseButtonNamed(const QString &name)
+{
+    if (name == QLatin1String("left"))
+        return Qt::LeftButton;
+    if (name == QLatin1String("right"))
+        return Qt::RightButton;
+    return Qt::MiddleButton;
+}
+
+QPoint PointOf(const QString &text)
+{
+    const QStringList xy = text.split(QLatin1Char(','));
+    return QPoint(xy.at(0).toInt(), xy.at(1).toInt());
+}
+
+/// Runs one input: "move X,Y", "drag X,Y", "press B", "release B",
+/// "dclick B", "space down", "space up", "wait" (a few timer ticks).
+void Apply(Form &form, const QString &input)
+{
+    const QStringList words = input.split(QLatin1Char(' '));
+    const QString &verb = words.at(0);
+    if (verb == QLatin1String("move") || verb == QLatin1String("drag"))
+        form.MoveTo(PointOf(words.at(1)));
+    else if (verb == QLatin1String("press"))
+        QTest::mousePress(form.button, MouseButtonNamed(words.at(1)), {}, form.Local());
+    else if (verb == QLatin1String("release"))
+        QTest::mouseRelease(form.button, MouseButtonNamed(words.at(1)), {}, form.Local());
+    else if (verb == QLatin1String("dclick"))
+        QTest::mouseDClick(form.button, MouseButtonNamed(words.at(1)), {}, form.Local());
+    else if (input == QLatin1String("space down"))
+        QTest::keyPress(form.button, Qt::Key_Space);
+    else if (input == QLatin1String("space up"))
+        QTest::keyRelease(form.button, Qt::Key_Space);
+    else if (verb == QLatin1String("wait"))
+        QTest::qWait(20);
+    else
+        QFAIL(qPrintable(QStringLiteral("unknown input ") + input));
+}
+
+Step S(const QString &input, const QStringList &events, const QString &look)
+{
+    return Step{input, events, look};
+}
+
+const QPoint Inside(20, 10);
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+class tst_ButtonEvents : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hostMouseButtons_data();
+    void hostMouseButtons();
+    void hostShiftMask_data();
+    void hostShiftMask();
+    void hostKeyCode_data();
+    void hostKeyCode();
+    void pointerOverButton_data();
+    void pointerOverButton();
+
+    void sequences_data();
+    void sequences();
+
+    void pressArguments_data();
+    void pressArguments();
+    void doubleClickPressArguments();
+    void handlerRewritesMouse_data();
+    void handlerRewritesMouse();
+    void handlerRewritesKeys_data();
+    void handlerRewritesKeys();
+
+    void arrowsMoveFocus_data();
+    void arrowsMoveFocus();
+    void otherKeysGoToTheWindow();
+    void heldSpaceClicksOnce();
+    void focusChangesFaceOnly();
+    void accessKey_data();
+    void accessKey();
+
+    void mouseOutOnceAfterLeaving();
+    void cutCornerIsNotOver();
+    void coveredPartIsNotOver();
+    void hiddenOrDisabledWhileHoveredGoesOut_data();
+    void hiddenOrDisabledWhileHoveredGoesOut();
+    void movesOverUnchangedFaceDoNotPaint();
+};
+
+// --- the host's codes --------------------------------------------------------------
+
+void tst_ButtonEvents::hostMouseButtons_data()
+{
+    QTest::addColumn<Qt::MouseButtons>("buttons");
+    QTest::addColumn<int>("mask");
+    QTest::newRow("none") << Qt::MouseButtons() << 0;
+    QTest::newRow("left") << Qt::MouseButtons(Qt::LeftButton) << 1;
+    QTest::newRow("right") << Qt::MouseButtons(Qt::RightButton) << 2;
+    QTest::newRow("middle") << Qt::MouseButtons(Qt::MiddleButton) << 4;
+    QTest::newRow("left and right") << (Qt::LeftButton | Qt::RightButton) << 3;
+    QTest::newRow("all three") << (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton) << 7;
+    QTest::newRow("back button alone") << Qt::MouseButtons(Qt::BackButton) << 0;
+    QTest::newRow("forward with left") << (Qt::ForwardButton | Qt::LeftButton) << 1;
+}
+
+void tst_ButtonEvents::hostMouseButtons()
+{
+    QFETCH(Qt::MouseButtons, buttons);
+    QFETCH(int, mask);
+    QCOMPARE(int(HostMouseButtons(buttons)), mask);
+}
+
+void tst_ButtonEvents::hostShiftMask_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("mask");
+    QTest::newRow("none") << Qt::KeyboardModifiers() << 0;
+    QTest::newRow("shift") << Qt::KeyboardModifiers(Qt::ShiftModifier) << 1;
+    QTest::newRow("ctrl") << Qt::KeyboardModifiers(Qt::ControlModifier) << 2;
+    QTest::newRow("alt") << Qt::KeyboardModifiers(Qt::AltModifier) << 4;
+    QTest::newRow("shift ctrl alt") << (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier) << 7;
+    QTest::newRow("keypad and meta ignored") << (Qt::KeypadModifier | Qt::MetaModifier) << 0;
+}
+
+void tst_ButtonEvents::hostShiftMask()
+{
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, mask);
+    QCOMPARE(int(HostShiftMask(modifiers)), mask);
+}
+
+void tst_ButtonEvents::hostKeyCode_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("code");
+    const Qt::KeyboardModifiers none;
+    const Qt::KeyboardModifiers keypad(Qt::KeypadModifier);
+    QTest::newRow("space") << int(Qt::Key_Space) << none << 32;
+    QTest::newRow("left") << int(Qt::Key_Left) << none << 37;
+    QTest::newRow("up") << int(Qt::Key_Up) << none << 38;
+    QTest::newRow("right") << int(Qt::Key_Right) << none << 39;
+    QTest::newRow("down") << int(Qt::Key_Down) << none << 40;
+    QTest::newRow("keypad arrow") << int(Qt::Key_Left) << keypad << 37;
+    QTest::newRow("return") << int(Qt::Key_Return) << none << 13;
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << keypad << 13;
+    QTest::newRow("escape") << int(Qt::Key_Escape) << none << 27;
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << none << 8;
+    QTest::newRow("tab") << int(Qt::Key_Tab) << none << 9;
+    QTest::newRow("shift") << int(Qt::Key_Shift) << none << 16;
+    QTest::newRow("control") << int(Qt::Key_Control) << none << 17;
+    QTest::newRow("alt") << int(Qt::Key_Alt) << none << 18;
+    QTest::newRow("page up") << int(Qt::Key_PageUp) << none << 33;
+    QTest::newRow("home") << int(Qt::Key_Home) << none << 36;
+    QTest::newRow("delete") << int(Qt::Key_Delete) << none << 46;
+    QTest::newRow("letter a") << int(Qt::Key_A) << none << 65;
+    QTest::newRow("letter z") << int(Qt::Key_Z) << none << 90;
+    QTest::newRow("digit 0") << int(Qt::Key_0) << none << 48;
+    QTest::newRow("digit 9") << int(Qt::Key_9) << none << 57;
+    QTest::newRow("shifted 1") << int(Qt::Key_Exclam) << none << 49;
+    QTest::newRow("keypad 0") << int(Qt::Key_0) << keypad << 96;
+    QTest::newRow("keypad 9") << int(Qt::Key_9) << keypad << 105;
+    QTest::newRow("keypad star") << int(Qt::Key_Asterisk) << keypad << 106;
+    QTest::newRow("star on the main keyboard") << int(Qt::Key_Asterisk) << none << 56;
+    QTest::newRow("keypad plus") << int(Qt::Key_Plus) << keypad << 107;
+    QTest::newRow("keypad minus") << int(Qt::Key_Minus) << keypad << 109;
+    QTest::newRow("keypad point") << int(Qt::Key_Period) << keypad << 110;
+    QTest::newRow("keypad slash") << int(Qt::Key_Slash) << keypad << 111;
+    QTest::newRow("F1") << int(Qt::Key_F1) << none << 112;
+    QTest::newRow("F12") << int(Qt::Key_F12) << none << 123;
+    QTest::newRow("F24") << int(Qt::Key_F24) << none << 135;
+    QTest::newRow("semicolon") << int(Qt::Key_Semicolon) << none << 186;
+    QTest::newRow("colon") << int(Qt::Key_Colon) << none << 186;
+    QTest::newRow("minus") << int(Qt::Key_Minus) << none << 189;
+    QTest::newRow("apostrophe") << int(Qt::Key_Apostrophe) << none << 222;
+    QTest::newRow("unknown key") << int(Qt::Key_Launch0) << none << 0;
+}
+
+void tst_ButtonEvents::hostKeyCode()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, code);
+    QCOMPARE(int(HostKeyCode(key, modifiers)), code);
+}
+
+void tst_ButtonEvents::pointerOverButton_data()
+{
+    QTest::addColumn<bool>("underPointer");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QRegion>("shape");
+    QTest::addColumn<QPoint>("local");
+    QTest::addColumn<bool>("over");
+
+    const QRegion whole;
+    QRegion cut(0, 0, 20, 10);
+    cut -= QRegion(0, 0, 1, 1);
+    QTest::newRow("inside") << true << true << true << whole << QPoint(5, 5) << true;
+    QTest::newRow("first pixel") << true << true << true << whole << QPoint(0, 0) << true;
+    QTest::newRow("last pixel") << true << true << true << whole << QPoint(19, 9) << true;
+    QTest::newRow("right of the button") << true << true << true << whole << QPoint(20, 5) << false;
+    QTest::newRow("below the button") << true << true << true << whole << QPoint(5, 10) << false;
+    QTest::newRow("another window under the pointer")
+        << false << true << true << whole << QPoint(5, 5) << false;
+    QTest::newRow("hidden") << true << false << true << whole << QPoint(5, 5) << false;
+    QTest::newRow("disabled") << true << true << false << whole << QPoint(5, 5) << false;
+    QTest::newRow("cut corner") << true << true << true << cut << QPoint(0, 0) << false;
+    QTest::newRow("next to the cut corner") << true << true << true << cut << QPoint(1, 0) << true;
+}
+
+void tst_ButtonEvents::pointerOverButton()
+{
+    QFETCH(bool, underPointer);
+    QFETCH(bool, visible);
+    QFETCH(bool, enabled);
+    QFETCH(QRegion, shape);
+    QFETCH(QPoint, local);
+    QFETCH(bool, over);
+    PointerProbe probe;
+    probe.ButtonUnderPointer = underPointer;
+    probe.Visible = visible;
+    probe.Enabled = enabled;
+    probe.Size = QSize(20, 10);
+    probe.Shape = shape;
+    probe.Local = local;
+    QCOMPARE(PointerOverButton(probe), over);
+}
+
+// --- event sequences ---------------------------------------------------------------
+
+void tst_ButtonEvents::sequences_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QList<Step>>("steps");
+
+    const QStringList none;
+    const QString moveIn = QStringLiteral("move 20,10");
+    const QStringList hoverIn{QStringLiteral("MouseMove 0"), QStringLiteral("MouseOver")};
+
+    QTest::newRow("left click") << QString() << QList<Step>{
+        S(moveIn, hoverIn, "hovered"),
+        S("press left", {"MouseDown 1"}, "pressed over"),
+        S("release left", {"MouseUp 1", "Click"}, "hovered"),
+    };
+    QTest::newRow("right click") << QString() << QList<Step>{
+        S(moveIn, hoverIn, "hovered"),
+        S("press right", {"MouseDown 2"}, "hovered"),
+        S("release right", {"MouseUp 2"}, "hovered"),
+    };
+    QTest::newRow("middle press") << QString() << QList<Step>{
+        S(moveIn, hoverIn, "hovered"),
+        S("press middle", {"MouseDown 4"}, "pressed over"),
+        S("drag 30,12", {"MouseMove 4"}, "pressed over"),
+        S("release middle", {"MouseUp 4"}, "hovered"),
+    };
+    QTest::newRow("left and right held") << QString() << QList<Step>{
+        S(moveIn, hoverIn, "hovered"),
+        S("press left", {"MouseDown 1"}, "pressed over"),
+        S("press right", {"MouseDown 2"}, "pressed over"),
+        S("drag 25,10", {"MouseMove 3"}, "pressed over"),
+        S("release right", {"MouseUp 2"}, "pressed over"),
+        S("release left", {"MouseUp 1"}, "hovered"),
+    };
+    QTest::newRow("press, drag out, release outside") << QString() << QList<Step>{
+        S(moveIn, hoverIn, "hovered"),
+        S("press left", {"MouseDown 1"}, "pressed over"),
+        S("drag 200,10", {"MouseMove 1"}, "hovered"),
+        S("wait", {"MouseOut"}, "normal"),
+        S("drag 210,10", {"MouseMove 1"}, "normal"),
+        S("release left", {"MouseUp 1"}, "normal"),
+        S("wait", none, "normal"),
+    };
+    QTest::newRow("drag out and back in") << QString() << QList<Step>{
+        S(moveIn, hoverIn, "hovered"),
+        S("press left", {"MouseDown 1"}, "pressed over"),
+        S("drag 20,-30", {"MouseMove 1"}, "hovered"),
+        S("wait", {"MouseOut"}, "normal"),
+        S("drag 20,10", {"MouseMove 1"}, "pressed"),
+        S("drag 22,11", {"MouseMove 1"}, "pressed"),
+        S("release left", {"MouseUp 1", "Click"}, "normal"),
+        S("move 23,11", hoverIn, "hovered"),
+    };
+    QTest::newRow("drag inside clears hover until the next plain move") << QString() << QList<Step>{
+        S(moveIn, hoverIn, "hovered"),
+        S("press left", {"MouseDown 1"}, "pressed over"),
+        S("drag 24,10", {"MouseMove 1"}, "pressed"),
+        S("release left", {"MouseUp 1", "Click"}, "normal"),
+        S("wait", none, "normal"),
+        S("move 25,10", hoverIn, "hovered"),
+    };
+    QTest::newRow("double click") << QString() << QList<Step>{
+        S(moveIn, hoverIn, "hovered"),
+        S("press left", {"MouseDown 1"}, "pressed over"),
+        S("release left", {"MouseUp 1", "Click"}, "hovered"),
+        S("dclick left", {"MouseDown 1"}, "pressed over"),
+        S("release left", {"MouseUp 1"}, "hovered"),
+    };
+    QTest::newRow("right double click") << QString() << QList<Step>{
+        S(moveIn, hoverIn, "hovered"),
+        S("press right", {"MouseDown 2"}, "hovered"),
+        S("release right", {"MouseUp 2"}, "hovered"),
+        S("dclick right", none, "hovered"),
+        S("release right", {"MouseUp 2"}, "hovered"),
+    };
+    QTest::newRow("space down and up") << QStringLiteral("focus") << QList<Step>{
+        S("space down", {"KeyDown 32", "KeyPress 32"}, "pressed"),
+        S("space up", {"KeyUp 32", "Click"}, "normal"),
+    };
+    QTest::newRow("KeyDown cancelling the space") << QStringLiteral("focus cancel-space") << QList<Step>{
+        S("space down", {"KeyDown 32", "KeyPress 32"}, "normal"),
+        S("space up", {"KeyUp 32"}, "normal"),
+    };
+    QTest::newRow("check box toggling twice") << QStringLiteral("checkbox") << QList<Step>{
+        S(moveIn, hoverIn, "hovered"),
+        S("press left", {"MouseDown 1"}, "pressed over"),
+        S("release left", {"MouseUp 1", "Click"}, "pressed over checked"),
+        S("press left", {"MouseDown 1"}, "pressed over checked"),
+        S("release left", {"MouseUp 1", "Click"}, "hovered"),
+    };
+    QTest::newRow("check box by the space bar") << QStringLiteral("checkbox focus") << QList<Step>{
+        S("space down", {"KeyDown 32", "KeyPress 32"}, "pressed"),
+        S("space up", {"KeyUp 32", "Click"}, "pressed checked"),
+        S("space down", {"KeyDown 32", "KeyPress 32"}, "pressed checked"),
+        S("space up", {"KeyUp 32", "Click"}, "normal"),
+    };
+    QTest::newRow("check box dragged out") << QStringLiteral("checkbox") << QList<Step>{
+        S(moveIn, hoverIn, "hovered"),
+        S("press left", {"MouseDown 1"}, "pressed over"),
+        S("drag 200,10", {"MouseMove 1"}, "hovered"),
+        S("release left", {"MouseUp 1"}, "hovered"),
+        S("wait", {"MouseOut"}, "normal"),
+    };
+    QTest::newRow("disabled button raises nothing") << QStringLiteral("disabled focus") << QList<Step>{
+        S(moveIn, none, "normal"),
+        S("press left", none, "normal"),
+        S("release left", none, "normal"),
+        S("dclick left", none, "normal"),
+        S("release left", none, "normal"),
+        S("space down", none, "normal"),
+        S("space up", none, "normal"),
+        S("wait", none, "normal"),
+    };
+    QTest::newRow("hover in and out alternate") << QString() << QList<Step>{
+        S(moveIn, hoverIn, "hovered"),
+        S("move 30,12", {"MouseMove 0"}, "hovered"),
+        S("move 20,60", none, "hovered"),
+        S("wait", {"MouseOut"}, "normal"),
+        S("wait", none, "normal"),
+        S(moveIn, hoverIn, "hovered"),
+        S("move -10,10", none, "hovered"),
+        S("wait", {"MouseOut"}, "normal"),
+    };
+    QTest::newRow("cut corner of a type-3 button") << QString() << QList<Step>{
+        // (0, 0) is not used: Qt Test moves to the middle for a null point.
+        S("move 1,0", none, "normal"),
+        S("move 88,24", none, "normal"),
+        S("wait", none, "normal"),
+        S("move 2,2", hoverIn, "hovered"),
+        S("move 0,1", none, "hovered"),
+        S("wait", {"MouseOut"}, "normal"),
+    };
+}
+
+void tst_ButtonEvents::sequences()
+{
+    QFETCH(QString, setup);
+    QFETCH(QList<Step>, steps);
+
+    Form form;
+    Button &button = *form.button;
+    QVERIFY(form.Ready());
+    if (setup.contains(QLatin1String("checkbox")))
+        button.SetCheckBoxBehaviour(true);
+    if (setup.contains(QLatin1String("focus")))
+        button.setFocus();
+    if (setup.contains(QLatin1String("disabled")))
+        button.SetEnabled(false);
+    Recorder recorder(button);
+    if (setup.contains(QLatin1String("cancel-space"))) {
+        QObject::connect(&button, &Button::KeyDown, [](qint16 &keyCode, qint16 &) {
+            if (keyCode == HostKey::Space)
+                keyCode = 0;
+        });
+    }
+
+    for (const Step &step : steps) {
+        Apply(form, step.input);
+        QTRY_COMPARE(recorder.events.join(QLatin1String(", ")), step.events.join(QLatin1String(", ")));
+        QCOMPARE(form.Look(), step.look);
+        recorder.events.clear();
+    }
+}
+
+// --- arguments, and handlers changing them ------------------------------------------
+
+void tst_ButtonEvents::pressArguments_data()
+{
+    QTest::addColumn<Qt::MouseButton>("mouseButton");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("shift");
+    QTest::newRow("left") << Qt::LeftButton << Qt::KeyboardModifiers() << QPoint(7, 9) << 1 << 0;
+    QTest::newRow("right with shift") << Qt::RightButton << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                      << QPoint(30, 3) << 2 << 1;
+    QTest::newRow("middle with ctrl and alt")
+        << Qt::MiddleButton << (Qt::ControlModifier | Qt::AltModifier) << QPoint(80, 20) << 4 << 6;
+}
+
+void tst_ButtonEvents::pressArguments()
+{
+    QFETCH(Qt::MouseButton, mouseButton);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QPoint, at);
+    QFETCH(int, mask);
+    QFETCH(int, shift);
+
+    Form form;
+    QVERIFY(form.Ready());
+    const QList<MouseArguments> *down = SpyMouse(*form.button, &Button::MouseDown);
+    const QList<MouseArguments> *up = SpyMouse(*form.button, &Button::MouseUp);
+    QTest::mousePress(form.button, mouseButton, modifiers, at);
+    QTest::mouseRelease(form.button, mouseButton, modifiers, at);
+    for (const QList<MouseArguments> *seen : {down, up}) {
+        QCOMPARE(seen->size(), 1);
+        QCOMPARE(seen->at(0).button, mask);
+        QCOMPARE(seen->at(0).shift, shift);
+        QCOMPARE(seen->at(0).x, float(at.x()));
+        QCOMPARE(seen->at(0).y, float(at.y()));
+    }
+    QCOMPARE(int(form.button->LastMouseButton()), mask);
+}
+
+void tst_ButtonEvents::doubleClickPressArguments()
+{
+    Form form;
+    QVERIFY(form.Ready());
+    const QList<MouseArguments> *down = SpyMouse(*form.button, &Button::MouseDown);
+    QTest::mousePress(form.button, Qt::LeftButton, Qt::ShiftModifier, QPoint(30, 12));
+    QTest::mouseRelease(form.button, Qt::LeftButton, Qt::ShiftModifier, QPoint(30, 12));
+    QTest::mouseDClick(form.button, Qt::LeftButton, Qt::ShiftModifier, QPoint(30, 12));
+    QTest::mouseRelease(form.button, Qt::LeftButton, Qt::ShiftModifier, QPoint(30, 12));
+    QCOMPARE(down->size(), 2);
+    QCOMPARE(down->at(1).button, 1);
+    QCOMPARE(down->at(1).shift, 0);
+    QCOMPARE(down->at(1).x, 0.0f);
+    QCOMPARE(down->at(1).y, 0.0f);
+}
+
+void tst_ButtonEvents::handlerRewritesMouse_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("rewriteTo");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("look");
+    QTest::addColumn<int>("lastMouseButton");
+
+    // A left press the MouseDown handler turns into a right one neither goes
+    // down nor clicks.
+    QTest::newRow("left press made right") << "MouseDown" << 2
+                                           << QStringList{"MouseDown 1", "MouseUp 1"} << "normal" << 2;
+    QTest::newRow("right press made left") << "MouseDown" << 1
+                                           << QStringList{"MouseDown 2", "MouseUp 2", "Click"} << "normal" << 1;
+    // A release made right leaves the face down; a left release stays a
+    // click, since the click follows the press's button.
+    QTest::newRow("left release made right") << "MouseUp" << 2
+                                             << QStringList{"MouseDown 1", "MouseUp 1", "Click"} << "normal" << 1;
+}
+
+void tst_ButtonEvents::handlerRewritesMouse()
+{
+    QFETCH(QString, event);
+    QFETCH(int, rewriteTo);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, look);
+    QFETCH(int, lastMouseButton);
+
+    Form form;
+    QVERIFY(form.Ready());
+    Recorder recorder(*form.button);
+    auto rewrite = [rewriteTo](qint16 &b, qint16 &, float &, float &) { b = qint16(rewriteTo); };
+    if (event == QLatin1String("MouseDown"))
+        QObject::connect(form.button, &Button::MouseDown, rewrite);
+    else
+        QObject::connect(form.button, &Button::MouseUp, rewrite);
+
+    const Qt::MouseButton pressed = expected.first() == QLatin1String("MouseDown 2") ? Qt::RightButton
+                                                                                      : Qt::LeftButton;
+    form.pointer = form.button->mapToGlobal(Inside);
+    QTest::mousePress(form.button, pressed, {}, Inside);
+    QTest::mouseRelease(form.button, pressed, {}, Inside);
+    QCOMPARE(recorder.events, expected);
+    QCOMPARE(form.Look(), look);
+    QCOMPARE(int(form.button->LastMouseButton()), lastMouseButton);
+}
+
+void tst_ButtonEvents::handlerRewritesKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("lookWhileDown");
+    QTest::addColumn<int>("clicks");
+
+    QTest::newRow("KeyDown makes space nothing") << int(Qt::Key_Space) << "KeyDown" << 32 << 0 << "normal" << 0;
+    QTest::newRow("KeyDown makes A a space") << int(Qt::Key_A) << "KeyDown" << 65 << 32 << "pressed" << 0;
+    QTest::newRow("KeyUp makes space nothing") << int(Qt::Key_Space) << "KeyUp" << 32 << 0 << "pressed" << 0;
+    QTest::newRow("KeyDown and KeyUp make A a space") << int(Qt::Key_A) << "both" << 65 << 32 << "pressed" << 1;
+}
+
+void tst_ButtonEvents::handlerRewritesKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, event);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, lookWhileDown);
+    QFETCH(int, clicks);
+
+    Form form;
+    QVERIFY(form.Ready());
+    form.button->setFocus();
+    auto rewrite = [from, to](qint16 &keyCode, qint16 &) {
+        if (keyCode == from)
+            keyCode = qint16(to);
+    };
+    if (event != QLatin1String("KeyUp"))
+        QObject::connect(form.button, &Button::KeyDown, rewrite);
+    if (event != QLatin1String("KeyDown"))
+        QObject::connect(form.button, &Button::KeyUp, rewrite);
+    QSignalSpy click(form.button, &Button::Click);
+
+    QTest::keyPress(form.button, Qt::Key(key));
+    QCOMPARE(form.Look(), lookWhileDown);
+    QCOMPARE(int(form.button->LastKeyCode()), event == QLatin1String("KeyUp") ? from : to);
+    QTest::keyRelease(form.button, Qt::Key(key));
+    QCOMPARE(click.count(), clicks);
+}
+
+// --- keyboard and focus -------------------------------------------------------------
+
+void tst_ButtonEvents::arrowsMoveFocus_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("forward");
+    QTest::newRow("left") << int(Qt::Key_Left) << 37 << false;
+    QTest::newRow("up") << int(Qt::Key_Up) << 38 << false;
+    QTest::newRow("right") << int(Qt::Key_Right) << 39 << true;
+    QTest::newRow("down") << int(Qt::Key_Down) << 40 << true;
+}
+
+void tst_ButtonEvents::arrowsMoveFocus()
+{
+    QFETCH(int, key);
+    QFETCH(int, code);
+    QFETCH(bool, forward);
+
+    Form form;
+    QWidget::setTabOrder(form.before, form.button);
+    QWidget::setTabOrder(form.button, form.after);
+    QVERIFY(form.Ready());
+    form.button->setFocus();
+    QVERIFY(form.button->HasFocus());
+    Recorder recorder(*form.button);
+
+    QTest::keyPress(form.button, Qt::Key(key));
+    QCOMPARE(recorder.events, QStringList{QStringLiteral("KeyDown %1").arg(code)});
+    QCOMPARE(QApplication::focusWidget(), forward ? static_cast<QWidget *>(form.after) : form.before);
+    QVERIFY(!form.button->HasFocus());
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(recorder.events.size(), 1);
+}
+
+void tst_ButtonEvents::otherKeysGoToTheWindow()
+{
+    Form form;
+    QVERIFY(form.Ready());
+    form.button->setFocus();
+    Recorder recorder(*form.button);
+    const qint64 paints = form.button->PaintCount();
+
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(form.button, &enter);
+    QVERIFY(!enter.isAccepted());
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"));
+    QApplication::sendEvent(form.button, &letter);
+    QKeyEvent altLetter(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, QStringLiteral("x"));
+    QApplication::sendEvent(form.button, &altLetter);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(form.button, &space);
+    QVERIFY(space.isAccepted());
+
+    QCOMPARE(recorder.events, (QStringList{"KeyDown 13", "KeyPress 13", "KeyDown 65", "KeyPress 65",
+                                           "KeyDown 88", "KeyDown 32", "KeyPress 32"}));
+    QCOMPARE(form.button->PaintCount(), paints + 1);
+    QCOMPARE(form.button->LastKeyCode(), quint8(32));
+}
+
+void tst_ButtonEvents::heldSpaceClicksOnce()
+{
+    Form form;
+    QVERIFY(form.Ready());
+    form.button->setFocus();
+    Recorder recorder(*form.button);
+
+    QTest::keyPress(form.button, Qt::Key_Space);
+    // A held key repeats as pairs of release and press marked auto-repeat.
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QApplication::sendEvent(form.button, &release);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QApplication::sendEvent(form.button, &press);
+        QCOMPARE(form.Look(), QStringLiteral("pressed"));
+    }
+    QTest::keyRelease(form.button, Qt::Key_Space);
+
+    QCOMPARE(recorder.events,
+             (QStringList{"KeyDown 32", "KeyPress 32", "KeyDown 32", "KeyPress 32", "KeyDown 32", "KeyPress 32",
+                          "KeyUp 32", "Click"}));
+    QCOMPARE(form.Look(), QStringLiteral("normal"));
+}
+
+void tst_ButtonEvents::focusChangesFaceOnly()
+{
+    Form form;
+    QVERIFY(form.Ready());
+    form.before->setFocus();
+    Recorder recorder(*form.button);
+
+    QTest::mousePress(form.button, Qt::LeftButton, {}, Inside);
+    QVERIFY(form.button->HasFocus());
+    const qint64 paints = form.button->PaintCount();
+
+    form.after->setFocus();
+    QVERIFY(!form.button->HasFocus());
+    QCOMPARE(form.button->PaintCount(), paints + 1);
+    QCOMPARE(form.button->PaintedState(), FaceState::Down);
+
+    form.button->setFocus();
+    QVERIFY(form.button->HasFocus());
+    QCOMPARE(form.button->PaintCount(), paints + 2);
+    QCOMPARE(form.button->PaintedState(), FaceState::Down);
+    QCOMPARE(recorder.events, QStringList{"MouseDown 1"});
+    QTest::mouseRelease(form.button, Qt::LeftButton, {}, Inside);
+}
+
+void tst_ButtonEvents::accessKey_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("checkBox");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QString>("look");
+    QTest::newRow("enabled") << true << false << 1 << "normal";
+    QTest::newRow("disabled") << false << false << 0 << "normal";
+    QTest::newRow("check box") << true << true << 1 << "pressed checked";
+}
+
+void tst_ButtonEvents::accessKey()
+{
+    QFETCH(bool, enabled);
+    QFETCH(bool, checkBox);
+    QFETCH(int, clicks);
+    QFETCH(QString, look);
+
+    Form form;
+    QVERIFY(form.Ready());
+    form.button->SetCaption(QStringLiteral("Con&vertir"));
+    form.button->SetCheckBoxBehaviour(checkBox);
+    // A right press before shows that the access key acts as a left click.
+    QTest::mousePress(form.button, Qt::RightButton, {}, Inside);
+    QTest::mouseRelease(form.button, Qt::RightButton, {}, Inside);
+    form.button->SetEnabled(enabled);
+    QSignalSpy click(form.button, &Button::Click);
+
+    QTest::keyClick(&form.window, Qt::Key_V, Qt::AltModifier);
+    QCOMPARE(click.count(), clicks);
+    if (enabled)
+        QCOMPARE(int(form.button->LastMouseButton()), 1);
+    QCOMPARE(form.Look(), look);
+}
+
+// --- the hover timer ---------------------------------------------------------------
+
+void tst_ButtonEvents::mouseOutOnceAfterLeaving()
+{
+    Form form;
+    QVERIFY(form.Ready());
+    QSignalSpy over(form.button, &Button::MouseOver);
+    QSignalSpy out(form.button, &Button::MouseOut);
+
+    form.MoveTo(Inside);
+    QCOMPARE(over.count(), 1);
+    QVERIFY(form.button->OverTimerRunning());
+    QTest::qWait(20);
+    QCOMPARE(out.count(), 0);
+
+    form.MoveTo(QPoint(-20, 10));
+    QTRY_COMPARE(out.count(), 1);
+    QVERIFY(!form.button->OverTimerRunning());
+    QVERIFY(!form.button->IsMouseOver());
+    QTest::qWait(30);
+    QCOMPARE(out.count(), 1);
+    QCOMPARE(over.count(), 1);
+}
+
+void tst_ButtonEvents::cutCornerIsNotOver()
+{
+    Form form;
+    QVERIFY(form.Ready());
+    const QPoint corners[] = {{0, 0}, {1, 0}, {0, 1}, {88, 0}, {87, 0}, {88, 1},
+                              {0, 24}, {1, 24}, {0, 23}, {88, 24}, {87, 24}, {88, 23}};
+    for (const QPoint corner : corners) {
+        form.pointer = form.button->mapToGlobal(corner);
+        QVERIFY2(!form.button->IsCursorOverControl(), qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
+    }
+    for (const QPoint inside : {QPoint(2, 0), QPoint(1, 1), QPoint(86, 24), QPoint(44, 12)}) {
+        form.pointer = form.button->mapToGlobal(inside);
+        QVERIFY(form.button->IsCursorOverControl());
+    }
+}
+
+void tst_ButtonEvents::coveredPartIsNotOver()
+{
+    Form form;
+    QWidget cover(&form.window);
+    cover.setGeometry(form.button->x() + 60, form.button->y(), 60, 40);
+    cover.show();
+    cover.raise();
+    QVERIFY(form.Ready());
+    QSignalSpy out(form.button, &Button::MouseOut);
+
+    form.MoveTo(Inside);
+    QVERIFY(form.button->IsMouseOver());
+    form.MoveTo(QPoint(70, 10));
+    QVERIFY(!form.button->IsCursorOverControl());
+    QTRY_COMPARE(out.count(), 1);
+}
+
+void tst_ButtonEvents::hiddenOrDisabledWhileHoveredGoesOut_data()
+{
+    QTest::addColumn<bool>("hide");
+    QTest::newRow("disabled") << false;
+    QTest::newRow("hidden") << true;
+}
+
+void tst_ButtonEvents::hiddenOrDisabledWhileHoveredGoesOut()
+{
+    QFETCH(bool, hide);
+    Form form;
+    QVERIFY(form.Ready());
+    QSignalSpy out(form.button, &Button::MouseOut);
+    form.MoveTo(Inside);
+    QVERIFY(form.button->IsMouseOver());
+
+    if (hide)
+        form.button->hide();
+    else
+        form.button->SetEnabled(false);
+    QTRY_COMPARE(out.count(), 1);
+    QVERIFY(!form.button->IsMouseOver());
+    QVERIFY(!form.button->OverTimerRunning());
+}
+
+void tst_ButtonEvents::movesOverUnchangedFaceDoNotPaint()
+{
+    Form form;
+    QVERIFY(form.Ready());
+    // Focus first: the press would otherwise also paint for the focus.
+    form.button->setFocus();
+    form.MoveTo(Inside);
+    const qint64 hovered = form.button->PaintCount();
+    for (int x = 10; x < 80; x += 7)
+        form.MoveTo(QPoint(x, 12));
+    QCOMPARE(form.button->PaintCount(), hovered);
+
+    QTest::mousePress(form.button, Qt::LeftButton, {}, QPoint(80, 12));
+    const qint64 pressed = form.button->PaintCount();
+    QCOMPARE(pressed, hovered + 1);
+    for (int x = 80; x > 10; x -= 7)
+        form.MoveTo(QPoint(x, 12));
+    QCOMPARE(form.button->PaintCount(), pressed);
+    QTest::mouseRelease(form.button, Qt::LeftButton, {}, QPoint(10, 12));
+}
+
+QTEST_MAIN(tst_ButtonEvents)
+#include "tst_buttonevents.moc"
