@@ -33,14 +33,18 @@ struct Stream
     int channels = 0;
 };
 
-// The names ffprobe reports for what the job asked. The converter writes XviD
-// as plain MPEG-4 part 2, and Flash video carries H.263 as its Sorenson variant.
-QStringList probeNamesFor(const QString &requested)
+// The names ffprobe reports for what the job asked of a file with the given
+// extension. The converter writes XviD as plain MPEG-4 part 2, Flash video
+// carries H.263 as its Sorenson variant, and an MPEG program stream cannot hold
+// AAC, so the converter puts MPEG audio layer II there instead.
+QStringList probeNamesFor(const QString &requested, const QString &destFile)
 {
     if (requested == QLatin1String("xvid"))
         return {QStringLiteral("mpeg4")};
     if (requested == QLatin1String("h263"))
         return {QStringLiteral("h263"), QStringLiteral("flv1")};
+    if (requested == QLatin1String("aac") && destFile.endsWith(QLatin1String(".mpg")))
+        return {QStringLiteral("mp2")};
     return {requested};
 }
 
@@ -210,7 +214,7 @@ void TestFormatsEndToEnd::conversion()
         const std::optional<Stream> video = firstOfType(streams, QStringLiteral("video"));
         QVERIFY2(video.has_value(), "no video stream");
         if (const QString codec = asked.text(JobField::VideoCodec); !codec.isEmpty())
-            QVERIFY2(probeNamesFor(codec).contains(video->codec), qPrintable(video->codec));
+            QVERIFY2(probeNamesFor(codec, destFile).contains(video->codec), qPrintable(video->codec));
         if (const QString size = asked.text(JobField::VideoSize); !size.isEmpty())
             QCOMPARE(QStringLiteral("%1x%2").arg(video->width).arg(video->height), size);
     }
@@ -218,7 +222,7 @@ void TestFormatsEndToEnd::conversion()
     const std::optional<Stream> audio = firstOfType(streams, QStringLiteral("audio"));
     QVERIFY2(audio.has_value(), "no audio stream");
     if (const QString codec = asked.text(JobField::AudioCodec); !codec.isEmpty())
-        QVERIFY2(probeNamesFor(codec).contains(audio->codec), qPrintable(audio->codec));
+        QVERIFY2(probeNamesFor(codec, destFile).contains(audio->codec), qPrintable(audio->codec));
     if (const QString channels = asked.text(JobField::AudioChannels); !channels.isEmpty())
         QCOMPARE(QString::number(audio->channels), channels);
 }
