@@ -3,6 +3,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -123,6 +124,37 @@ void FillRegion(QImage &surface, const QRegion &region, QRgb c)
 
 } // namespace
 
+namespace {
+
+struct OvalRegions
+{
+    QRect box;
+    QRegion outer;
+    QRegion inner;
+};
+
+// Building an elliptic region costs more than painting the whole face, and a
+// button's oval only changes with its size, so the last few are kept.
+const OvalRegions &OvalFor(const QRect &box, int penWidth)
+{
+    constexpr int cacheSize = 4;
+    thread_local std::array<OvalRegions, cacheSize> cache;
+    thread_local int next = 0;
+    for (const OvalRegions &entry : cache)
+        if (entry.box == box && !entry.outer.isEmpty())
+            return entry;
+    OvalRegions &entry = cache[next];
+    next = (next + 1) % cacheSize;
+    entry.box = box;
+    entry.outer = QRegion(box, QRegion::Ellipse);
+    entry.inner = box.width() > 2 * penWidth && box.height() > 2 * penWidth
+                      ? QRegion(box.adjusted(penWidth, penWidth, -penWidth, -penWidth), QRegion::Ellipse)
+                      : QRegion();
+    return entry;
+}
+
+} // namespace
+
 void FillOval(QImage &surface, int x, int y, int w, int h, ColorRef outline, ColorRef fill)
 {
     if (w <= 0 || h <= 0)
@@ -131,12 +163,9 @@ void FillOval(QImage &surface, int x, int y, int w, int h, ColorRef outline, Col
     // follows the window's edge pixel for pixel; the inside is the ellipse
     // of the rectangle shrunk by the pen width on every side.
     constexpr int penWidth = 2;
-    FillRegion(surface, QRegion(x, y, w, h, QRegion::Ellipse), ToQRgb(outline));
-    if (w > 2 * penWidth && h > 2 * penWidth)
-        FillRegion(surface,
-                   QRegion(x + penWidth, y + penWidth, w - 2 * penWidth, h - 2 * penWidth,
-                           QRegion::Ellipse),
-                   ToQRgb(fill));
+    const OvalRegions &oval = OvalFor(QRect(x, y, w, h), penWidth);
+    FillRegion(surface, oval.outer, ToQRgb(outline));
+    FillRegion(surface, oval.inner, ToQRgb(fill));
 }
 
 void BevelEdges(QImage &surface, ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4, int inset,
