@@ -3,7 +3,8 @@
 //   button-gallery OUT.png
 //       one sheet: every type in every look, for each colour scheme
 //   button-gallery --type N --look LOOK --scheme S --size WxH [--caption TEXT]
-//                  [--back 0xBBGGRR] [--soft] [--effect N] [--picture] OUT.png
+//                  [--back 0xBBGGRR] [--soft] [--effect N] [--picture [--picpos N]]
+//                  OUT.png
 //       one button at device pixel ratio 1
 //
 // LOOK is up, hovered, down, disabled, focused or default.
@@ -16,8 +17,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
-
-#include <cstdio>
 
 namespace {
 
@@ -189,7 +188,7 @@ int main(int argc, char *argv[])
         {"soft", "Soft bevel."},
         {"effect", "Special effect 0 to 3.", "N"},
         {"picture", "Draw a 16 by 16 test picture."},
-        {"picpos", "Picture position 0 or 4.", "N"},
+        {"picpos", "Picture position 0 to 4.", "N"},
     });
     parser.addPositionalArgument("OUT.png", "Where to write the image.");
     parser.process(app);
