@@ -261,15 +261,15 @@ void Button::mouseMoveEvent(QMouseEvent *event)
     }
     if (button == 0 && !m_isMouseOver) {
         m_overTimer->start();
-        m_isMouseOver = true;
+        SetIsMouseOver(true);
         PaintFace(FaceState::Up, true);
         emit MouseOver();
     } else if (button == HostMouse::Left) {
         // The pressed face is drawn in the hover colours, and the button then
         // counts as not hovered until the next move without a button.
-        m_isMouseOver = true;
+        SetIsMouseOver(true);
         PaintFace(FaceState::Down, false);
-        m_isMouseOver = false;
+        SetIsMouseOver(false);
     }
 }
 
@@ -412,14 +412,14 @@ void Button::keyReleaseEvent(QKeyEvent *event)
 
 void Button::focusInEvent(QFocusEvent *event)
 {
-    m_hasFocus = true;
+    SetHasFocus(true);
     PaintFace(m_paintedState, true);
     QWidget::focusInEvent(event);
 }
 
 void Button::focusOutEvent(QFocusEvent *event)
 {
-    m_hasFocus = false;
+    SetHasFocus(false);
     PaintFace(m_paintedState, true);
     QWidget::focusOutEvent(event);
 }
@@ -429,7 +429,7 @@ void Button::OverTimerTick()
     if (IsCursorOverControl())
         return;
     m_overTimer->stop();
-    m_isMouseOver = false;
+    SetIsMouseOver(false);
     PaintFace(FaceState::Up, true);
     emit MouseOut();
 }
