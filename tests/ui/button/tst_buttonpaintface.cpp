@@ -15,6 +15,9 @@ struct Shown
     {
         window.resize(200, 100);
         button = new Button(QStringLiteral("Button1"), &window);
+        // Faces without the focus marks: the window shown last would give its
+        // only focusable control, the button, the focus.
+        button->setFocusPolicy(Qt::NoFocus);
         button->SetCaption(caption);
         button->SetButtonType(type);
         button->setGeometry(10, 10, 89, 25);
