@@ -151,7 +151,7 @@ QPoint PointOf(const QString &text)
 }
 
 /// Runs one input: "move X,Y", "drag X,Y", "press B", "release B",
-/// "dclick B", "space down", "space up", "wait" (a few timer ticks).
+/// "dclick B", "space down", "space up", "focus", "wait" (a few timer ticks).
 void Apply(Form &form, const QString &input)
 {
     const QStringList words = input.split(QLatin1Char(' '));
@@ -170,6 +170,8 @@ void Apply(Form &form, const QString &input)
         QTest::keyRelease(form.button, Qt::Key_Space);
     else if (verb == QLatin1String("wait"))
         QTest::qWait(20);
+    else if (verb == QLatin1String("focus"))
+        form.button->setFocus();
     else
         QFAIL(qPrintable(QStringLiteral("unknown input ") + input));
 }
@@ -201,6 +203,9 @@ private slots:
 
     void sequences_data();
     void sequences();
+
+    void lookOnTheSurface_data();
+    void lookOnTheSurface();
 
     void pressArguments_data();
     void pressArguments();
@@ -529,6 +534,48 @@ void tst_ButtonEvents::sequences()
         QCOMPARE(form.Look(), step.look);
         recorder.events.clear();
     }
+}
+
+void tst_ButtonEvents::lookOnTheSurface_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QColor>("bottomLine");
+
+    // The bottom inner line of a type-3 face: warm while hovered, blue while
+    // focused and not hovered, shaded from the face otherwise.
+    const QColor warm(231, 150, 0);
+    const QColor blue(107, 130, 239);
+    const QColor shaded;
+    QTest::newRow("normal") << QStringList{} << shaded;
+    QTest::newRow("hovered") << QStringList{"move 20,10"} << warm;
+    QTest::newRow("focused") << QStringList{"focus"} << blue;
+    QTest::newRow("hovered and focused") << QStringList{"focus", "move 20,10"} << warm;
+    QTest::newRow("pressed") << QStringList{"move 20,10", "press left"} << shaded;
+    QTest::newRow("released") << QStringList{"move 20,10", "press left", "release left"} << warm;
+    QTest::newRow("left") << QStringList{"move 20,10", "move 20,60", "wait"} << shaded;
+    QTest::newRow("focused and left") << QStringList{"focus", "move 20,10", "move 20,60", "wait"} << blue;
+}
+
+void tst_ButtonEvents::lookOnTheSurface()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(QColor, bottomLine);
+
+    Form form;
+    QVERIFY(form.Ready());
+    for (const QString &input : inputs)
+        Apply(form, input);
+    const QPoint onBottomLine(44, form.button->height() - 2);
+    const QColor warm(231, 150, 0);
+    const QColor blue(107, 130, 239);
+    if (bottomLine.isValid()) {
+        QTRY_COMPARE(form.button->Surface().pixelColor(onBottomLine), bottomLine);
+    } else {
+        QTRY_VERIFY(form.button->Surface().pixelColor(onBottomLine) != warm);
+        QVERIFY(form.button->Surface().pixelColor(onBottomLine) != blue);
+    }
+    if (inputs.contains(QStringLiteral("press left")) && !inputs.contains(QStringLiteral("release left")))
+        QTest::mouseRelease(form.button, Qt::LeftButton, {}, Inside);
 }
 
 // --- arguments, and handlers changing them ------------------------------------------
