@@ -281,6 +281,7 @@ private:
     CursorPositionSource m_cursorPositionSource;
     quint8 m_lastMouseButton = 0;
     quint8 m_lastKeyCode = 0;
+    int m_ticksSinceFullCheck = 0;
     /// The button whose release over the control completes a click.
     Qt::MouseButton m_clickButton = Qt::NoButton;
 

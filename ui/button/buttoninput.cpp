@@ -160,6 +160,11 @@ bool PointerOverButton(const PointerProbe &probe)
     return probe.Shape.isEmpty() || probe.Shape.contains(probe.Local);
 }
 
+bool NeedsFullPointerCheck(bool underMouseAsQtSees, int ticksSinceFullCheck)
+{
+    return !underMouseAsQtSees || ticksSinceFullCheck + 1 >= FullPointerCheckTicks;
+}
+
 // --- the button's input ----------------------------------------------------------
 
 namespace {
@@ -261,6 +266,7 @@ void Button::mouseMoveEvent(QMouseEvent *event)
     }
     if (button == 0 && !m_isMouseOver) {
         m_overTimer->start();
+        m_ticksSinceFullCheck = 0;
         SetIsMouseOver(true);
         PaintFace(FaceState::Up, true);
         emit MouseOver();
@@ -426,6 +432,14 @@ void Button::focusOutEvent(QFocusEvent *event)
 
 void Button::OverTimerTick()
 {
+    // Asking the window system 333 times a second costs more than the goal of
+    // a resting pointer allows; Qt's leave tracking says when to ask sooner.
+    if (isVisible() && isEnabled()
+        && !NeedsFullPointerCheck(underMouse(), m_ticksSinceFullCheck)) {
+        ++m_ticksSinceFullCheck;
+        return;
+    }
+    m_ticksSinceFullCheck = 0;
     if (IsCursorOverControl())
         return;
     m_overTimer->stop();

@@ -52,3 +52,14 @@ struct PointerProbe
 /// True when the pointer counts as over the button: the button is the widget
 /// under it, shown, enabled, and the point lies in its rectangle and shape.
 bool PointerOverButton(const PointerProbe &probe);
+
+/// The hover timer asks the window system where the pointer is (a round trip
+/// or two on X11) at least every this many ticks while the pointer rests over
+/// the button; in between, Qt's own enter and leave tracking stands in.
+inline constexpr int FullPointerCheckTicks = 10;
+
+/// Whether a hover-timer tick must ask the window system: when Qt no longer
+/// sees the pointer over the button, or when the last full check is
+/// FullPointerCheckTicks ticks old (for what Qt does not report as leaving: a
+/// sibling raised over the button, a shape changed under a resting pointer).
+bool NeedsFullPointerCheck(bool underMouseAsQtSees, int ticksSinceFullCheck);

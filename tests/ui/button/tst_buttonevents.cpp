@@ -200,6 +200,8 @@ private slots:
     void hostKeyCode();
     void pointerOverButton_data();
     void pointerOverButton();
+    void needsFullPointerCheck_data();
+    void needsFullPointerCheck();
 
     void sequences_data();
     void sequences();
@@ -226,6 +228,7 @@ private slots:
     void mouseOutOnceAfterLeaving();
     void cutCornerIsNotOver();
     void coveredPartIsNotOver();
+    void siblingRaisedOverRestingPointer();
     void hiddenOrDisabledWhileHoveredGoesOut_data();
     void hiddenOrDisabledWhileHoveredGoesOut();
     void movesOverUnchangedFaceDoNotPaint();
@@ -369,6 +372,26 @@ void tst_ButtonEvents::pointerOverButton()
     probe.Shape = shape;
     probe.Local = local;
     QCOMPARE(PointerOverButton(probe), over);
+}
+
+void tst_ButtonEvents::needsFullPointerCheck_data()
+{
+    QTest::addColumn<bool>("underMouse");
+    QTest::addColumn<int>("ticksSinceFullCheck");
+    QTest::addColumn<bool>("needed");
+    QTest::newRow("Qt saw the pointer leave") << false << 0 << true;
+    QTest::newRow("under the mouse, just checked") << true << 0 << false;
+    QTest::newRow("under the mouse, one tick short") << true << FullPointerCheckTicks - 2 << false;
+    QTest::newRow("under the mouse, check due") << true << FullPointerCheckTicks - 1 << true;
+    QTest::newRow("under the mouse, overdue") << true << FullPointerCheckTicks + 5 << true;
+}
+
+void tst_ButtonEvents::needsFullPointerCheck()
+{
+    QFETCH(bool, underMouse);
+    QFETCH(int, ticksSinceFullCheck);
+    QFETCH(bool, needed);
+    QCOMPARE(NeedsFullPointerCheck(underMouse, ticksSinceFullCheck), needed);
 }
 
 // --- event sequences ---------------------------------------------------------------
@@ -923,6 +946,25 @@ void tst_ButtonEvents::coveredPartIsNotOver()
     form.MoveTo(QPoint(70, 10));
     QVERIFY(!form.button->IsCursorOverControl());
     QTRY_COMPARE(out.count(), 1);
+}
+
+// Raising a sibling under a resting pointer sends no leave; the timer's
+// periodic full check still finds the button covered.
+void tst_ButtonEvents::siblingRaisedOverRestingPointer()
+{
+    Form form;
+    QWidget cover(&form.window);
+    cover.setGeometry(form.button->geometry());
+    cover.show();
+    form.button->raise();
+    QVERIFY(form.Ready());
+    QSignalSpy out(form.button, &Button::MouseOut);
+    form.MoveTo(Inside);
+    QVERIFY(form.button->IsMouseOver());
+
+    cover.raise();
+    QTRY_COMPARE(out.count(), 1);
+    QVERIFY(!form.button->IsMouseOver());
 }
 
 void tst_ButtonEvents::hiddenOrDisabledWhileHoveredGoesOut_data()
