@@ -1,0 +1,126 @@
+// Draws the window's pictures. They are committed next to this program, so it
+// only needs to run again when a picture changes:
+//   cmake --build build --target velmora_generate_assets
+//   QT_QPA_PLATFORM=offscreen build/bin/velmora_generate_assets ui/assets
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The mark shared by the logo and the icon: a disc with a play triangle and
+// three sound arcs, so the same picture reads as "audio and video".
+void drawMark(QPainter &p, const QRectF &box)
+{
+    const qreal s = std::min(box.width(), box.height());
+    const QPointF c = box.center();
+    QRadialGradient disc(c - QPointF(s * 0.15, s * 0.15), s * 0.6);
+    disc.setColorAt(0.0, QColor(86, 160, 255));
+    disc.setColorAt(1.0, QColor(12, 52, 140));
+    p.setPen(Qt::NoPen);
+    p.setBrush(disc);
+    p.drawEllipse(c, s * 0.46, s * 0.46);
+
+    QPainterPath play;
+    play.moveTo(c + QPointF(-s * 0.16, -s * 0.2));
+    play.lineTo(c + QPointF(s * 0.2, 0));
+    play.lineTo(c + QPointF(-s * 0.16, s * 0.2));
+    play.closeSubpath();
+    p.setBrush(Qt::white);
+    p.drawPath(play);
+
+    if (s < 32)
+        return;
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 3; ++i) {
+        const qreal r = s * (0.28 + 0.07 * i);
+        p.setPen(QPen(QColor(255, 200, 40), s * 0.025, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), -35 * 16, 70 * 16);
+    }
+}
+
+QImage backdrop()
+{
+    QImage img(680, 575, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, img.height());
+    sky.setColorAt(0.0, QColor(208, 226, 248));
+    sky.setColorAt(1.0, QColor(245, 248, 252));
+    p.fillRect(img.rect(), sky);
+    // Soft waves, like a level meter seen from afar.
+    for (int band = 0; band < 6; ++band) {
+        QPainterPath wave;
+        const qreal base = 80 + band * 85;
+        wave.moveTo(0, base);
+        for (int x = 0; x <= img.width(); x += 8)
+            wave.lineTo(x, base + 18 * std::sin((x + band * 70) / 55.0));
+        p.setPen(QPen(QColor(120, 160, 220, 60), 3));
+        p.drawPath(wave);
+    }
+    return img;
+}
+
+QImage logo()
+{
+    QImage img(233, 216, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawMark(p, QRectF(img.rect()).adjusted(8, 4, -8, -4));
+    return img;
+}
+
+QImage icon()
+{
+    QImage img(16, 16, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawMark(p, QRectF(0, 0, 16, 16));
+    return img;
+}
+
+QImage aboutPicture()
+{
+    QImage img(523, 305, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Dark enough everywhere that the white texts of the box stay readable.
+    QLinearGradient night(0, 0, img.width(), img.height());
+    night.setColorAt(0.0, QColor(10, 30, 80));
+    night.setColorAt(1.0, QColor(30, 70, 140));
+    p.fillRect(img.rect(), night);
+    p.setOpacity(0.35);
+    drawMark(p, QRectF(300, 10, 220, 220));
+    return img;
+}
+
+bool save(const QImage &img, const QDir &dir, const char *name, int quality)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    if (img.save(path, nullptr, quality))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    bool ok = save(backdrop(), dir, "backdrop.jpg", 80);
+    ok = save(logo(), dir, "logo.jpg", 85) && ok;
+    ok = save(icon(), dir, "icon.png", -1) && ok;
+    ok = save(aboutPicture(), dir, "about.jpg", 80) && ok;
+    return ok ? 0 : 1;
+}
