@@ -6,6 +6,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     Form1 window;
+    QObject::connect(&window, &Form1::EndProgram, &app, [] { QCoreApplication::exit(0); });
     window.show();
     return app.exec();
 }

@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -314,7 +313,7 @@ void Form1::Form_Unload()
     delete AVC1;
     AVC1 = nullptr;
     SaveChoices();
-    QCoreApplication::exit(0);
+    emit EndProgram();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -479,7 +478,7 @@ void Form1::about_Click()
 void Form1::exit_Click()
 {
     // Ends at once: nothing is saved and the job is left as it is.
-    QCoreApplication::exit(0);
+    emit EndProgram();
 }
 
 void Form1::AVC1_Converting()

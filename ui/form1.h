@@ -37,6 +37,11 @@ public:
     /// The choices the window shows now, as the settings store keeps them.
     Choices CurrentChoices() const;
 
+signals:
+    /// The program is to end now: raised by "Salir" and after the close box
+    /// has unloaded the window. main() ends the event loop on it.
+    void EndProgram();
+
 protected:
     /// The close box unloads the window: release the job, save, end.
     void closeEvent(QCloseEvent *event) override;
