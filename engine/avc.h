@@ -1,0 +1,91 @@
+#pragma once
+
+#include "joboptions.h"
+#include "lastline.h"
+
+#include <QObject>
+#include <QString>
+
+#include <sys/types.h>
+
+class QSocketNotifier;
+class QTimer;
+
+/// The conversion job: the options of one conversion, its checks, and the converter process
+/// it starts, polls and cancels. Options are write-only; a finished conversion clears them,
+/// a rejected one keeps them. Every signal is emitted on the thread that owns the job.
+class AVC : public QObject, public JobTarget
+{
+    Q_OBJECT
+
+public:
+    /// The converter is looked for in the folder of the running executable.
+    explicit AVC(QTimer *pollTimer, QObject *parent = nullptr);
+    /// The converter is looked for in applicationFolder.
+    AVC(QTimer *pollTimer, const QString &applicationFolder, QObject *parent = nullptr);
+    /// A converter that still runs is left running; it is drained and reaped in the
+    /// background so that it neither blocks on a full pipe nor stays a zombie.
+    ~AVC() override;
+
+    void setRateControlBuffer(const QString &StrValue);
+    void setVideoBitrateTolerance(const QString &StrValue);
+    void setTargetFormat(const QString &StrValue);
+    void setGroupOfPictureSize(const QString &StrValue);
+    void setVideoQuantiserScale(const QString &StrValue);
+    void setMaxVideoBitrate(const QString &StrValue);
+    void setSourceFile(const QString &StrValue);
+    void setDestFile(const QString &StrValue);
+    void setDeInterlace(bool StrValue);
+    void setSameQuality(bool StrValue);
+    void setVideoSize(const QString &StrValue);
+    void setVideoBitrate(const QString &StrValue);
+    void setVideoFrameRate(const QString &StrValue);
+    void setVideoCodec(const QString &StrValue);
+    void setVideoFourCCTag(const QString &StrValue);
+    void setVideoAspectRatio(const QString &StrValue);
+    void setForceFormat(const QString &StrValue);
+    void setAudioBitrate(const QString &StrValue);
+    void setAudioCodec(const QString &StrValue);
+    void setAudioFourCCTag(const QString &StrValue);
+    void setAudioSamples(const QString &StrValue);
+    void setAudioChannels(const QString &StrValue);
+
+    void setText(JobField field, const QString &value) override;
+    void setSwitch(JobSwitch which, bool on) override;
+
+    /// Checks the job and starts the converter, or raises ErrorEvent before returning.
+    /// Once started, the outcome arrives as Converting ticks and then Complete (or ErrorEvent
+    /// when the converter failed on its own).
+    void ConvertMedia(bool OverWrite);
+    /// Kills every process whose executable name ends in "avformat.dll", and the process group
+    /// of the converter this job started. The conversion then ends through the poll.
+    void CancelConvert();
+
+    /// True from a successful start until the tick that ends the conversion.
+    bool isRunning() const { return m_pid > 0; }
+
+signals:
+    void Converting();
+    void Complete();
+    void ErrorEvent(QString &ErrorMessage);
+
+private:
+    void raiseError(const QString &message);
+    void startConverter(const QString &converterFile, const QString &commandLine);
+    void drainOutput();
+    void onTick();
+    void finishConversion();
+
+    JobOptions m_options;
+    QTimer *m_pollTimer = nullptr;
+    QString m_applicationFolder;
+
+    pid_t m_pid = -1;
+    int m_readFd = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    bool m_outputEnded = false;
+    bool m_reaped = false;
+    int m_waitStatus = 0;
+    bool m_cancelRequested = false;
+    LastLine m_lastLine;
+};
