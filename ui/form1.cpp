@@ -26,7 +26,6 @@
 
 namespace {
 
-const QString CustomFormat = QStringLiteral("Formato Personalizado");
 /// Dark blue of the panel headings.
 const QColor HeadingColor(0x00, 0x00, 0xC0);
 
@@ -139,7 +138,12 @@ Form1::Form1(Dialogs *dialogs, const QString &applicationFolder, QWidget *parent
     Form_Load();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The job holds on to Timer1 until it is gone, and Qt would delete the
+    // timer first, in the order the children were made.
+    delete AVC1;
+}
 
 void Form1::buildWindow()
 {
@@ -385,7 +389,7 @@ Choices Form1::CurrentChoices() const
 
 void Form1::UpdateCustomPanel()
 {
-    const bool custom = Combo1->currentText() == CustomFormat;
+    const bool custom = Combo1->currentText() == OptionCatalogues::CustomFormat;
     for (QWidget *control : m_customControls)
         control->setEnabled(custom);
 }
@@ -457,7 +461,7 @@ void Form1::Command1_Click()
     choices.fileTitle = m_fileTitle;
 
     if (ConvertWithPreset(choices.format, choices, *AVC1) == RequestOutcome::NotSupported) {
-        m_dialogs->Warn(this, QStringLiteral("No es soportado"), NotSupportedPrompt(choices.format));
+        m_dialogs->Warn(this, NotSupportedTitle, NotSupportedPrompt(choices.format));
         ReturnToIdle();
     }
 }
