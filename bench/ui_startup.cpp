@@ -3,7 +3,9 @@
 //   first_paint/*      window built, shown and painted once, in one process
 //   process_start/*    a fresh process from exec to its first painted frame
 //   idle_rss/*         resident memory of such a process once it is idle
-// The ratios Form1 / minimal are printed at the end.
+// The ratios Form1 / minimal are printed at the end. A third window, the
+// minimal one with a single text label, shows how much of the difference any
+// window pays once it draws text (font database, shaping, glyph cache).
 #include "form1.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -24,7 +27,7 @@
 
 namespace {
 
-enum class Kind { Minimal, Form1 };
+enum class Kind { Minimal, Label, Form1 };
 
 std::unique_ptr<QWidget> makeWindow(Kind kind)
 {
@@ -33,6 +36,8 @@ std::unique_ptr<QWidget> makeWindow(Kind kind)
     auto window = std::make_unique<QWidget>();
     window->setWindowTitle(QStringLiteral("Minimal"));
     window->resize(512, 378);
+    if (kind == Kind::Label)
+        new QLabel(QStringLiteral("Convertidor"), window.get());
     return window;
 }
 
@@ -82,6 +87,19 @@ int runChild(int argc, char *argv[], Kind kind)
     return 0;
 }
 
+QString kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Minimal:
+        return QStringLiteral("minimal");
+    case Kind::Label:
+        return QStringLiteral("label");
+    case Kind::Form1:
+        break;
+    }
+    return QStringLiteral("form1");
+}
+
 std::map<std::string, double> g_results;
 QString g_self;
 
@@ -105,8 +123,7 @@ void BM_FirstPaint(benchmark::State &state, Kind kind, const char *key)
 QProcess *startChild(Kind kind)
 {
     auto *child = new QProcess;
-    child->start(g_self, {QStringLiteral("--child"),
-                          kind == Kind::Form1 ? QStringLiteral("form1") : QStringLiteral("minimal")});
+    child->start(g_self, {QStringLiteral("--child"), kindName(kind)});
     return child;
 }
 
@@ -152,35 +169,52 @@ int main(int argc, char *argv[])
         qputenv("VELMORA_BENCH_CHILD", "1");
     }
 
-    if (argc == 3 && std::string(argv[1]) == "--child")
-        return runChild(argc, argv, std::string(argv[2]) == "form1" ? Kind::Form1 : Kind::Minimal);
+    if (argc == 3 && std::string(argv[1]) == "--child") {
+        for (Kind kind : {Kind::Minimal, Kind::Label, Kind::Form1})
+            if (kindName(kind) == QLatin1String(argv[2]))
+                return runChild(argc, argv, kind);
+        return 2;
+    }
+    // The offscreen platform warns about every window it cannot decorate.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type != QtWarningMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
 
     QApplication app(argc, argv);
     g_self = QCoreApplication::applicationFilePath();
 
     benchmark::RegisterBenchmark("first_paint/minimal", BM_FirstPaint, Kind::Minimal, "paint_min")
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("first_paint/label", BM_FirstPaint, Kind::Label, "paint_label")
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("first_paint/form1", BM_FirstPaint, Kind::Form1, "paint_form1")
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("process_start/minimal", BM_ProcessStart, Kind::Minimal, "start_min")
         ->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("process_start/label", BM_ProcessStart, Kind::Label, "start_label")
+        ->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("process_start/form1", BM_ProcessStart, Kind::Form1, "start_form1")
         ->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("idle_rss/minimal", BM_IdleRss, Kind::Minimal, "rss_min")->Iterations(3);
+    benchmark::RegisterBenchmark("idle_rss/label", BM_IdleRss, Kind::Label, "rss_label")->Iterations(3);
     benchmark::RegisterBenchmark("idle_rss/form1", BM_IdleRss, Kind::Form1, "rss_form1")->Iterations(3);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const auto ratio = [](const char *name, const char *form1, const char *minimal, double goal) {
-        if (!g_results.count(form1) || !g_results.count(minimal) || g_results[minimal] <= 0)
+    const auto ratio = [](const char *name, const std::string &measure, double goal) {
+        const double minimal = g_results[measure + "_min"];
+        const double label = g_results[measure + "_label"];
+        const double form1 = g_results[measure + "_form1"];
+        if (minimal <= 0 || label <= 0)
             return;
-        const double r = g_results[form1] / g_results[minimal];
-        std::printf("ratio %-28s %.2f (goal <= %.1f)\n", name, r, goal);
+        std::printf("%-26s Form1/minimal %6.2f   Form1/label %6.2f   (goal <= %.1f against minimal)\n", name,
+                    form1 / minimal, form1 / label, goal);
     };
-    ratio("first paint, in process", "paint_form1", "paint_min", 1.5);
-    ratio("start-up, fresh process", "start_form1", "start_min", 1.5);
-    ratio("idle resident memory", "rss_form1", "rss_min", 1.3);
+    ratio("first paint, in process", "paint", 1.5);
+    ratio("start-up, fresh process", "start", 1.5);
+    ratio("idle resident memory", "rss", 1.3);
     return 0;
 }

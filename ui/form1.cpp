@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "dialogs.h"
+#include "fonts.h"
 #include "form2.h"
 #include "panel.h"
 #include "resources.h"
@@ -29,14 +30,6 @@ namespace {
 /// Dark blue of the panel headings.
 const QColor HeadingColor(0x00, 0x00, 0xC0);
 
-QFont makeFont(const QString &family, qreal points, bool bold)
-{
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
 {
     auto *label = new QLabel(text, parent);
@@ -48,7 +41,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, con
 QLabel *makeHeading(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
 {
     QLabel *label = makeLabel(parent, name, text, geometry);
-    label->setFont(makeFont(QStringLiteral("Arial"), 8.25, true));
+    label->setFont(VelmoraFont(QStringLiteral("Arial"), 8.25, true));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, HeadingColor);
     label->setPalette(pal);
@@ -76,7 +69,7 @@ QLineEdit *makePathBox(QWidget *parent, const QString &name, const QRect &geomet
     box->setGeometry(geometry);
     box->setReadOnly(true);
     box->setAlignment(Qt::AlignCenter);
-    box->setFont(makeFont(QStringLiteral("MS Sans Serif"), 8.25, false));
+    box->setFont(VelmoraFont(QStringLiteral("MS Sans Serif"), 8.25, false));
     return box;
 }
 
@@ -127,6 +120,7 @@ Form1::Form1(Dialogs *dialogs, const QString &applicationFolder, QWidget *parent
     , m_applicationFolder(applicationFolder)
 {
     InitVelmoraResources();
+    InstallFontSubstitutes();
     if (!m_dialogs) {
         m_ownDialogs = std::make_unique<StandardDialogs>();
         m_dialogs = m_ownDialogs.get();
@@ -150,7 +144,7 @@ void Form1::buildWindow()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Convertidor Velmora 1.0"));
     setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));
-    setFont(makeFont(QStringLiteral("Arial"), 8.25, false));
+    setFont(VelmoraFont(QStringLiteral("Arial"), 8.25, false));
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -168,20 +162,23 @@ void Form1::buildWindow()
     Timer2->setInterval(500);
 
     // Created in stacking order: the backdrop first, behind everything.
+    // The backdrop is larger than the window, which cuts it; only the part
+    // inside the client area is kept in memory.
     auto *backdrop = makeLabel(client, QStringLiteral("Image1"), QString(), QRect(0, 0, 680, 575));
-    backdrop->setPixmap(QPixmap(QStringLiteral(":/velmora/backdrop.jpg")));
+    backdrop->setPixmap(QPixmap(QStringLiteral(":/velmora/backdrop.png")).copy(client->rect()));
     backdrop->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
+    // The logo is stretched to its control once, not at every paint.
     auto *logo = makeLabel(client, QStringLiteral("Image2"), QString(), TwipsRect(240, 120, 855, 720));
-    logo->setPixmap(QPixmap(QStringLiteral(":/velmora/logo.jpg")));
-    logo->setScaledContents(true);
+    logo->setPixmap(QPixmap(QStringLiteral(":/velmora/logo.png"))
+                        .scaled(logo->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 
     QLabel *title = makeLabel(client, QStringLiteral("Label17"), QStringLiteral("Convertidor Velmora"),
                               TwipsRect(1200, 360, 3855, 255));
-    title->setFont(makeFont(QStringLiteral("MS Sans Serif"), 12, true));
+    title->setFont(VelmoraFont(QStringLiteral("MS Sans Serif"), 12, true));
 
-    const QFont buttonDots = makeFont(QStringLiteral("Arial Black"), 8.25, true);
-    const QFont buttonWords = makeFont(QStringLiteral("Arial"), 8.25, true);
+    const QFont buttonDots = VelmoraFont(QStringLiteral("Arial Black"), 8.25, true);
+    const QFont buttonWords = VelmoraFont(QStringLiteral("Arial"), 8.25, true);
 
     // Input panel; its text box sits on the window, above the panel.
     Panel *frame3 = makePanel(client, QStringLiteral("Frame3"), TwipsRect(120, 1080, 4215, 1095));
@@ -212,7 +209,7 @@ void Form1::buildWindow()
     makeHeading(frame5, QStringLiteral("Label15"), QStringLiteral("Convertir"), TwipsRect(120, 120, 1335, 255));
     Label9 = makeLabel(frame5, QStringLiteral("Label9"), QString(), TwipsRect(480, 360, 3255, 255));
     Label9->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label9->setFont(makeFont(QStringLiteral("Arial"), 8.25, true));
+    Label9->setFont(VelmoraFont(QStringLiteral("Arial"), 8.25, true));
     Combo1 = makeList(frame5, QStringLiteral("Combo1"), TwipsRect(240, 720, 3735, 330), false);
     Command3 = CreateFormButton(frame5, QStringLiteral("Command3"), QStringLiteral("Cancelar"), buttonWords,
                                 TwipsRect(1320, 1200, 1335, 375));

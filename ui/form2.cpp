@@ -1,5 +1,6 @@
 #include "form2.h"
 
+#include "fonts.h"
 #include "resources.h"
 #include "twips.h"
 
@@ -22,14 +23,6 @@ QLabel *whiteLabel(QWidget *parent, const QString &name, const QString &text, co
     return label;
 }
 
-QFont sansSerif(qreal points, bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 } // namespace
 
 QString Form2::NameLine()
@@ -46,17 +39,18 @@ Form2::Form2(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     InitVelmoraResources();
-    m_picture.load(QStringLiteral(":/velmora/about.jpg"));
+    InstallFontSubstitutes();
+    m_picture.load(QStringLiteral(":/velmora/about.png"));
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Sobre"));
     setModal(true);
     setFixedSize(TwipsToPixels(5820), TwipsToPixels(1860));
 
-    whiteLabel(this, QStringLiteral("Label1"), QStringLiteral("Convertidor Velmora 1.0"), sansSerif(18, true),
+    whiteLabel(this, QStringLiteral("Label1"), QStringLiteral("Convertidor Velmora 1.0"), VelmoraFont(QStringLiteral("MS Sans Serif"), 18, true),
                TwipsRect(240, 120, 5415, 495));
-    whiteLabel(this, QStringLiteral("Label3"), QStringLiteral("Convertidor de Audio y Video "), sansSerif(9.75, false),
+    whiteLabel(this, QStringLiteral("Label3"), QStringLiteral("Convertidor de Audio y Video "), VelmoraFont(QStringLiteral("MS Sans Serif"), 9.75, false),
                TwipsRect(240, 600, 3495, 255));
-    whiteLabel(this, QStringLiteral("Label2"), NameLine(), sansSerif(9.75, false), TwipsRect(240, 840, 3135, 255));
+    whiteLabel(this, QStringLiteral("Label2"), NameLine(), VelmoraFont(QStringLiteral("MS Sans Serif"), 9.75, false), TwipsRect(240, 840, 3135, 255));
 
     auto *link = new QPlainTextEdit(LinkLine() + QLatin1Char('\n'), this);
     link->setObjectName(QStringLiteral("Text1"));

@@ -103,10 +103,11 @@ QImage aboutPicture()
     return img;
 }
 
-bool save(const QImage &img, const QDir &dir, const char *name, int quality)
+bool save(const QImage &img, const QDir &dir, const char *name)
 {
     const QString path = dir.filePath(QString::fromLatin1(name));
-    if (img.save(path, nullptr, quality))
+    // For PNG, quality 0 asks for the strongest compression.
+    if (img.save(path, "PNG", 0))
         return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;
@@ -118,9 +119,11 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
-    bool ok = save(backdrop(), dir, "backdrop.jpg", 80);
-    ok = save(logo(), dir, "logo.jpg", 85) && ok;
-    ok = save(icon(), dir, "icon.png", -1) && ok;
-    ok = save(aboutPicture(), dir, "about.jpg", 80) && ok;
+    // PNG throughout: its reader is built into Qt, so showing the window
+    // loads no image plug-in.
+    bool ok = save(backdrop(), dir, "backdrop.png");
+    ok = save(logo(), dir, "logo.png") && ok;
+    ok = save(icon(), dir, "icon.png") && ok;
+    ok = save(aboutPicture(), dir, "about.png") && ok;
     return ok ? 0 : 1;
 }
