@@ -1,8 +1,11 @@
 #include "avc.h"
+#include "commandline.h"
+#include "encoderset.h"
 #include "joboptions.h"
 #include "optioncatalogues.h"
 #include "presettable.h"
 #include "requestassembly.h"
+#include "translatearguments.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <string>
+#include <vector>
 
 Q_DECLARE_METATYPE(WindowChoices)
 
@@ -33,15 +39,51 @@ struct Stream
     int channels = 0;
 };
 
-// The names ffprobe reports for what the job asked. The converter writes XviD
-// as plain MPEG-4 part 2, and Flash video carries H.263 as its Sorenson variant.
-QStringList probeNamesFor(const QString &requested)
+// What the converter says it writes for a request: the codec of each encoder it
+// hands to FFmpeg, and its notes, which document every name it changed.
+struct Intended
 {
-    if (requested == QLatin1String("xvid"))
-        return {QStringLiteral("mpeg4")};
-    if (requested == QLatin1String("h263"))
-        return {QStringLiteral("h263"), QStringLiteral("flv1")};
-    return {requested};
+    QString videoCodec;
+    QString audioCodec;
+    QStringList notes;
+};
+
+Intended intendedBy(const JobOptions &asked, const EncoderSet &encoders)
+{
+    const QStringList words = SplitCommandLine(ComposeCommandLine(QStringLiteral("avformat.dll"), asked, true));
+    std::vector<std::string> legacy;
+    for (qsizetype i = 1; i < words.size(); ++i)
+        legacy.push_back(words.at(i).toStdString());
+    const Translation translation = TranslateArguments(legacy, encoders);
+
+    Intended intended;
+    for (std::size_t i = 0; i + 1 < translation.arguments.size(); ++i) {
+        const std::string &option = translation.arguments[i];
+        if (option != "-c:v" && option != "-c:a")
+            continue;
+        const std::string &encoder = translation.arguments[i + 1];
+        const QString codec = QString::fromStdString(encoders.codecOf(encoder).value_or(encoder));
+        (option == "-c:v" ? intended.videoCodec : intended.audioCodec) = codec;
+    }
+    for (const std::string &note : translation.notes)
+        intended.notes << QString::fromStdString(note);
+    return intended;
+}
+
+// The codec found must be the one asked, or the converter's substitute for it,
+// and a substitute must be one the converter reported.
+bool codecMatches(const QString &found, const QString &asked, const QString &intended, const QString &legacySwitch,
+                  const QStringList &notes)
+{
+    if (found != intended)
+        return false;
+    if (found == asked)
+        return true;
+    const QString noted = legacySwitch + u' ' + asked + QStringLiteral(" -> ");
+    for (const QString &note : notes)
+        if (note.startsWith(noted))
+            return true;
+    return false;
 }
 
 bool runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
@@ -99,6 +141,7 @@ private:
     QTemporaryDir m_work;
     QString m_applicationFolder;
     QString m_sourceFile;
+    EncoderSet m_encoders;
 };
 
 void TestFormatsEndToEnd::initTestCase()
@@ -111,6 +154,11 @@ void TestFormatsEndToEnd::initTestCase()
     const QString installed = m_applicationFolder + QStringLiteral("/avformat.dll");
     QVERIFY(QFile::copy(converter, installed));
     QVERIFY(QFile::setPermissions(installed, QFile::permissions(converter)));
+
+    QByteArray encoderList;
+    QVERIFY(runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")},
+                    &encoderList));
+    m_encoders = EncoderSet(ParseEncoderList(encoderList.toStdString()));
 
     // Two seconds of a small picture with a tone: the smallest clip that still
     // exercises scaling, frame-rate change and resampling in every preset.
@@ -205,12 +253,18 @@ void TestFormatsEndToEnd::conversion()
     const QList<Stream> streams = probe(destFile, &readable);
     QVERIFY2(readable, qPrintable(destFile));
 
+    const Intended intended = intendedBy(asked, m_encoders);
+    const auto describe = [&](const QString &found) {
+        return QStringLiteral("found %1; converter notes: %2").arg(found, intended.notes.join(u"; ")).toLocal8Bit();
+    };
+
     const bool wantsVideo = !asked.text(JobField::VideoCodec).isEmpty() || !asked.text(JobField::VideoSize).isEmpty();
     if (wantsVideo) {
         const std::optional<Stream> video = firstOfType(streams, QStringLiteral("video"));
         QVERIFY2(video.has_value(), "no video stream");
         if (const QString codec = asked.text(JobField::VideoCodec); !codec.isEmpty())
-            QVERIFY2(probeNamesFor(codec).contains(video->codec), qPrintable(video->codec));
+            QVERIFY2(codecMatches(video->codec, codec, intended.videoCodec, QStringLiteral("-vcodec"), intended.notes),
+                     describe(video->codec).constData());
         if (const QString size = asked.text(JobField::VideoSize); !size.isEmpty())
             QCOMPARE(QStringLiteral("%1x%2").arg(video->width).arg(video->height), size);
     }
@@ -218,7 +272,8 @@ void TestFormatsEndToEnd::conversion()
     const std::optional<Stream> audio = firstOfType(streams, QStringLiteral("audio"));
     QVERIFY2(audio.has_value(), "no audio stream");
     if (const QString codec = asked.text(JobField::AudioCodec); !codec.isEmpty())
-        QVERIFY2(probeNamesFor(codec).contains(audio->codec), qPrintable(audio->codec));
+        QVERIFY2(codecMatches(audio->codec, codec, intended.audioCodec, QStringLiteral("-acodec"), intended.notes),
+                 describe(audio->codec).constData());
     if (const QString channels = asked.text(JobField::AudioChannels); !channels.isEmpty())
         QCOMPARE(QString::number(audio->channels), channels);
 }

@@ -581,9 +581,87 @@ void Button::PaintFace(FaceState state, bool force)
     m_paintedState = state;
     m_paintedCaption = m_caption;
 
-    m_surface.fill(ToQColor(m_colors.FaceColor));
+    // Scheme 2 shows BackOver while hovered by deriving this paint's colours
+    // from it; BackColor and the colours are back as they were afterwards.
+    const bool hoverColours = m_isMouseOver && m_colorScheme == 2;
+    const ColorRef backColor = m_backColor;
+    if (hoverColours) {
+        m_backColor = m_backOver;
+        DeriveColors();
+    }
+
+    FaceSnapshot face = Snapshot(state);
+    if (m_buttonType == 14 && m_enabled && state == FaceState::Up && face.isDefault)
+        face.boldCaption = BorrowBoldLayout();
+    const FacePaintOutcome outcome = DrawFace(m_surface, face);
+    m_captionMode = outcome.CaptionMode;
+    m_colors.TintColor = outcome.TintColor;
+
+    if (hoverColours) {
+        m_backColor = backColor;
+        DeriveColors();
+    }
     ++m_paintCount;
     update();
+}
+
+FaceSnapshot Button::Snapshot(FaceState state) const
+{
+    FaceSnapshot f;
+    f.W = m_faceWidth;
+    f.H = m_faceHeight;
+    f.ButtonType = m_buttonType;
+    f.ColorScheme = m_colorScheme;
+    f.down = state == FaceState::Down;
+    f.Enabled = m_enabled;
+    f.ShowFocusRect = m_showFocusRect;
+    f.IsMouseOver = m_isMouseOver;
+    f.HasFocus = m_hasFocus;
+    f.isDefault = Host().DefaultButton();
+    f.SoftBevel = m_softBevel;
+    f.SpecialEffect = m_specialEffect;
+    f.colors = m_colors;
+    f.FocusRect = m_focusRect;
+    f.CaptionRect = m_layout.CaptionRect;
+    f.PressedCaptionRect = m_layout.PressedCaptionRect;
+    f.CaptionWidth = m_layout.CaptionWidth;
+    f.CaptionHeight = m_layout.CaptionHeight;
+    f.Caption = m_caption;
+    f.font = font();
+    // A picture with an alpha channel has transparent parts of its own, as an
+    // icon does; one without is a bitmap.
+    if (!m_pictureNormal.isNull())
+        f.PictureNormal = ButtonPicture{m_pictureNormal, m_pictureNormal.hasAlphaChannel()};
+    if (!m_pictureOver.isNull())
+        f.PictureOver = ButtonPicture{m_pictureOver, m_pictureOver.hasAlphaChannel()};
+    f.PicturePosition = m_picturePosition;
+    f.PictureLeft = m_layout.PicturePos.x();
+    f.PictureTop = m_layout.PicturePos.y();
+    f.PictureWidth = m_pictureSize.width();
+    f.PictureHeight = m_pictureSize.height();
+    f.UseMaskColor = m_useMaskColor;
+    f.UseGreyscale = m_useGreyscale;
+    f.BackgroundImage = m_backgroundImage;
+    f.CaptionMode = m_captionMode;
+    return f;
+}
+
+// The default type-14 button draws its caption bold, laid out in the bold
+// font. The bold layout is made through the public FontBold property, with
+// painting held back so that the repaint the setter asks for returns at once,
+// and FontBold is set back before the face is drawn.
+std::optional<BoldCaptionLayout> Button::BorrowBoldLayout()
+{
+    const bool redrawEnabled = m_redrawEnabled;
+    const bool wasBold = FontBold();
+    m_redrawEnabled = false;
+    SetFontBold(true);
+    BoldCaptionLayout bold{font(), m_layout.CaptionRect};
+    // Restored whatever the default-button flag says by now: leaving the
+    // font bold and painting disabled would freeze the button.
+    SetFontBold(wasBold);
+    m_redrawEnabled = redrawEnabled;
+    return bold;
 }
 
 void Button::paintEvent(QPaintEvent *)

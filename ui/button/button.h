@@ -3,6 +3,7 @@
 #include "buttoncolors.h"
 #include "buttongeometry.h"
 #include "buttonhost.h"
+#include "buttonpainter.h"
 
 #include <QFont>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class PropertyBag;
 
@@ -177,6 +179,13 @@ public:
     bool CapturingBackground() const { return m_capturingBackground; }
     bool IsMouseOver() const { return m_isMouseOver; }
     bool HasFocus() const { return m_hasFocus; }
+    /// Set by the pointer and focus handling; they only store, the caller
+    /// decides on the paint.
+    void SetIsMouseOver(bool value) { m_isMouseOver = value; }
+    void SetHasFocus(bool value) { m_hasFocus = value; }
+    /// How the caption was last drawn (0 to 7); pictures behind the caption
+    /// draw it again in this mode.
+    int CaptionMode() const { return m_captionMode; }
     /// The access key "&" marks in Caption, lower case; null for none.
     QChar AccessKey() const { return m_accessKey; }
     /// The retained face; the widget shows it as it is.
@@ -217,6 +226,8 @@ private:
     void ApplyFontFacet(const QFont &value);
     void ApplyPointer();
     LayoutInputs CurrentLayoutInputs() const;
+    FaceSnapshot Snapshot(FaceState state) const;
+    std::optional<BoldCaptionLayout> BorrowBoldLayout();
 
     std::unique_ptr<ButtonHost> m_host;
 
@@ -261,4 +272,5 @@ private:
     int m_accessKeyId = 0;
     QImage m_surface;
     int m_paintCount = 0;
+    int m_captionMode = 0;
 };

@@ -373,8 +373,8 @@ private:
         const QImage source = f.BackgroundImage.format() == s.format()
                                   ? f.BackgroundImage
                                   : f.BackgroundImage.convertToFormat(s.format());
-        const int w = std::min({source.width(), W(), f.W > 0 ? f.W : W()});
-        const int h = std::min({source.height(), H(), f.H > 0 ? f.H : H()});
+        const int w = std::min(source.width(), W());
+        const int h = std::min(source.height(), H());
         for (int y = 0; y < h; ++y) {
             const auto *from = reinterpret_cast<const QRgb *>(source.constScanLine(y));
             auto *to = reinterpret_cast<QRgb *>(s.scanLine(y));

@@ -1,6 +1,9 @@
 #include "buttonprimitives.h"
 
+#include <QRegion>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -112,26 +115,42 @@ void PlotPixel(QImage &surface, int x, int y, ColorRef c)
 
 namespace {
 
-// Half the width of an ellipse with radii a and b at vertical offset dy from
-// its centre, or a negative value where the row misses it.
-double HalfChord(double a, double b, double dy)
+void FillRegion(QImage &surface, const QRegion &region, QRgb c)
 {
-    if (a <= 0 || b <= 0)
-        return -1;
-    const double t = dy / b;
-    if (t * t >= 1)
-        return -1;
-    return a * std::sqrt(1 - t * t);
+    for (const QRect &r : region)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            Span(surface, y, r.left(), r.right() + 1, c);
 }
 
-// The pixel columns whose centres lie within halfChord of cx: [first, last).
-std::pair<int, int> ChordColumns(double cx, double halfChord)
+} // namespace
+
+namespace {
+
+struct OvalRegions
 {
-    if (halfChord < 0)
-        return {0, 0};
-    const int first = int(std::ceil(cx - halfChord - 0.5));
-    const int last = int(std::floor(cx + halfChord - 0.5)) + 1;
-    return {first, last};
+    QRect box;
+    QRegion outer;
+    QRegion inner;
+};
+
+// Building an elliptic region costs more than painting the whole face, and a
+// button's oval only changes with its size, so the last few are kept.
+const OvalRegions &OvalFor(const QRect &box, int penWidth)
+{
+    constexpr int cacheSize = 4;
+    thread_local std::array<OvalRegions, cacheSize> cache;
+    thread_local int next = 0;
+    for (const OvalRegions &entry : cache)
+        if (entry.box == box && !entry.outer.isEmpty())
+            return entry;
+    OvalRegions &entry = cache[next];
+    next = (next + 1) % cacheSize;
+    entry.box = box;
+    entry.outer = QRegion(box, QRegion::Ellipse);
+    entry.inner = box.width() > 2 * penWidth && box.height() > 2 * penWidth
+                      ? QRegion(box.adjusted(penWidth, penWidth, -penWidth, -penWidth), QRegion::Ellipse)
+                      : QRegion();
+    return entry;
 }
 
 } // namespace
@@ -140,30 +159,13 @@ void FillOval(QImage &surface, int x, int y, int w, int h, ColorRef outline, Col
 {
     if (w <= 0 || h <= 0)
         return;
-    constexpr double penWidth = 2;
-    const QRgb outlineRgb = ToQRgb(outline);
-    const QRgb fillRgb = ToQRgb(fill);
-    const double a = w / 2.0;
-    const double b = h / 2.0;
-    const double cx = x + a;
-    const double cy = y + b;
-    const int y0 = std::max(y, 0);
-    const int y1 = std::min(y + h, surface.height());
-    for (int row = y0; row < y1; ++row) {
-        const double dy = row + 0.5 - cy;
-        const auto [outerFirst, outerLast] = ChordColumns(cx, HalfChord(a, b, dy));
-        if (outerFirst >= outerLast)
-            continue;
-        const auto [innerFirst, innerLast] =
-            ChordColumns(cx, HalfChord(a - penWidth, b - penWidth, dy));
-        if (innerFirst >= innerLast) {
-            Span(surface, row, outerFirst, outerLast, outlineRgb);
-            continue;
-        }
-        Span(surface, row, outerFirst, innerFirst, outlineRgb);
-        Span(surface, row, innerFirst, innerLast, fillRgb);
-        Span(surface, row, innerLast, outerLast, outlineRgb);
-    }
+    // The same rasterisation as the elliptic window shape, so the outline
+    // follows the window's edge pixel for pixel; the inside is the ellipse
+    // of the rectangle shrunk by the pen width on every side.
+    constexpr int penWidth = 2;
+    const OvalRegions &oval = OvalFor(QRect(x, y, w, h), penWidth);
+    FillRegion(surface, oval.outer, ToQRgb(outline));
+    FillRegion(surface, oval.inner, ToQRgb(fill));
 }
 
 void BevelEdges(QImage &surface, ColorRef c1, ColorRef c2, ColorRef c3, ColorRef c4, int inset,
@@ -201,7 +203,8 @@ void ShadeRows(QImage &surface, ColorRef base, int k, bool proportional, bool do
 
 void DrawFocusMark(QImage &surface, const QRect &rect, ColorRef textColor)
 {
-    const QRect r = rect.normalized();
+    // A focus rectangle turned inside out by a tiny button draws nothing.
+    const QRect r = rect;
     if (r.isEmpty())
         return;
     const QRgb gapMask = ToQRgb(textColor) & 0x00FFFFFFu;

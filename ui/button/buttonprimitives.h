@@ -24,8 +24,8 @@ void StrokeLine(QImage &surface, int x1, int y1, int x2, int y2, ColorRef c);
 void PlotPixel(QImage &surface, int x, int y, ColorRef c);
 
 /// The ellipse inscribed in x, y, w, h: its inside in fill, and an outline
-/// two pixels wide in outline. Every pixel whose centre lies inside the
-/// ellipse is painted, so the oval matches an elliptic window shape.
+/// two pixels wide in outline. It covers exactly the elliptic region of the
+/// same rectangle, so it fills an elliptic window shape to its edge.
 void FillOval(QImage &surface, int x, int y, int w, int h, ColorRef outline, ColorRef fill);
 
 /// The outer edge (c1 top and left, c2 right and bottom) and, unless

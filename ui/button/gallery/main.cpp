@@ -3,21 +3,20 @@
 //   button-gallery OUT.png
 //       one sheet: every type in every look, for each colour scheme
 //   button-gallery --type N --look LOOK --scheme S --size WxH [--caption TEXT]
-//                  [--back 0xBBGGRR] [--soft] [--effect N] [--picture] OUT.png
+//                  [--back 0xBBGGRR] [--soft] [--effect N] [--picture [--picpos N]]
+//                  OUT.png
 //       one button at device pixel ratio 1
 //
 // LOOK is up, hovered, down, disabled, focused or default.
 
-#include "buttonpainter.h"
+#include "button.h"
+#include "buttonhost.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
-
-#include <cstdio>
 
 namespace {
 
@@ -39,7 +38,7 @@ struct Options
 
 // A 16 by 16 test bitmap: a dark ring with a red centre on the mask colour,
 // so masking, relief silhouettes and the disabled etching all show.
-ButtonPicture TestPicture()
+QImage TestPicture()
 {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(qRgb(192, 192, 192));
@@ -53,110 +52,83 @@ ButtonPicture TestPicture()
             else if (d <= 196)
                 image.setPixel(x, y, qRgb(30, 40, 90));
         }
-    return {image, false};
+    return image;
 }
 
-QRect FocusRectFor(int type, int w, int h)
+// Stripes behind the button, so the see-through type shows what it captured;
+// the palette stays as it is for the parent's colours of scheme 4.
+class StripedWindow : public QWidget
 {
-    if (type >= 7 && type <= 13)
-        return QRect(3, 3, w - 6, h - 6);
-    if (type == 14)
-        return QRect(6, 6, w - 10, h - 10);
-    return QRect(4, 4, w - 8, h - 8);
-}
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QImage stripes(8, 8, QImage::Format_RGB32);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                stripes.setPixel(x, y, ((x + y) / 4) % 2 ? qRgb(150, 190, 230) : qRgb(230, 230, 210));
+        QPainter(this).fillRect(rect(), QBrush(stripes));
+    }
+};
 
-// Lays the caption out centred as the button does, for a picture at position
-// 0 or 4 or none; enough for reviewing faces without the widget.
-void LayOut(FaceSnapshot &face, const QFont &font, QRect *captionRect)
+// Paints one button through the real widget and returns its face, with the
+// pixels outside its window shape in the sheet's colour.
+class Studio
 {
-    const int pw = face.PictureWidth;
-    QRect m(QPoint(face.PicturePosition == 0 ? pw + 1 : 1, 1), QPoint(face.W - 3, face.H - 3));
-    if (!face.Caption.isEmpty()) {
-        const QRect text = QFontMetrics(font).boundingRect(
-            m, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, face.Caption);
-        m.setRight(std::max(m.left(), text.left()) + text.width() - 1);
-        m.setBottom(m.top() + text.height() - 1);
-    } else {
-        m.setSize({0, 0});
+public:
+    Studio()
+    {
+        m_window.resize(400, 300);
+        m_button = new Button(QStringLiteral("Button1"), &m_window);
+        m_window.show();
+        QCoreApplication::processEvents();
     }
-    const int r = m.left() + m.width();
-    const int b = m.top() + m.height();
-    m.translate((face.W - r) / 2, (face.H - b) / 2);
-    *captionRect = m;
-}
 
-FaceSnapshot Snapshot(const Options &o)
-{
-    FaceSnapshot face;
-    face.W = o.size.width();
-    face.H = o.size.height();
-    face.ButtonType = o.type;
-    face.ColorScheme = o.scheme;
-    face.SoftBevel = o.soft;
-    face.SpecialEffect = o.effect;
-    face.Caption = o.caption;
-    face.font = QApplication::font();
-    face.down = o.look == "down";
-    face.Enabled = o.look != "disabled";
-    face.IsMouseOver = o.look == "hovered";
-    face.HasFocus = o.look == "focused" || o.look == "default";
-    face.isDefault = o.look == "default";
+    QImage Render(const Options &o)
+    {
+        Button &b = *m_button;
+        b.DisableRefresh();
+        b.SetEnabled(o.look != "disabled");
+        b.SetCaption(o.caption);
+        b.SetColorScheme(o.scheme);
+        b.SetBackColor(o.back);
+        b.SetBackOver(o.back);
+        b.SetForeColor(0x000000);
+        b.SetForeOver(0x800000);
+        b.SetSoftBevel(o.soft);
+        b.SetSpecialEffect(o.effect);
+        b.SetPictureNormal(o.picture ? TestPicture() : QImage());
+        b.SetPicturePosition(o.picturePosition);
+        b.SetButtonType(o.type);
+        b.setGeometry(QRect(QPoint(20, 20), o.size));
+        if (o.type == 11) {
+            // The see-through face captures the window when it is shown.
+            b.hide();
+            b.show();
+        }
+        b.SetIsMouseOver(o.look == "hovered");
+        b.SetHasFocus(o.look == "focused" || o.look == "default");
+        static_cast<WidgetButtonHost &>(b.Host()).SetDefaultButton(o.look == "default");
+        b.Refresh();
+        b.PaintFace(o.look == "down" ? FaceState::Down : FaceState::Up, true);
 
-    ColorInputs in;
-    in.ColorScheme = o.scheme;
-    in.ButtonType = o.type;
-    in.SoftBevel = o.soft;
-    in.BackColor = o.back;
-    in.ForeColor = 0x000000;
-    in.ForeOver = 0x800000;
-    in.palette = QApplication::palette();
-    in.parentBackground = FromQColor(in.palette.color(QPalette::Window));
-    in.parentText = FromQColor(in.palette.color(QPalette::WindowText));
-    face.colors = DeriveColors(in);
-
-    if (o.picture) {
-        face.PictureNormal = TestPicture();
-        face.PictureWidth = 16;
-        face.PictureHeight = 16;
-        face.PicturePosition = o.picturePosition == 4 ? 4 : 0;
+        QImage face = b.Surface().copy();
+        const QRegion shape = b.ShapeRegion();
+        if (!shape.isEmpty())
+            for (int y = 0; y < face.height(); ++y)
+                for (int x = 0; x < face.width(); ++x)
+                    if (!shape.contains(QPoint(x, y)))
+                        face.setPixel(x, y, SheetColor);
+        return face;
     }
-    face.FocusRect = FocusRectFor(o.type, face.W, face.H);
-    LayOut(face, face.font, &face.CaptionRect);
-    face.CaptionWidth = face.CaptionRect.width();
-    face.CaptionHeight = face.CaptionRect.height();
-    face.PressedCaptionRect = face.CaptionRect.translated(1, 1);
-    if (face.PictureNormal) {
-        const bool centred = face.Caption.trimmed().isEmpty() || face.PicturePosition == 4;
-        face.PictureLeft = centred ? (face.W - 16) / 2 : face.CaptionRect.left() - 16 - 4;
-        face.PictureTop = (face.H - 16) / 2;
-    }
-    if (o.type == 14 && face.isDefault) {
-        BoldCaptionLayout bold;
-        bold.font = face.font;
-        bold.font.setBold(true);
-        LayOut(face, bold.font, &bold.CaptionRect);
-        face.boldCaption = bold;
-    }
-    if (o.type == 11) {
-        // Stands in for the parent's pixels: a diagonal stripe pattern.
-        face.BackgroundImage = QImage(face.W, face.H, QImage::Format_RGB32);
-        for (int y = 0; y < face.H; ++y)
-            for (int x = 0; x < face.W; ++x)
-                face.BackgroundImage.setPixel(x, y, ((x + y) / 4) % 2 ? qRgb(150, 190, 230)
-                                                                      : qRgb(230, 230, 210));
-    }
-    return face;
-}
 
-QImage Render(const Options &o)
-{
-    QImage surface(o.size, QImage::Format_RGB32);
-    surface.fill(Qt::white);
-    DrawFace(surface, Snapshot(o));
-    return surface;
-}
+    static constexpr QRgb SheetColor = 0xFFECECEC;
 
-QImage Sheet(Options o)
+private:
+    StripedWindow m_window;
+    Button *m_button = nullptr;
+};
+
+QImage Sheet(Studio &studio, Options o)
 {
     constexpr int cellW = 100;
     constexpr int cellH = 34;
@@ -164,7 +136,7 @@ QImage Sheet(Options o)
     constexpr int headerH = 22;
     const int blockH = headerH + 14 * cellH + 10;
     QImage sheet(labelW + int(Looks.size()) * cellW, 4 * blockH, QImage::Format_RGB32);
-    sheet.fill(qRgb(236, 236, 236));
+    sheet.fill(Studio::SheetColor);
     QPainter painter(&sheet);
     painter.setPen(Qt::black);
     for (int scheme = 1; scheme <= 4; ++scheme) {
@@ -182,7 +154,7 @@ QImage Sheet(Options o)
                 o.type = type;
                 o.scheme = scheme;
                 o.look = Looks[l];
-                painter.drawImage(labelW + l * cellW + (cellW - o.size.width()) / 2, y, Render(o));
+                painter.drawImage(labelW + l * cellW + (cellW - o.size.width()) / 2, y, studio.Render(o));
             }
         }
     }
@@ -216,7 +188,7 @@ int main(int argc, char *argv[])
         {"soft", "Soft bevel."},
         {"effect", "Special effect 0 to 3.", "N"},
         {"picture", "Draw a 16 by 16 test picture."},
-        {"picpos", "Picture position 0 or 4.", "N"},
+        {"picpos", "Picture position 0 to 4.", "N"},
     });
     parser.addPositionalArgument("OUT.png", "Where to write the image.");
     parser.process(app);
@@ -251,6 +223,7 @@ int main(int argc, char *argv[])
         o.size = {w, h};
     }
 
+    Studio studio;
     const bool single = parser.isSet("type") || parser.isSet("look") || parser.isSet("scheme");
     QImage image;
     if (single) {
@@ -262,9 +235,9 @@ int main(int argc, char *argv[])
             err << "button-gallery: --look is one of " << Looks.join(", ") << "\n";
             return 2;
         }
-        image = Render(o);
+        image = studio.Render(o);
     } else {
-        image = Sheet(o);
+        image = Sheet(studio, o);
     }
     if (!image.save(positional.first(), "PNG")) {
         err << "button-gallery: cannot write " << positional.first() << "\n";
