@@ -32,7 +32,7 @@ QString Form2::NameLine()
 
 QString Form2::LinkLine()
 {
-    return QStringLiteral("https://velmora.example.org");
+    return QStringLiteral("velmora.example.org");
 }
 
 Form2::Form2(QWidget *parent)
@@ -57,6 +57,9 @@ Form2::Form2(QWidget *parent)
     link->setGeometry(TwipsRect(240, 1170, 2175, 525));
     // Selectable and copyable, never editable.
     link->setReadOnly(true);
+    // A plain multi-line box: the one line and its break need no scroll bars.
+    link->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    link->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     link->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QPalette pal = link->palette();
     pal.setColor(QPalette::Base, Qt::white);

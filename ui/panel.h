@@ -15,7 +15,6 @@ public:
 
     /// Adds a frame line, end points in pixels relative to the panel.
     void addLine(const QLine &line);
-    const QList<QLine> &lines() const { return m_lines; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

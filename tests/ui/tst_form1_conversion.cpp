@@ -66,6 +66,8 @@ private:
         QVERIFY(!child<QPushButton>(form, "Command2")->isEnabled());
         QVERIFY(child<QPushButton>(form, "Command3")->isVisibleTo(&form));
         QCOMPARE(child<QPushButton>(form, "Command3")->isEnabled(), cancelEnabled);
+        // The job polls with the window's Timer1.
+        QVERIFY(child<QTimer>(form, "Timer1")->isActive());
         // The folder picker and the format list stay usable.
         QVERIFY(child<QPushButton>(form, "folder")->isEnabled());
         QVERIFY(child<QComboBox>(form, "Combo1")->isEnabled());
