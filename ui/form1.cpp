@@ -55,8 +55,10 @@ QComboBox *makeList(QWidget *parent, const QString &name, const QRect &geometry,
     combo->setGeometry(geometry);
     combo->setEditable(editable);
     if (editable) {
-        // A typed text is the list's value; it must not become an item.
+        // A typed text is the list's value as typed: it must not become an
+        // item, nor be completed into a longer item ("mpeg" into "mpeg1video").
         combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setCompleter(nullptr);
         combo->setEditText(name);
     }
     return combo;

@@ -344,6 +344,34 @@ private slots:
         QCOMPARE(again.CurrentChoices(), expected);
     }
 
+    void typedTextStaysAsTyped_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("start of an item") << "Combo2" << "mpeg";
+        QTest::newRow("other case of an item") << "Combo4" << "AC3";
+        QTest::newRow("no item at all") << "Combo8" << "100x100";
+    }
+
+    void typedTextStaysAsTyped()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, typed);
+        writeStore({{QStringLiteral("Op1"), Custom}});
+        Form1 form(&m_dialogs, m_noConverter.path());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *combo = child<QComboBox>(form, list.toLatin1().constData());
+        const int items = combo->count();
+        combo->lineEdit()->selectAll();
+        combo->setFocus();
+        QTest::keyClicks(combo->lineEdit(), typed);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        child<QComboBox>(form, "Combo9")->setFocus();
+        QCOMPARE(combo->currentText(), typed);
+        QCOMPARE(combo->count(), items);
+    }
+
     void closeBoxWritesEmptyFormat()
     {
         writeStore({{QStringLiteral("Op1"), QStringLiteral("gone")}});
