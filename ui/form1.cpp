@@ -167,7 +167,7 @@ void Form1::buildWindow()
     // The backdrop is larger than the window, which cuts it; only the part
     // inside the client area is kept in memory.
     auto *backdrop = makeLabel(client, QStringLiteral("Image1"), QString(), QRect(0, 0, 680, 575));
-    backdrop->setPixmap(QPixmap(QStringLiteral(":/velmora/backdrop.png")).copy(client->rect()));
+    backdrop->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/velmora/backdrop.png")).copy(client->rect())));
     backdrop->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // The logo is stretched to its control once, not at every paint.
