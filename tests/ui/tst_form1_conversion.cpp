@@ -4,6 +4,8 @@
 
 #include "engine/avc.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -144,6 +146,37 @@ private slots:
         checkConverting(form, false);
         QVERIFY(done.wait(Patience));
         QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Listo"));
+        checkIdle(form);
+    }
+
+    // The About box blocks the window's input, not its conversion.
+    void conversionGoesOnUnderAboutBox()
+    {
+        Form1 form(&m_dialogs, fakeFolder("hang"));
+        form.show();
+        prepare(form, m_source);
+        AVC *job = child<AVC>(form, "AVC1");
+        QSignalSpy turns(job, &AVC::Converting);
+        child<QPushButton>(form, "Command1")->click();
+        QVERIFY(turns.wait(Patience));
+
+        QStringList seenUnderBox;
+        QTimer::singleShot(0, &form, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            QSignalSpy more(job, &AVC::Converting);
+            for (int i = 0; i < 2 && box && more.wait(Patience); ++i)
+                seenUnderBox.append(child<QLabel>(form, "Label9")->text());
+            if (box)
+                box->close();
+        });
+        child<QAction>(form, "about")->trigger();
+        QCOMPARE(seenUnderBox.count(), 2);
+        QVERIFY(seenUnderBox[0] != seenUnderBox[1]);
+        QVERIFY(seenUnderBox[0].startsWith(QLatin1String("Por favor Espere...")));
+
+        QSignalSpy done(job, &AVC::Complete);
+        child<QPushButton>(form, "Command3")->click();
+        QVERIFY(done.wait(Patience));
         checkIdle(form);
     }
 
