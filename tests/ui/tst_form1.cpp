@@ -92,10 +92,10 @@ private:
 
     void checkIdle(Form1 &form)
     {
-        QVERIFY(child<QPushButton>(form, "Command1")->isEnabled());
-        QVERIFY(child<QPushButton>(form, "Command2")->isEnabled());
-        QVERIFY(child<QPushButton>(form, "Command3")->isHidden());
-        QVERIFY(child<QPushButton>(form, "Command3")->isEnabled());
+        QVERIFY(child<FormButton>(form, "Command1")->isEnabled());
+        QVERIFY(child<FormButton>(form, "Command2")->isEnabled());
+        QVERIFY(child<FormButton>(form, "Command3")->isHidden());
+        QVERIFY(child<FormButton>(form, "Command3")->isEnabled());
         QVERIFY(!child<QTimer>(form, "Timer1")->isActive());
     }
 
@@ -104,8 +104,8 @@ private:
     {
         m_dialogs.files = {{QStringLiteral("/data/clips/clip.avi"), QStringLiteral("clip.avi")}};
         m_dialogs.folders = {QStringLiteral("/data/out")};
-        child<QPushButton>(form, "Command2")->click();
-        child<QPushButton>(form, "folder")->click();
+        child<FormButton>(form, "Command2")->click();
+        child<FormButton>(form, "folder")->click();
         m_dialogs.calls.clear();
     }
 
@@ -246,9 +246,9 @@ private slots:
         for (const char *name : CustomControls)
             QVERIFY2(!child<QWidget>(form, name)->isEnabled(), name);
         checkIdle(form);
-        QVERIFY(child<QPushButton>(form, "Command1")->isVisibleTo(&form));
-        QVERIFY(child<QPushButton>(form, "Command2")->isVisibleTo(&form));
-        QVERIFY(child<QPushButton>(form, "folder")->isVisibleTo(&form));
+        QVERIFY(child<FormButton>(form, "Command1")->isVisibleTo(&form));
+        QVERIFY(child<FormButton>(form, "Command2")->isVisibleTo(&form));
+        QVERIFY(child<FormButton>(form, "folder")->isVisibleTo(&form));
     }
 
     void restore_data()
@@ -408,7 +408,7 @@ private slots:
         m_dialogs.files = {{QStringLiteral("/data/clips/clip.avi"), QStringLiteral("clip.avi")}};
         m_dialogs.folders = {QStringLiteral("/data/out")};
 
-        child<QPushButton>(form, "Command1")->click();
+        child<FormButton>(form, "Command1")->click();
 
         QCOMPARE(m_dialogs.kinds(), QStringList{QStringLiteral("open")});
         QCOMPARE(m_dialogs.calls[0].title, QStringLiteral("Seleccione el archivo"));
@@ -428,10 +428,10 @@ private slots:
         ErrorCount errors(child<AVC>(form, "AVC1"));
         m_dialogs.files = {{QStringLiteral("/data/clips/clip.avi"), QStringLiteral("clip.avi")}};
         m_dialogs.folders = {QStringLiteral("/data/out")};
-        child<QPushButton>(form, "Command2")->click();
+        child<FormButton>(form, "Command2")->click();
         m_dialogs.calls.clear();
 
-        child<QPushButton>(form, "Command1")->click();
+        child<FormButton>(form, "Command1")->click();
 
         QCOMPARE(m_dialogs.kinds(), QStringList{QStringLiteral("folder")});
         QCOMPARE(m_dialogs.calls[0].title, QStringLiteral("Seleccione carpeta:"));
@@ -446,8 +446,8 @@ private slots:
     {
         Form1 form(&m_dialogs, m_noConverter.path());
         chooseSourceAndFolder(form);
-        child<QPushButton>(form, "Command2")->click();
-        child<QPushButton>(form, "folder")->click();
+        child<FormButton>(form, "Command2")->click();
+        child<FormButton>(form, "folder")->click();
         QCOMPARE(m_dialogs.kinds(), (QStringList{"open", "folder"}));
         QCOMPARE(child<QLineEdit>(form, "Text1")->text(), QStringLiteral("/data/clips/clip.avi"));
         QCOMPARE(child<QLineEdit>(form, "Text2")->text(), QStringLiteral("/data/out/"));
@@ -540,10 +540,10 @@ private slots:
         Form1 form(&m_dialogs, m_noConverter.path());
         AVC *job = child<AVC>(form, "AVC1");
         // As if a conversion ran: buttons locked, the poll on.
-        child<QPushButton>(form, "Command1")->setEnabled(false);
-        child<QPushButton>(form, "Command2")->setEnabled(false);
-        child<QPushButton>(form, "Command3")->setVisible(true);
-        child<QPushButton>(form, "Command3")->setEnabled(false);
+        child<FormButton>(form, "Command1")->setEnabled(false);
+        child<FormButton>(form, "Command2")->setEnabled(false);
+        child<FormButton>(form, "Command3")->setVisible(true);
+        child<FormButton>(form, "Command3")->setEnabled(false);
         child<QTimer>(form, "Timer1")->start(300);
 
         if (error.isEmpty())
@@ -559,7 +559,7 @@ private slots:
     {
         Form1 form(&m_dialogs, m_noConverter.path());
         chooseSourceAndFolder(form);
-        child<QPushButton>(form, "Command1")->click();
+        child<FormButton>(form, "Command1")->click();
         QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Unable to locate avformat.dll"));
         checkIdle(form);
         QVERIFY(m_dialogs.calls.isEmpty());
@@ -573,12 +573,12 @@ private slots:
         chooseSourceAndFolder(form);
         bool lockedWhileWarning = false;
         m_dialogs.duringWarn = [&] {
-            lockedWhileWarning = !child<QPushButton>(form, "Command1")->isEnabled()
-                && !child<QPushButton>(form, "Command2")->isEnabled()
-                && child<QPushButton>(form, "Command3")->isVisibleTo(&form);
+            lockedWhileWarning = !child<FormButton>(form, "Command1")->isEnabled()
+                && !child<FormButton>(form, "Command2")->isEnabled()
+                && child<FormButton>(form, "Command3")->isVisibleTo(&form);
         };
 
-        child<QPushButton>(form, "Command1")->click();
+        child<FormButton>(form, "Command1")->click();
 
         QCOMPARE(m_dialogs.kinds(), QStringList{QStringLiteral("warn")});
         QCOMPARE(m_dialogs.calls[0].title, QStringLiteral("No es soportado"));
@@ -589,7 +589,7 @@ private slots:
         checkIdle(form);
 
         // "Convertir" is usable again and warns again.
-        child<QPushButton>(form, "Command1")->click();
+        child<FormButton>(form, "Command1")->click();
         QCOMPARE(m_dialogs.kinds(), (QStringList{"warn", "warn"}));
     }
 

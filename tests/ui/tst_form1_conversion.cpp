@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
-#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -58,29 +57,29 @@ private:
     {
         m_dialogs.files = {{source, QFileInfo(source).fileName()}};
         m_dialogs.folders = {m_outFolder};
-        child<QPushButton>(form, "Command2")->click();
-        child<QPushButton>(form, "folder")->click();
+        child<FormButton>(form, "Command2")->click();
+        child<FormButton>(form, "folder")->click();
     }
 
     void checkConverting(Form1 &form, bool cancelEnabled)
     {
-        QVERIFY(!child<QPushButton>(form, "Command1")->isEnabled());
-        QVERIFY(!child<QPushButton>(form, "Command2")->isEnabled());
-        QVERIFY(child<QPushButton>(form, "Command3")->isVisibleTo(&form));
-        QCOMPARE(child<QPushButton>(form, "Command3")->isEnabled(), cancelEnabled);
+        QVERIFY(!child<FormButton>(form, "Command1")->isEnabled());
+        QVERIFY(!child<FormButton>(form, "Command2")->isEnabled());
+        QVERIFY(child<FormButton>(form, "Command3")->isVisibleTo(&form));
+        QCOMPARE(child<FormButton>(form, "Command3")->isEnabled(), cancelEnabled);
         // The job polls with the window's Timer1.
         QVERIFY(child<QTimer>(form, "Timer1")->isActive());
         // The folder picker and the format list stay usable.
-        QVERIFY(child<QPushButton>(form, "folder")->isEnabled());
+        QVERIFY(child<FormButton>(form, "folder")->isEnabled());
         QVERIFY(child<QComboBox>(form, "Combo1")->isEnabled());
     }
 
     void checkIdle(Form1 &form)
     {
-        QVERIFY(child<QPushButton>(form, "Command1")->isEnabled());
-        QVERIFY(child<QPushButton>(form, "Command2")->isEnabled());
-        QVERIFY(child<QPushButton>(form, "Command3")->isHidden());
-        QVERIFY(child<QPushButton>(form, "Command3")->isEnabled());
+        QVERIFY(child<FormButton>(form, "Command1")->isEnabled());
+        QVERIFY(child<FormButton>(form, "Command2")->isEnabled());
+        QVERIFY(child<FormButton>(form, "Command3")->isHidden());
+        QVERIFY(child<FormButton>(form, "Command3")->isEnabled());
         QVERIFY(!child<QTimer>(form, "Timer1")->isActive());
     }
 
@@ -118,7 +117,7 @@ private slots:
         // Every conversion starts its indicator from the hyphen.
         for (int run = 0; run < 2; ++run) {
             seen.clear();
-            child<QPushButton>(form, "Command1")->click();
+            child<FormButton>(form, "Command1")->click();
             checkConverting(form, true);
             QVERIFY(done.wait(Patience));
             QCOMPARE(status->text(), QStringLiteral("Listo"));
@@ -137,12 +136,12 @@ private slots:
         prepare(form, m_source);
         QSignalSpy turns(child<AVC>(form, "AVC1"), &AVC::Converting);
 
-        child<QPushButton>(form, "Command1")->click();
+        child<FormButton>(form, "Command1")->click();
         QVERIFY(turns.wait(Patience));
         checkConverting(form, true);
 
         QSignalSpy done(child<AVC>(form, "AVC1"), &AVC::Complete);
-        child<QPushButton>(form, "Command3")->click();
+        child<FormButton>(form, "Command3")->click();
         checkConverting(form, false);
         QVERIFY(done.wait(Patience));
         QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Listo"));
@@ -157,7 +156,7 @@ private slots:
         prepare(form, m_source);
         AVC *job = child<AVC>(form, "AVC1");
         QSignalSpy turns(job, &AVC::Converting);
-        child<QPushButton>(form, "Command1")->click();
+        child<FormButton>(form, "Command1")->click();
         QVERIFY(turns.wait(Patience));
 
         QStringList seenUnderBox;
@@ -175,7 +174,7 @@ private slots:
         QVERIFY(seenUnderBox[0].startsWith(QLatin1String("Por favor Espere...")));
 
         QSignalSpy done(job, &AVC::Complete);
-        child<QPushButton>(form, "Command3")->click();
+        child<FormButton>(form, "Command3")->click();
         QVERIFY(done.wait(Patience));
         checkIdle(form);
     }
@@ -206,7 +205,7 @@ private slots:
         Form1 form(&m_dialogs, folder);
         form.show();
         prepare(form, m_source);
-        child<QPushButton>(form, "Command1")->click();
+        child<FormButton>(form, "Command1")->click();
         QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(form, "Label9")->text(), shown, Patience);
         checkIdle(form);
     }
@@ -235,7 +234,7 @@ private slots:
         QVERIFY(format->currentIndex() >= 0);
         prepare(form, clip);
         QSignalSpy done(child<AVC>(form, "AVC1"), &AVC::Complete);
-        child<QPushButton>(form, "Command1")->click();
+        child<FormButton>(form, "Command1")->click();
         QVERIFY(done.wait(4 * Patience));
         QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Listo"));
         checkIdle(form);
