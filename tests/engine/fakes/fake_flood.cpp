@@ -1,9 +1,11 @@
 // Writes 16 MB of output as fast as it can, then succeeds.
+#include "fakecommon.h"
+
 #include <cstring>
-#include <unistd.h>
 
 int main()
 {
+    recordPid();
     constexpr size_t Total = 16u * 1024u * 1024u;
     static char block[65536];
     const char line[] = "frame=  100 fps= 25 q=2.0 size=     512kB time=00:00:04.00 bitrate=1048.6kbits/s\n";
