@@ -22,6 +22,7 @@ namespace {
 
 const QLatin1String ConverterName("avformat.dll");
 constexpr int PollInterval = 300;
+constexpr qsizetype MaxReadPerWake = 1024 * 1024;
 
 // What a file name finally designates: the canonical path when the file exists, else the
 // canonical folder with the name, else the plain absolute path.
@@ -209,11 +210,15 @@ void AVC::drainOutput()
 {
     if (m_readFd < 0 || m_outputEnded)
         return;
+    // A converter that writes without pause would keep this loop busy for as long as it
+    // runs; after a bounded amount the event loop gets its turn, and the notifier, still
+    // seeing data, calls again.
     char buffer[65536];
-    for (;;) {
+    for (qsizetype taken = 0; taken < MaxReadPerWake;) {
         const ssize_t n = ::read(m_readFd, buffer, sizeof buffer);
         if (n > 0) {
             m_lastLine.feed(buffer, n);
+            taken += n;
             continue;
         }
         if (n < 0 && errno == EINTR)

@@ -18,6 +18,8 @@ namespace PosixProcess {
 
 namespace {
 
+constexpr int PipeSize = 1024 * 1024;
+
 // Closes a descriptor and keeps errno, so the caller still sees why a start failed.
 void closeKeepingErrno(int fd)
 {
@@ -35,6 +37,9 @@ std::optional<Started> Start(const QByteArray &program, const QList<QByteArray> 
         return std::nullopt;
     const int readFd = fds[0];
     const int writeFd = fds[1];
+    // A roomier pipe lets a chatty converter write on while the reader waits for its turn
+    // in the event loop. The default size still works when the system refuses.
+    ::fcntl(writeFd, F_SETPIPE_SZ, PipeSize);
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
