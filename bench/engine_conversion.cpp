@@ -4,7 +4,9 @@
 //     output sent to /dev/null. writer_ratio compares the converter's own writing time
 //     (so the job must never slow it down); total_ratio compares the whole runs, and
 //     complete_after_end_ms is how long after the converter's last write Complete came
-//     (the end is seen on a 300 ms tick).
+//     (the end is seen on a 300 ms tick). plain_reader_ratio compares the same run with the
+//     flood read through a pipe by a plain blocking loop, which shows what the pipe itself
+//     costs.
 //   max_gap_ms: the longest gap between ticks of a 1 ms probe timer on the GUI thread while
 //     the job drains that flood.
 //   Cancel: from CancelConvert to Complete for a converter that hangs.
@@ -86,6 +88,25 @@ long long runToDevNull(const QString &folder)
     return nowNs() - began;
 }
 
+// Runs the converter in folder into a pipe read by a plain blocking loop, the least any
+// reader of a pipe costs, and waits for it.
+long long runThroughPlainReader(const QString &folder)
+{
+    const QByteArray program = QFile::encodeName(folder + QStringLiteral("/avformat.dll"));
+    const long long began = nowNs();
+    const auto started = PosixProcess::Start(program, {program});
+    if (!started)
+        return -1;
+    ::fcntl(started->outputFd, F_SETFL, ::fcntl(started->outputFd, F_GETFL) & ~O_NONBLOCK);
+    static char buffer[65536];
+    while (::read(started->outputFd, buffer, sizeof buffer) > 0) {
+    }
+    ::close(started->outputFd);
+    int status = 0;
+    ::waitpid(started->pid, &status, 0);
+    return nowNs() - began;
+}
+
 struct JobRun
 {
     long long startedNs = 0;
@@ -157,6 +178,7 @@ void BM_Drain(benchmark::State &state)
     }
     double writerRatio = 0;
     double totalRatio = 0;
+    double pipeRatio = 0;
     double afterEnd = 0;
     double maxGap = 0;
     double reference = 0;
@@ -164,6 +186,7 @@ void BM_Drain(benchmark::State &state)
     for (auto _ : state) {
         const long long devNullTotal = runToDevNull(folder.path());
         const auto [refBegan, refEnded] = recordedTiming(folder.path());
+        const long long plainReaderTotal = runThroughPlainReader(folder.path());
 
         const JobRun run = runJob(folder.path(), -1, &maxGap);
         const auto [began, ended] = recordedTiming(folder.path());
@@ -175,12 +198,14 @@ void BM_Drain(benchmark::State &state)
         writerRatio += static_cast<double>(ended - began) / static_cast<double>(refEnded - refBegan);
         // The end is seen on the next tick; the wait for it is not drain time.
         totalRatio += static_cast<double>(ended - run.startedNs) / static_cast<double>(devNullTotal);
+        pipeRatio += static_cast<double>(ended - run.startedNs) / static_cast<double>(plainReaderTotal);
         afterEnd += ms(run.endedNs - ended);
         reference += ms(devNullTotal);
         ++runs;
     }
     state.counters["writer_ratio"] = writerRatio / runs;
     state.counters["total_ratio"] = totalRatio / runs;
+    state.counters["plain_reader_ratio"] = pipeRatio / runs;
     state.counters["devnull_ms"] = reference / runs;
     state.counters["complete_after_end_ms"] = afterEnd / runs;
     state.counters["max_gap_ms"] = maxGap;

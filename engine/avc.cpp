@@ -175,15 +175,15 @@ void AVC::ConvertMedia(bool OverWrite)
 
 void AVC::startConverter(const QString &converterFile, const QString &commandLine)
 {
+    // The file that was found is what runs, and its path is the program name: the program
+    // name of a command line has no way to carry a double quote of a folder name.
+    const QByteArray program = QFile::encodeName(converterFile);
     const QStringList arguments = SplitCommandLine(commandLine);
-    QList<QByteArray> argv;
-    argv.reserve(arguments.size());
-    for (const QString &argument : arguments)
-        argv << QFile::encodeName(argument);
+    QList<QByteArray> argv{program};
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        argv << QFile::encodeName(arguments.at(i));
 
-    // The file that was found is what runs: the program name of the command line cannot carry
-    // every character a folder name may hold.
-    const auto started = PosixProcess::Start(QFile::encodeName(converterFile), argv);
+    const auto started = PosixProcess::Start(program, argv);
     if (!started) {
         raiseError(QLatin1String("Unable to start ") + ConverterName);
         return;
@@ -241,9 +241,16 @@ void AVC::onTick()
     drainOutput();
     if (!m_reaped) {
         int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        const pid_t result = ::waitpid(m_pid, &status, WNOHANG);
+        if (result == m_pid) {
             m_reaped = true;
             m_waitStatus = status;
+        } else if (result < 0 && errno == ECHILD) {
+            // With SIGCHLD ignored (a disposition a parent may hand down) the system reaps
+            // children itself and their status is lost; the end of the output then says
+            // all there is.
+            m_reaped = true;
+            m_waitStatus = 0;
         }
     }
     emit Converting();

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +71,7 @@ private slots:
     void namedSetters();
     void applicationFolderWithOddCharacters_data();
     void applicationFolderWithOddCharacters();
+    void childrenReapedBySystem();
     void startedWithPipeAndOwnGroup();
     void eventOrder();
     void optionsClearedAfterComplete();
@@ -325,7 +327,24 @@ void tst_AVC::applicationFolderWithOddCharacters()
     m_avc->ConvertMedia(true);
     QVERIFY(runToEnd());
     QCOMPARE(folded(m_events), (QStringList{Ticked, Completed}));
-    QCOMPARE(receivedArguments().mid(1), (QStringList{"-i", "/a.avi", "-y", "/b.mp4"}));
+    QCOMPARE(receivedArguments(),
+             (QStringList{folder + QStringLiteral("/avformat.dll"), "-i", "/a.avi", "-y", "/b.mp4"}));
+}
+
+void tst_AVC::childrenReapedBySystem()
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous = {};
+    QCOMPARE(::sigaction(SIGCHLD, &ignore, &previous), 0);
+    const auto restore = qScopeGuard([&previous] { ::sigaction(SIGCHLD, &previous, nullptr); });
+
+    QVERIFY(install(FAKE_RECORD));
+    assign(*m_avc, filesOnly(QStringLiteral("/a.avi"), QStringLiteral("/b.mp4")));
+    m_avc->ConvertMedia(true);
+    QVERIFY(runToEnd());
+    QCOMPARE(folded(m_events), (QStringList{Ticked, Completed}));
+    QVERIFY(!m_timer->isActive());
 }
 
 void tst_AVC::startedWithPipeAndOwnGroup()
