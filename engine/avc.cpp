@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -51,23 +52,33 @@ bool sameFile(const QString &source, const QString &destination)
 
 // A job destroyed while its converter runs lets the converter run on. Someone must still
 // read the pipe, or a chatty converter blocks on its writes, and reap the converter, or it
-// stays a zombie as long as the program lives.
+// stays a zombie as long as the program lives. The converter is reaped as soon as it ends,
+// even when a child of its own keeps the pipe open.
 void drainAndReapInBackground(pid_t pid, int fd)
 {
     std::thread([pid, fd] {
-        const int flags = ::fcntl(fd, F_GETFL);
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        bool outputEnded = false;
+        bool reaped = false;
         char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0 || (n < 0 && errno == EINTR))
-                continue;
-            break;
+        while (!outputEnded || !reaped) {
+            if (!outputEnded) {
+                pollfd watched{fd, POLLIN, 0};
+                ::poll(&watched, 1, reaped ? -1 : 500);
+                for (;;) {
+                    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                    if (n > 0 || (n < 0 && errno == EINTR))
+                        continue;
+                    outputEnded = !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+                    break;
+                }
+            }
+            if (!reaped) {
+                int status = 0;
+                const pid_t result = ::waitpid(pid, &status, outputEnded ? 0 : WNOHANG);
+                reaped = result == pid || (result < 0 && errno != EINTR);
+            }
         }
         ::close(fd);
-        int status;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
     }).detach();
 }
 

@@ -356,7 +356,7 @@ void tst_AVC::startedWithPipeAndOwnGroup()
     QFile record(m_applicationFolder + QStringLiteral("/start.txt"));
     QVERIFY(record.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromLatin1(record.readAll()),
-             QStringLiteral("stdin /dev/null\noutputs one-pipe\ngroup own\n"));
+             QStringLiteral("stdin /dev/null\noutputs one-pipe\ngroup own\nsigpipe blocked\n"));
 }
 
 void tst_AVC::eventOrder()
