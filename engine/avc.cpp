@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -99,10 +100,12 @@ AVC::AVC(QTimer *pollTimer, const QString &applicationFolder, QObject *parent)
 
 AVC::~AVC()
 {
-    disconnect(m_pollTimer, nullptr, this, nullptr);
+    if (m_pollTimer)
+        disconnect(m_pollTimer, nullptr, this, nullptr);
     if (!isRunning())
         return;
-    m_pollTimer->stop();
+    if (m_pollTimer)
+        m_pollTimer->stop();
     delete m_notifier;
     m_notifier = nullptr;
     if (m_reaped) {
@@ -194,6 +197,11 @@ void AVC::startConverter(const QString &converterFile, const QString &commandLin
     for (qsizetype i = 1; i < arguments.size(); ++i)
         argv << QFile::encodeName(arguments.at(i));
 
+    if (!m_pollTimer) {
+        m_pollTimer = new QTimer(this);
+        connect(m_pollTimer, &QTimer::timeout, this, &AVC::onTick);
+    }
+
     const auto started = PosixProcess::Start(program, argv);
     if (!started) {
         raiseError(QLatin1String("Unable to start ") + ConverterName);
@@ -264,8 +272,10 @@ void AVC::onTick()
             m_waitStatus = 0;
         }
     }
+    // A handler of Converting may release the job.
+    const QPointer<AVC> alive(this);
     emit Converting();
-    if (m_outputEnded && m_reaped)
+    if (alive && m_outputEnded && m_reaped)
         finishConversion();
 }
 
@@ -276,7 +286,8 @@ void AVC::finishConversion()
     ::close(m_readFd);
     m_readFd = -1;
     m_pid = -1;
-    m_pollTimer->stop();
+    if (m_pollTimer)
+        m_pollTimer->stop();
     m_options = JobOptions();
 
     const PosixProcess::Ending ending = PosixProcess::EndingFromStatus(m_waitStatus);

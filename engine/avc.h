@@ -4,12 +4,13 @@
 #include "lastline.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <sys/types.h>
 
 class QSocketNotifier;
-class QTimer;
 
 /// The conversion job: the options of one conversion, its checks, and the converter process
 /// it starts, polls and cancels. Options are write-only; a finished conversion clears them,
@@ -77,7 +78,8 @@ private:
     void finishConversion();
 
     JobOptions m_options;
-    QTimer *m_pollTimer = nullptr;
+    // The timer belongs to the window, which may destroy it before the job.
+    QPointer<QTimer> m_pollTimer;
     QString m_applicationFolder;
 
     pid_t m_pid = -1;

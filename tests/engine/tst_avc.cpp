@@ -72,6 +72,7 @@ private slots:
     void applicationFolderWithOddCharacters_data();
     void applicationFolderWithOddCharacters();
     void childrenReapedBySystem();
+    void pollTimerDestroyedFirst();
     void startedWithPipeAndOwnGroup();
     void eventOrder();
     void optionsClearedAfterComplete();
@@ -345,6 +346,19 @@ void tst_AVC::childrenReapedBySystem()
     QVERIFY(runToEnd());
     QCOMPARE(folded(m_events), (QStringList{Ticked, Completed}));
     QVERIFY(!m_timer->isActive());
+}
+
+// The window may destroy its timer before the job; the job then neither touches it nor
+// stops working.
+void tst_AVC::pollTimerDestroyedFirst()
+{
+    m_timer.reset();
+    QVERIFY(install(FAKE_RECORD));
+    assign(*m_avc, filesOnly(QStringLiteral("/a.avi"), QStringLiteral("/b.mp4")));
+    m_avc->ConvertMedia(true);
+    QVERIFY(runToEnd());
+    QCOMPARE(folded(m_events), (QStringList{Ticked, Completed}));
+    m_avc.reset();
 }
 
 void tst_AVC::startedWithPipeAndOwnGroup()
