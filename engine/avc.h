@@ -66,8 +66,16 @@ public:
     bool isRunning() const { return m_pid > 0; }
 
 signals:
+    /// On every 300 ms tick while a converter runs, the last tick included.
     void Converting();
+    /// The converter's output has ended and the converter succeeded or was cancelled; the
+    /// options are cleared before.
     void Complete();
+    /// A rejected job ("No source filename defined", "No destination filename defined",
+    /// "Source and destination are the same file", "Unable to locate avformat.dll"), a
+    /// converter that could not be started ("Unable to start avformat.dll"; options kept),
+    /// or one that failed on its own ("Conversion failed (exit code N): <its last line>",
+    /// "Conversion failed (signal N)"; options cleared before).
     void ErrorEvent(QString &ErrorMessage);
 
 private:
