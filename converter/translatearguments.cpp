@@ -1,0 +1,384 @@
+#include "translatearguments.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace {
+
+using Names = std::vector<std::string_view>;
+
+bool contains(const Names &names, std::string_view name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+/// The legacy options that take a value, with the spelling FFmpeg wants today.
+/// `kbit` marks the bitrates that the legacy line gives in kbit/s as bare numbers.
+struct OptionRow
+{
+    std::string_view legacy;
+    std::string_view modern;
+    bool kbit = false;
+};
+
+const std::vector<OptionRow> &optionRows()
+{
+    // "-b" and "-qscale" get a stream specifier because without one today's
+    // FFmpeg applies them to the audio as well.
+    static const std::vector<OptionRow> rows = {
+        {"-b", "-b:v", true},
+        {"-ab", "-b:a", true},
+        {"-bt", "-bt", true},
+        {"-maxrate", "-maxrate", true},
+        {"-bufsize", "-bufsize", true},
+        {"-qscale", "-q:v"},
+        {"-vcodec", "-c:v"},
+        {"-acodec", "-c:a"},
+        {"-i", "-i"},
+        {"-r", "-r"},
+        {"-s", "-s"},
+        {"-vtag", "-vtag"},
+        {"-atag", "-atag"},
+        {"-aspect", "-aspect"},
+        {"-f", "-f"},
+        {"-target", "-target"},
+        {"-g", "-g"},
+        {"-ar", "-ar"},
+        {"-ac", "-ac"},
+        // Modern filter options, known only so that "-deinterlace" can join them.
+        {"-vf", "-vf"},
+        {"-filter:v", "-filter:v"},
+    };
+    return rows;
+}
+
+const OptionRow *findOption(std::string_view name)
+{
+    const auto &rows = optionRows();
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const OptionRow &row) { return row.legacy == name; });
+    return found == rows.end() ? nullptr : &*found;
+}
+
+/// Legacy encoder names that name a codec rather than an encoder of today's
+/// FFmpeg: the encoders that write it, the library one first and a built-in
+/// one of the same codec, when there is one, as the fallback.
+struct EncoderRow
+{
+    std::string_view legacy;
+    std::string_view codec;
+    Names encoders;
+};
+
+const std::vector<EncoderRow> &encoderRows()
+{
+    static const std::vector<EncoderRow> rows = {
+        {"xvid", "mpeg4", {"libxvid", "mpeg4"}},
+        {"h264", "h264", {"libx264", "libopenh264"}},
+        {"mp3", "mp3", {"libmp3lame", "libshine"}},
+        {"amr_nb", "amr_nb", {"libopencore_amrnb"}},
+        {"amr_wb", "amr_wb", {"libvo_amrwbenc"}},
+        {"theora", "theora", {"libtheora"}},
+        {"vorbis", "vorbis", {"libvorbis"}},
+    };
+    return rows;
+}
+
+/// What a container holds. An empty codec list means the muxer takes nearly
+/// anything and FFmpeg is left to judge; the fallbacks are encoders, nearest
+/// first, used when the requested codec cannot be stored or has no encoder.
+struct ContainerRow
+{
+    std::string_view muxer;
+    Names extensions;
+    Names videoCodecs;
+    Names audioCodecs;
+    Names videoFallbacks;
+    Names audioFallbacks;
+    /// FFmpeg picks H.264 for these when no video codec is named.
+    bool videoDefaultsToH264 = false;
+};
+
+const std::vector<ContainerRow> &containerRows()
+{
+    static const std::vector<ContainerRow> rows = {
+        {"avi", {"avi"}, {}, {}, {"mpeg4"}, {"libmp3lame", "mp2"}},
+        {"asf", {"asf", "wmv", "wma", "wm"}, {}, {}, {"wmv2"}, {"wmav2"}},
+        {"mpeg",
+         {"mpg", "mpeg", "mpe"},
+         {},
+         {"mp1", "mp2", "mp3", "ac3", "dts", "pcm_dvd", "pcm_s16be"},
+         {"mpeg1video"},
+         {"mp2"}},
+        {"flv",
+         {"flv"},
+         {"flv1", "h264", "vp6", "vp6f", "vp6a", "flashsv", "flashsv2"},
+         {"mp3", "aac", "adpcm_swf", "nellymoser", "pcm_u8", "pcm_s16be", "pcm_s16le", "pcm_mulaw", "pcm_alaw",
+          "speex"},
+         {"flv"},
+         {"libmp3lame", "aac"}},
+        {"swf",
+         {"swf"},
+         {"flv1", "vp6", "vp6f", "flashsv", "png", "mjpeg"},
+         {"mp3"},
+         {"flv"},
+         {"libmp3lame", "libshine"}},
+        {"3gp", {"3gp"}, {"h263", "h264", "mpeg4"}, {"aac", "amr_nb", "amr_wb"}, {"mpeg4"}, {"aac"}},
+        {"3g2", {"3g2"}, {"h263", "h264", "mpeg4"}, {"aac", "amr_nb", "amr_wb"}, {"mpeg4"}, {"aac"}},
+        {"mp4",
+         {"mp4", "m4v", "m4a"},
+         {"mpeg4", "h264", "hevc", "av1", "vp9", "mpeg1video", "mpeg2video", "mjpeg", "png", "vc1", "dirac"},
+         {"aac", "mp3", "mp2", "mp1", "ac3", "eac3", "alac", "opus", "dts"},
+         {"mpeg4"},
+         {"aac"},
+         true},
+        {"mov", {"mov", "qt"}, {}, {}, {"mpeg4"}, {"aac"}, true},
+        {"matroska", {"mkv"}, {}, {}, {"mpeg4"}, {"libvorbis", "aac"}, true},
+        {"rm", {"rm", "ra"}, {}, {"ac3", "aac", "ra_144"}, {"rv20"}, {"ac3"}},
+        {"ogg", {"ogg", "ogv", "oga"}, {"theora", "vp8"}, {"vorbis", "flac", "opus", "speex"}, {"libtheora"},
+         {"libvorbis", "flac"}},
+        {"mp3", {"mp3"}, {}, {"mp3"}, {}, {"libmp3lame", "libshine"}},
+        {"wav", {"wav"}, {}, {}, {}, {"pcm_s16le"}},
+    };
+    return rows;
+}
+
+const ContainerRow *findContainer(std::string_view muxer)
+{
+    const auto &rows = containerRows();
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const ContainerRow &row) { return row.muxer == muxer; });
+    return found == rows.end() ? nullptr : &*found;
+}
+
+bool isBareNumber(std::string_view text)
+{
+    bool digits = false;
+    bool dot = false;
+    for (const char c : text) {
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            digits = true;
+        } else if (c == '.' && !dot) {
+            dot = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+enum class Stream { Video, Audio };
+
+struct CodecChoice
+{
+    std::string encoder;
+    std::string reason;
+};
+
+/// Picks the encoder for a requested codec name: the legacy name's encoders
+/// first, then, when the container cannot hold the codec or nothing writes it,
+/// the container's nearest alternative.
+CodecChoice chooseEncoder(Stream stream, const std::string &requested, const ContainerRow *container,
+                          const EncoderSet &encoders)
+{
+    if (requested == "copy")
+        return {requested, {}};
+
+    const auto &aliases = encoderRows();
+    const auto alias = std::find_if(aliases.begin(), aliases.end(), [&](const EncoderRow &row) { return row.legacy == requested; });
+
+    std::optional<std::string> encoder;
+    std::optional<std::string> codec;
+    std::string reason;
+    if (alias != aliases.end()) {
+        codec = std::string(alias->codec);
+        for (const auto candidate : alias->encoders) {
+            if (encoders.contains(candidate)) {
+                encoder = std::string(candidate);
+                break;
+            }
+        }
+        if (!encoder)
+            reason = "no encoder for " + requested + " in this FFmpeg";
+        else if (*encoder != alias->encoders.front())
+            reason = std::string(alias->encoders.front()) + " is not in this FFmpeg";
+    } else {
+        encoder = requested;
+    }
+
+    const Names noNames;
+    const Names &held = !container ? noNames : stream == Stream::Video ? container->videoCodecs : container->audioCodecs;
+    const Names &fallbacks =
+        !container ? noNames : stream == Stream::Video ? container->videoFallbacks : container->audioFallbacks;
+
+    bool substitute = !encoder;
+    if (encoder && !held.empty() && !(codec && contains(held, *codec)) && !contains(held, *encoder)) {
+        if (!codec)
+            codec = encoders.codecOf(*encoder);
+        // An encoder FFmpeg does not know is left for FFmpeg to report by its own name.
+        if (codec && !contains(held, *codec)) {
+            substitute = true;
+            reason = std::string(container->muxer) + " cannot hold " + *codec;
+        }
+    }
+    if (!substitute)
+        return {encoder.value_or(requested), reason};
+
+    for (const auto candidate : fallbacks) {
+        if (encoders.contains(candidate))
+            return {std::string(candidate), reason};
+    }
+    return {encoder.value_or(requested), reason};
+}
+
+/// The option that asks `encoder` for a constant high quality, the nearest
+/// today's FFmpeg has to keeping the source's quality.
+std::vector<std::string> sameQualityFor(std::string_view encoder)
+{
+    if (encoder == "libx264" || encoder == "libx264rgb" || encoder == "libx265")
+        return {"-crf", "18"};
+    if (encoder == "libtheora")
+        return {"-q:v", "10"};
+    return {"-q:v", "2"};
+}
+
+std::string joined(const std::vector<std::string> &words)
+{
+    std::string text;
+    for (const auto &word : words) {
+        if (!text.empty())
+            text += ' ';
+        text += word;
+    }
+    return text;
+}
+
+/// One argument of the legacy line, with its value when it takes one.
+struct Item
+{
+    std::string name;
+    std::optional<std::string> value;
+    const OptionRow *option = nullptr;
+};
+
+} // namespace
+
+std::string ContainerOf(std::string_view destination, std::string_view forcedFormat)
+{
+    if (!forcedFormat.empty())
+        return std::string(forcedFormat);
+    const auto slash = destination.find_last_of("/\\");
+    const auto fileName = slash == std::string_view::npos ? destination : destination.substr(slash + 1);
+    const auto dot = fileName.rfind('.');
+    if (dot == std::string_view::npos)
+        return {};
+    std::string extension(fileName.substr(dot + 1));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const auto &row : containerRows()) {
+        if (contains(row.extensions, extension))
+            return std::string(row.muxer);
+    }
+    return {};
+}
+
+Translation TranslateArguments(const std::vector<std::string> &legacy, const EncoderSet &encoders)
+{
+    std::vector<Item> items;
+    for (std::size_t i = 0; i < legacy.size(); ++i) {
+        const OptionRow *option = findOption(legacy[i]);
+        if (option && i + 1 < legacy.size()) {
+            items.push_back({legacy[i], legacy[i + 1], option});
+            ++i;
+        } else {
+            items.push_back({legacy[i], std::nullopt, nullptr});
+        }
+    }
+
+    // The destination is the last argument unless that is an option; an output
+    // format forced after the last input names the container.
+    std::string destination;
+    if (!items.empty() && !items.back().option && (items.back().name.size() < 2 || items.back().name[0] != '-'))
+        destination = items.back().name;
+    std::string forcedFormat;
+    for (const auto &item : items) {
+        if (item.name == "-i")
+            forcedFormat.clear();
+        else if (item.name == "-f" && item.value)
+            forcedFormat = *item.value;
+    }
+    const ContainerRow *container = findContainer(ContainerOf(destination, forcedFormat));
+
+    bool sameQuality = false;
+    bool deinterlace = false;
+    bool hasVideoFilter = false;
+    std::optional<CodecChoice> video;
+    for (const auto &item : items) {
+        sameQuality = sameQuality || item.name == "-sameq";
+        deinterlace = deinterlace || item.name == "-deinterlace";
+        hasVideoFilter = hasVideoFilter || (item.option && (item.option->modern == "-vf" || item.option->modern == "-filter:v"));
+        if (item.name == "-vcodec" && item.value)
+            video = chooseEncoder(Stream::Video, *item.value, container, encoders);
+    }
+
+    Translation result;
+    result.arguments = {"-nostdin", "-hide_banner"};
+    bool qualityDone = false;
+    bool filterDone = false;
+    for (const auto &item : items) {
+        if (item.option && item.value) {
+            const std::string modern(item.option->modern);
+            std::string value = *item.value;
+            std::string reason;
+            if (item.option->kbit && isBareNumber(value)) {
+                value += 'k';
+                reason = "kbit/s";
+            } else if (item.name == "-vcodec") {
+                const auto choice = chooseEncoder(Stream::Video, value, container, encoders);
+                value = choice.encoder;
+                reason = choice.reason;
+            } else if (item.name == "-acodec") {
+                const auto choice = chooseEncoder(Stream::Audio, value, container, encoders);
+                value = choice.encoder;
+                reason = choice.reason;
+            } else if (modern == "-vf" || modern == "-filter:v") {
+                if (deinterlace && !filterDone) {
+                    value = "yadif," + value;
+                    reason = "for -deinterlace";
+                    filterDone = true;
+                }
+            }
+            result.arguments.push_back(modern);
+            result.arguments.push_back(value);
+            if (value != *item.value) {
+                std::string note = item.name + ' ' + *item.value + " -> " + modern + ' ' + value;
+                if (!reason.empty())
+                    note += " (" + reason + ')';
+                result.notes.push_back(note);
+            } else if (!reason.empty()) {
+                // Nothing could be put in its place; FFmpeg will fail, and this says why.
+                result.notes.push_back(item.name + ' ' + value + ": " + reason);
+            }
+        } else if (item.name == "-sameq") {
+            if (qualityDone)
+                continue;
+            qualityDone = true;
+            std::string encoder = video ? video->encoder : std::string();
+            if (!video && container && container->videoDefaultsToH264 && encoders.contains("libx264"))
+                encoder = "libx264";
+            const auto quality = sameQualityFor(encoder);
+            result.arguments.insert(result.arguments.end(), quality.begin(), quality.end());
+            result.notes.push_back("-sameq -> " + joined(quality));
+        } else if (item.name == "-deinterlace") {
+            // Joined into the filter chain the line already names, if any.
+            if (hasVideoFilter || filterDone)
+                continue;
+            filterDone = true;
+            result.arguments.push_back("-vf");
+            result.arguments.push_back("yadif");
+            result.notes.push_back("-deinterlace -> -vf yadif");
+        } else {
+            result.arguments.push_back(item.name);
+        }
+    }
+    return result;
+}

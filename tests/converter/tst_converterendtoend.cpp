@@ -1,0 +1,414 @@
+#include "commandline.h"
+#include "joboptions.h"
+#include "presettable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+constexpr int SourceWidth = 320;
+constexpr int SourceHeight = 240;
+constexpr int SourceSampleRate = 44100;
+constexpr int SourceChannels = 2;
+
+/// What ffprobe should find in a converted file.
+struct Expected
+{
+    QString formatName;
+    /// The major brand of the ISO family (".mov", ".3gp"...), whose files all
+    /// share one format name; empty for the others.
+    QString brand;
+    /// Empty when the file must hold no video.
+    QString videoCodec;
+    QString frameSize;
+    QString audioCodec;
+    QString sampleRate;
+    QString channels;
+};
+
+QString extensionOf(const QString &path)
+{
+    return '.' + QFileInfo(path).suffix().toLower();
+}
+
+/// The codec each legacy codec name writes.
+QString writtenCodec(const QString &legacy)
+{
+    static const QHash<QString, QString> written = {
+        {"xvid", "mpeg4"}, {"h264", "h264"}, {"mp3", "mp3"}, {"amr_nb", "amr_nb"},
+    };
+    return written.value(legacy, legacy);
+}
+
+/// What the converter documents it writes instead when the destination's
+/// container cannot hold the requested codec.
+QString substituteFor(const QString &extension, const QString &codec)
+{
+    static const QHash<QString, QString> substitutes = {
+        {".flv h263", "flv1"}, {".flv mpeg4", "flv1"}, {".flv ac3", "mp3"},
+        {".mpg aac", "mp2"},   {".mpg pcm_s16le", "mp2"}, {".3gp mp3", "aac"},
+    };
+    return substitutes.value(extension + ' ' + codec, codec);
+}
+
+Expected expectedFor(const JobOptions &job, bool sourceHasVideo)
+{
+    static const QHash<QString, QPair<QString, QString>> containers = {
+        {".avi", {"avi", ""}},   {".mpg", {"mpeg", ""}},     {".mp3", {"mp3", ""}},
+        {".wmv", {"asf", ""}},   {".rm", {"rm", ""}},         {".flv", {"flv", ""}},
+        {".wav", {"wav", ""}},   {".mov", {"mov,mp4,m4a,3gp,3g2,mj2", "qt  "}},
+        {".3gp", {"mov,mp4,m4a,3gp,3g2,mj2", "3gp4"}},       {".3g2", {"mov,mp4,m4a,3gp,3g2,mj2", "3g2a"}},
+        {".mp4", {"mov,mp4,m4a,3gp,3g2,mj2", "isom"}},
+    };
+    // What FFmpeg writes when the line names no codec.
+    static const QHash<QString, QString> defaultVideo = {{".mov", "h264"}};
+    static const QHash<QString, QString> defaultAudio = {
+        {".avi", "mp3"}, {".mpg", "mp2"}, {".wmv", "wmav2"}, {".rm", "ac3"}};
+
+    const QString extension = extensionOf(job.text(JobField::DestFile));
+    Expected expected;
+    expected.formatName = containers.value(extension).first;
+    expected.brand = containers.value(extension).second;
+    const bool audioOnlyContainer = extension == ".mp3" || extension == ".wav";
+    if (sourceHasVideo && !audioOnlyContainer) {
+        const QString codec = job.text(JobField::VideoCodec);
+        expected.videoCodec = codec.isEmpty() ? defaultVideo.value(extension)
+                                              : substituteFor(extension, writtenCodec(codec));
+        expected.frameSize = job.text(JobField::VideoSize).isEmpty()
+                                 ? QStringLiteral("%1x%2").arg(SourceWidth).arg(SourceHeight)
+                                 : job.text(JobField::VideoSize);
+    }
+    const QString audio = job.text(JobField::AudioCodec);
+    expected.audioCodec = audio.isEmpty() ? defaultAudio.value(extension) : substituteFor(extension, writtenCodec(audio));
+    expected.sampleRate = job.text(JobField::AudioSamples).isEmpty() ? QString::number(SourceSampleRate)
+                                                                     : job.text(JobField::AudioSamples);
+    expected.channels = job.text(JobField::AudioChannels).isEmpty() ? QString::number(SourceChannels)
+                                                                    : job.text(JobField::AudioChannels);
+    return expected;
+}
+
+bool runQuietly(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    if (output)
+        *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool processGone(qint64 pid)
+{
+    // An orphan that nobody reaps stays a zombie; it no longer runs.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const int end = line.lastIndexOf(')');
+    return end < 0 || line.mid(end + 2, 1) == "Z";
+}
+
+QList<qint64> childrenOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    QList<qint64> children;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const auto &word : file.readAll().split(' '))
+            if (!word.trimmed().isEmpty())
+                children << word.trimmed().toLongLong();
+    }
+    return children;
+}
+
+} // namespace
+
+class TestConverterEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void presets_data();
+    void presets();
+    void customFormats_data();
+    void customFormats();
+    void audioOnlySource_data();
+    void audioOnlySource();
+    void failures_data();
+    void failures();
+    void sigkillLeavesNoFfmpeg();
+
+private:
+    void convertAndCheck(JobOptions job, const QString &source, const QString &extension, bool sourceHasVideo);
+
+    QTemporaryDir m_dir;
+    QString m_videoSource;
+    QString m_audioSource;
+    QString m_ffmpeg;
+    QString m_ffprobe;
+    int m_outputs = 0;
+};
+
+void TestConverterEndToEnd::initTestCase()
+{
+    m_ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    m_ffprobe = QStandardPaths::findExecutable("ffprobe");
+    QVERIFY2(!m_ffmpeg.isEmpty() && !m_ffprobe.isEmpty(), "ffmpeg and ffprobe are needed on the PATH");
+    QVERIFY(m_dir.isValid());
+
+    // Spaces in the names: the line goes through quoting and splitting.
+    m_videoSource = m_dir.filePath("source clip.mp4");
+    const QString tone = QStringLiteral("sine=frequency=440:sample_rate=%1:duration=2").arg(SourceSampleRate);
+    QByteArray output;
+    QVERIFY2(runQuietly(m_ffmpeg,
+                        {"-nostdin", "-hide_banner", "-y", "-f", "lavfi", "-i",
+                         QStringLiteral("testsrc=size=%1x%2:rate=25:duration=2").arg(SourceWidth).arg(SourceHeight),
+                         "-f", "lavfi", "-i", tone, "-ac", QString::number(SourceChannels), "-c:v", "mpeg4", "-q:v",
+                         "3", "-c:a", "aac", "-shortest", "-threads", "1", m_videoSource},
+                        &output),
+             output.constData());
+    m_audioSource = m_dir.filePath("source tone.wav");
+    QVERIFY2(runQuietly(m_ffmpeg,
+                        {"-nostdin", "-hide_banner", "-y", "-f", "lavfi", "-i", tone, "-ac",
+                         QString::number(SourceChannels), m_audioSource},
+                        &output),
+             output.constData());
+}
+
+void TestConverterEndToEnd::convertAndCheck(JobOptions job, const QString &source, const QString &extension,
+                                            bool sourceHasVideo)
+{
+    const QString destination = m_dir.filePath(QStringLiteral("converted %1%2").arg(++m_outputs).arg(extension));
+    job.setText(JobField::SourceFile, source);
+    job.setText(JobField::DestFile, destination);
+
+    // The line exactly as Velmora composes it, split as the converter receives it.
+    QStringList arguments = SplitCommandLine(ComposeCommandLine(ShortPath(AVFORMAT_DLL_PATH), job, true)).mid(1);
+    QVERIFY(!arguments.isEmpty());
+    QCOMPARE(arguments.last(), destination);
+    // A user-typed modern option keeps the test within its share of the machine.
+    arguments.insert(arguments.size() - 1, "-threads");
+    arguments.insert(arguments.size() - 1, "1");
+
+    QProcess converter;
+    converter.setProcessChannelMode(QProcess::MergedChannels);
+    converter.start(AVFORMAT_DLL_PATH, arguments);
+    QVERIFY(converter.waitForFinished(120000));
+    const QByteArray log = converter.readAll();
+    const QString ending = converter.exitStatus() == QProcess::CrashExit
+                               ? QStringLiteral("killed by a signal")
+                               : QStringLiteral("exit status %1").arg(converter.exitCode());
+    QVERIFY2(converter.exitStatus() == QProcess::NormalExit && converter.exitCode() == 0,
+             qPrintable(ending + '\n' + arguments.join(' ') + '\n' + QString::fromUtf8(log.right(1500))));
+
+    QByteArray probeOutput;
+    QVERIFY2(runQuietly(m_ffprobe,
+                        {"-v", "error", "-of", "json", "-show_entries",
+                         "format=format_name:format_tags=major_brand:"
+                         "stream=codec_type,codec_name,width,height,sample_rate,channels",
+                         destination},
+                        &probeOutput),
+             probeOutput.constData());
+    const QJsonObject probe = QJsonDocument::fromJson(probeOutput).object();
+    const Expected expected = expectedFor(job, sourceHasVideo);
+
+    QCOMPARE(probe["format"]["format_name"].toString(), expected.formatName);
+    if (!expected.brand.isEmpty())
+        QCOMPARE(probe["format"]["tags"]["major_brand"].toString(), expected.brand);
+
+    QJsonObject video;
+    QJsonObject audio;
+    int videoStreams = 0;
+    int audioStreams = 0;
+    for (const auto &value : probe["streams"].toArray()) {
+        const QJsonObject stream = value.toObject();
+        if (stream["codec_type"].toString() == "video") {
+            video = stream;
+            ++videoStreams;
+        } else if (stream["codec_type"].toString() == "audio") {
+            audio = stream;
+            ++audioStreams;
+        }
+    }
+    QCOMPARE(videoStreams, expected.videoCodec.isEmpty() ? 0 : 1);
+    if (!expected.videoCodec.isEmpty()) {
+        QCOMPARE(video["codec_name"].toString(), expected.videoCodec);
+        QCOMPARE(QStringLiteral("%1x%2").arg(video["width"].toInt()).arg(video["height"].toInt()),
+                 expected.frameSize);
+    }
+    QCOMPARE(audioStreams, 1);
+    QCOMPARE(audio["codec_name"].toString(), expected.audioCodec);
+    QCOMPARE(audio["sample_rate"].toString(), expected.sampleRate);
+    QCOMPARE(QString::number(audio["channels"].toInt()), expected.channels);
+}
+
+void TestConverterEndToEnd::presets_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const auto &preset : PresetTable::rows())
+        QTest::newRow(qPrintable(preset.name)) << preset.name;
+    QCOMPARE(PresetTable::rows().size(), 28);
+}
+
+void TestConverterEndToEnd::presets()
+{
+    QFETCH(QString, name);
+    JobOptions job;
+    const auto extension = PresetTable::ApplyPreset(name, job);
+    QVERIFY(extension);
+    convertAndCheck(job, m_videoSource, *extension, true);
+}
+
+void TestConverterEndToEnd::customFormats_data()
+{
+    // The custom panels' lists, as "Formato Personalizado" assigns them.
+    QTest::addColumn<QString>("videoCodec");
+    QTest::addColumn<QString>("videoBitrate");
+    QTest::addColumn<QString>("frameRate");
+    QTest::addColumn<QString>("frameSize");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("audioCodec");
+    QTest::addColumn<QString>("audioBitrate");
+    QTest::addColumn<QString>("sampleRate");
+    QTest::addColumn<QString>("channels");
+    QTest::addColumn<bool>("switches");
+
+    QTest::newRow("mpeg4 aac mp4") << "mpeg4" << "1000" << "25" << "640x480" << ".mp4" << "aac" << "128" << "48000"
+                                   << "2" << false;
+    QTest::newRow("h263 ac3 flv, both substituted") << "h263" << "360" << "25" << "352x288" << ".flv" << "ac3"
+                                                    << "64" << "22050" << "1" << false;
+    QTest::newRow("xvid mp2 avi, switches on") << "xvid" << "512" << "29.97" << "320x240" << ".avi" << "mp2" << "128"
+                                               << "44100" << "1" << true;
+    QTest::newRow("mpeg2video ac3 mpg") << "mpeg2video" << "1500" << "25" << "704x576" << ".mpg" << "ac3" << "192"
+                                        << "48000" << "2" << false;
+    QTest::newRow("wmv1 wmav1 wmv") << "wmv1" << "768" << "30" << "320x240" << ".wmv" << "wmav1" << "128" << "44100"
+                                    << "2" << false;
+    QTest::newRow("h264 mp3 mov, switches on") << "h264" << "1000" << "24" << "640x480" << ".mov" << "mp3" << "128"
+                                               << "44100" << "2" << true;
+    QTest::newRow("mpeg4 mp3 3gp") << "mpeg4" << "216" << "11" << "176x144" << ".3gp" << "mp3" << "64" << "22050"
+                                   << "1" << false;
+    QTest::newRow("mpeg1video pcm_s16le mpg") << "mpeg1video" << "1200" << "25" << "352x288" << ".mpg" << "pcm_s16le"
+                                              << "128" << "44100" << "2" << false;
+}
+
+void TestConverterEndToEnd::customFormats()
+{
+    QFETCH(QString, videoCodec);
+    QFETCH(QString, videoBitrate);
+    QFETCH(QString, frameRate);
+    QFETCH(QString, frameSize);
+    QFETCH(QString, extension);
+    QFETCH(QString, audioCodec);
+    QFETCH(QString, audioBitrate);
+    QFETCH(QString, sampleRate);
+    QFETCH(QString, channels);
+    QFETCH(bool, switches);
+
+    JobOptions job;
+    job.setText(JobField::VideoSize, frameSize);
+    job.setText(JobField::VideoFrameRate, frameRate);
+    job.setText(JobField::VideoBitrate, videoBitrate);
+    job.setText(JobField::VideoCodec, videoCodec);
+    job.setText(JobField::AudioCodec, audioCodec);
+    job.setText(JobField::AudioChannels, channels);
+    job.setText(JobField::AudioBitrate, audioBitrate);
+    job.setText(JobField::AudioSamples, sampleRate);
+    job.setSwitch(JobSwitch::SameQuality, switches);
+    job.setSwitch(JobSwitch::DeInterlace, switches);
+    convertAndCheck(job, m_videoSource, extension, true);
+}
+
+void TestConverterEndToEnd::audioOnlySource_data()
+{
+    QTest::addColumn<QString>("name");
+    // Video options, filters and quality switches with no video to apply them to.
+    for (const auto *name : {"AVI (MPEG4-DivX-Compatible)", "iPOD Video (320x240) MPEG4", "QuickTime MOV",
+                             "FLV (Flash Live Video)", "3GP (for Mobile)", "WAVE Sound (WAV)", "MP3 Sound (MP3)"})
+        QTest::newRow(name) << QString(name);
+}
+
+void TestConverterEndToEnd::audioOnlySource()
+{
+    QFETCH(QString, name);
+    JobOptions job;
+    const auto extension = PresetTable::ApplyPreset(name, job);
+    QVERIFY(extension);
+    convertAndCheck(job, m_audioSource, *extension, false);
+}
+
+void TestConverterEndToEnd::failures_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("missing source") << "no such clip.avi" << "out 1.avi" << "no such clip.avi";
+    QTest::newRow("source that is no media") << "not media.avi" << "out 2.avi" << "not media.avi";
+    QTest::newRow("source that is a folder") << "a folder.avi" << "out 3.avi" << "a folder.avi";
+    QTest::newRow("destination in a missing folder") << "" << "missing folder/out.avi" << "missing folder/out.avi";
+    QTest::newRow("destination under a file") << "" << "not media.avi/out.avi" << "not media.avi/out.avi";
+}
+
+void TestConverterEndToEnd::failures()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(QString, named);
+
+    QFile garbage(m_dir.filePath("not media.avi"));
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    garbage.write("This is a text file, not a video.\n");
+    garbage.close();
+    QDir(m_dir.path()).mkpath("a folder.avi");
+
+    const QString sourcePath = source.isEmpty() ? m_videoSource : m_dir.filePath(source);
+    QProcess converter;
+    converter.setProcessChannelMode(QProcess::MergedChannels);
+    converter.start(AVFORMAT_DLL_PATH, {"-i", sourcePath, "-y", "-b", "360", "-vcodec", "xvid", "-ab", "64",
+                                        "-threads", "1", m_dir.filePath(destination)});
+    QVERIFY(converter.waitForFinished(120000));
+    QCOMPARE(converter.exitStatus(), QProcess::NormalExit);
+    QVERIFY(converter.exitCode() != 0);
+
+    // The last line says which file and why, so Velmora's status line can show it.
+    const QStringList lines = QString::fromUtf8(converter.readAll()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    const QString reason = lines.last().trimmed();
+    QVERIFY2(reason.startsWith(m_dir.filePath(named) + ": ") && reason.size() > m_dir.filePath(named).size() + 2,
+             qPrintable(lines.join('\n')));
+}
+
+void TestConverterEndToEnd::sigkillLeavesNoFfmpeg()
+{
+    QProcess converter;
+    converter.setProcessChannelMode(QProcess::MergedChannels);
+    // Looped at its own pace, the conversion runs until it is stopped.
+    converter.start(AVFORMAT_DLL_PATH, {"-stream_loop", "-1", "-re", "-i", m_videoSource, "-y", "-vcodec", "mpeg4",
+                                        "-threads", "1", m_dir.filePath("endless.avi")});
+    QVERIFY(converter.waitForStarted());
+    const qint64 pid = converter.processId();
+    QTRY_VERIFY_WITH_TIMEOUT(childrenOf(pid).size() == 1, 30000);
+    const qint64 ffmpeg = childrenOf(pid).first();
+    QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(ffmpeg)).symLinkTarget(),
+             QFileInfo(m_ffmpeg).canonicalFilePath());
+
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    QVERIFY(converter.waitForFinished(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(ffmpeg), 30000);
+}
+
+QTEST_GUILESS_MAIN(TestConverterEndToEnd)
+#include "tst_converterendtoend.moc"

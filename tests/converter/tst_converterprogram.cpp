@@ -1,0 +1,324 @@
+#include "childprocess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+/// A folder holding a copy of avformat.dll and, when asked, the fake FFmpeg
+/// beside it under the name "ffmpeg"; PATH points at an empty folder so that
+/// no other FFmpeg is found.
+class Sandbox
+{
+public:
+    explicit Sandbox(bool withFfmpeg)
+    {
+        QDir(m_dir.path()).mkdir("emptypath");
+        QFile::copy(QStringLiteral(AVFORMAT_DLL_PATH), program());
+        if (withFfmpeg)
+            QFile::copy(QStringLiteral(FAKE_FFMPEG_PATH), path("ffmpeg"));
+        m_environment.insert("PATH", path("emptypath"));
+        m_environment.insert("FAKE_FFMPEG_RECORD", path("record.txt"));
+    }
+
+    ~Sandbox()
+    {
+        // A failed test must not leave its fake FFmpeg waiting for ever.
+        for (const auto &line : record().filter(QRegularExpression("^pid="))) {
+            const qint64 pid = line.mid(4).toLongLong();
+            // Only while that id still belongs to our fake, never to a process that reused it.
+            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == path("ffmpeg"))
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+    }
+    Sandbox(const Sandbox &) = delete;
+    Sandbox &operator=(const Sandbox &) = delete;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString program() const { return path("avformat.dll"); }
+    void set(const QString &name, const QString &value) { m_environment.insert(name, value); }
+    QProcessEnvironment environment() const { return m_environment; }
+
+    void start(QProcess &process, const QStringList &arguments) const
+    {
+        process.setProcessEnvironment(m_environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program(), arguments);
+    }
+
+    /// Runs avformat.dll to its end; returns its exit status and output.
+    int run(const QStringList &arguments, QString *output = nullptr) const
+    {
+        QProcess process;
+        start(process, arguments);
+        process.waitForFinished(60000);
+        if (output)
+            *output = QString::fromUtf8(process.readAll());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    /// What the fake FFmpeg recorded: its arguments, then its observations.
+    QStringList record() const
+    {
+        QFile file(path("record.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
+};
+
+bool processGone(qint64 pid)
+{
+    // An orphan that nobody reaps stays a zombie; it no longer runs.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const int end = line.lastIndexOf(')');
+    return end < 0 || line.mid(end + 2, 1) == "Z";
+}
+
+} // namespace
+
+class TestConverterProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findProgram_data();
+    void findProgram();
+    void ffmpegNotFound();
+    void ffmpegOnPath();
+    void unusableFfmpeg();
+    void exitStatus_data();
+    void exitStatus();
+    void argumentsReachFfmpeg();
+    void encoderListComesFromFfmpeg();
+    void closedOutputDoesNotStopConversion();
+    void sigkillLeavesNoFfmpeg();
+};
+
+void TestConverterProgram::findProgram_data()
+{
+    QTest::addColumn<QStringList>("executables");
+    QTest::addColumn<QStringList>("plainFiles");
+    QTest::addColumn<QString>("searchPath");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("beside wins over PATH") << QStringList{"beside/ffmpeg", "p1/ffmpeg"} << QStringList{} << "%1/p1"
+                                           << "beside/ffmpeg";
+    QTest::newRow("PATH in order") << QStringList{"p2/ffmpeg", "p3/ffmpeg"} << QStringList{} << "%1/p1:%1/p2:%1/p3"
+                                   << "p2/ffmpeg";
+    QTest::newRow("not executable beside") << QStringList{"p1/ffmpeg"} << QStringList{"beside/ffmpeg"} << "%1/p1"
+                                           << "p1/ffmpeg";
+    QTest::newRow("not executable on PATH") << QStringList{"p2/ffmpeg"} << QStringList{"p1/ffmpeg"}
+                                            << "%1/p1:%1/p2" << "p2/ffmpeg";
+    QTest::newRow("folder named ffmpeg") << QStringList{"p2/ffmpeg", "beside/ffmpeg/x"} << QStringList{}
+                                         << "%1/p2" << "p2/ffmpeg";
+    QTest::newRow("empty entry is the current folder") << QStringList{"cwd/ffmpeg"} << QStringList{} << "%1/p1::"
+                                                       << "cwd/ffmpeg";
+    QTest::newRow("nowhere") << QStringList{} << QStringList{"p1/ffmpeg"} << "%1/p1:%1/p2" << "";
+    QTest::newRow("empty PATH, none in current folder") << QStringList{"p1/ffmpeg"} << QStringList{} << "" << "";
+}
+
+void TestConverterProgram::findProgram()
+{
+    QFETCH(QStringList, executables);
+    QFETCH(QStringList, plainFiles);
+    QFETCH(QString, searchPath);
+    QFETCH(QString, expected);
+
+    QTemporaryDir root;
+    QDir dir(root.path());
+    for (const auto &folder : {"beside", "p1", "p2", "p3", "cwd"})
+        dir.mkpath(folder);
+    auto create = [&](const QString &relative, bool executable) {
+        dir.mkpath(QFileInfo(relative).path());
+        QFile file(dir.filePath(relative));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.setPermissions(executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                       : QFile::ReadOwner | QFile::WriteOwner);
+    };
+    for (const auto &relative : executables)
+        create(relative, true);
+    for (const auto &relative : plainFiles)
+        create(relative, false);
+
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.filePath("cwd"));
+    const std::string found =
+        FindProgram("ffmpeg", dir.filePath("beside").toStdString(), searchPath.arg(root.path()).toStdString());
+    QDir::setCurrent(previous);
+
+    QString relative = QString::fromStdString(found);
+    if (relative == "./ffmpeg")
+        relative = "cwd/ffmpeg";
+    else if (!relative.isEmpty())
+        relative = dir.relativeFilePath(relative);
+    QCOMPARE(relative, expected);
+}
+
+void TestConverterProgram::ffmpegNotFound()
+{
+    Sandbox sandbox(false);
+    QString output;
+    const int status = sandbox.run({"-i", sandbox.path("in.avi"), "-y", sandbox.path("out.avi")}, &output);
+    QVERIFY(status > 0);
+    QCOMPARE(output, QString("ffmpeg not found\n"));
+}
+
+void TestConverterProgram::ffmpegOnPath()
+{
+    Sandbox sandbox(false);
+    QDir(sandbox.path("")).mkdir("tools");
+    QVERIFY(QFile::copy(QStringLiteral(FAKE_FFMPEG_PATH), sandbox.path("tools/ffmpeg")));
+    sandbox.set("PATH", sandbox.path("emptypath") + ':' + sandbox.path("tools"));
+
+    QCOMPARE(sandbox.run({"-i", "in.avi", "-ab", "64", "out.avi"}), 0);
+    QCOMPARE(sandbox.record().mid(0, 7),
+             QStringList({"-nostdin", "-hide_banner", "-i", "in.avi", "-b:a", "64k", "out.avi"}));
+}
+
+void TestConverterProgram::unusableFfmpeg()
+{
+    Sandbox sandbox(false);
+    QFile broken(sandbox.path("ffmpeg"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("\x7f" "ELF but not really");
+    broken.close();
+    broken.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QString output;
+    const int status = sandbox.run({"-i", "in.avi", "out.avi"}, &output);
+    QCOMPARE(status, 127);
+    const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith("cannot run " + sandbox.path("ffmpeg") + ": "), qPrintable(output));
+}
+
+void TestConverterProgram::exitStatus_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("success") << "FAKE_FFMPEG_EXIT" << "0" << 0;
+    QTest::newRow("failure 1") << "FAKE_FFMPEG_EXIT" << "1" << 1;
+    QTest::newRow("failure 3") << "FAKE_FFMPEG_EXIT" << "3" << 3;
+    QTest::newRow("failure 255") << "FAKE_FFMPEG_EXIT" << "255" << 255;
+    QTest::newRow("SIGTERM") << "FAKE_FFMPEG_SIGNAL" << QString::number(SIGTERM) << 128 + SIGTERM;
+    QTest::newRow("SIGKILL") << "FAKE_FFMPEG_SIGNAL" << QString::number(SIGKILL) << 128 + SIGKILL;
+    QTest::newRow("SIGABRT") << "FAKE_FFMPEG_SIGNAL" << QString::number(SIGABRT) << 128 + SIGABRT;
+}
+
+void TestConverterProgram::exitStatus()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
+    QFETCH(int, status);
+
+    Sandbox sandbox(true);
+    sandbox.set(variable, value);
+    QCOMPARE(sandbox.run({"-i", "in.avi", "-y", "out.avi"}), status);
+}
+
+void TestConverterProgram::argumentsReachFfmpeg()
+{
+    Sandbox sandbox(true);
+    QProcess process;
+    sandbox.start(process, {"-i", "in file.avi", "-y", "-b", "360", "-sameq", "-threads", "1", "out file.avi"});
+    QVERIFY(process.waitForStarted());
+    // Whatever arrives on its standard input must never reach FFmpeg.
+    process.write("q\nq\nq\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+
+    const QStringList expected{"-nostdin", "-hide_banner", "-i", "in file.avi", "-y", "-b:v", "360k",
+                               "-q:v", "2", "-threads", "1", "out file.avi",
+                               "stdin=eof", "sigpipe=ignored"};
+    QCOMPARE(sandbox.record().mid(0, expected.size()), expected);
+    QCOMPARE(sandbox.record().last(), QString("finished"));
+
+    const QString output = QString::fromUtf8(process.readAll());
+    QVERIFY2(output.contains("avformat.dll: -b 360 -> -b:v 360k (kbit/s)\n"), qPrintable(output));
+    QVERIFY2(output.contains("avformat.dll: -sameq -> -q:v 2\n"), qPrintable(output));
+    QVERIFY2(output.contains("fake ffmpeg standard output\n"), qPrintable(output));
+    QVERIFY2(output.contains("fake ffmpeg standard error\n"), qPrintable(output));
+}
+
+void TestConverterProgram::encoderListComesFromFfmpeg()
+{
+    Sandbox sandbox(true);
+    QFile listing(sandbox.path("encoders.txt"));
+    QVERIFY(listing.open(QIODevice::WriteOnly));
+    listing.write("Encoders:\n ------\n V.S... mpeg4                MPEG-4 part 2\n"
+                  " A..... aac                  AAC (Advanced Audio Coding)\n");
+    listing.close();
+    sandbox.set("FAKE_FFMPEG_ENCODERS", listing.fileName());
+
+    QString output;
+    QCOMPARE(sandbox.run({"-i", "in.avi", "-vcodec", "xvid", "-acodec", "mp3", "out.avi"}, &output), 0);
+    const QStringList record = sandbox.record();
+    QVERIFY2(record.join(' ').startsWith("-nostdin -hide_banner -i in.avi -c:v mpeg4 -c:a mp3 out.avi"),
+             qPrintable(record.join(' ')));
+    QVERIFY2(output.contains("avformat.dll: -vcodec xvid -> -c:v mpeg4 (libxvid is not in this FFmpeg)\n"),
+             qPrintable(output));
+}
+
+void TestConverterProgram::closedOutputDoesNotStopConversion()
+{
+    Sandbox sandbox(true);
+    sandbox.set("FAKE_FFMPEG_WAITFOR", sandbox.path("go"));
+    sandbox.set("FAKE_FFMPEG_CHATTER", "2000");
+    sandbox.set("GO_FILE", sandbox.path("go"));
+    sandbox.set("STATUS_FILE", sandbox.path("status"));
+    // Velmora closing while the conversion runs: the reader of the output
+    // closes its end, and only then lets the fake FFmpeg write its progress.
+    const QString script = QStringLiteral(
+        "\"$0\" \"$@\" 2>&1 | { exec 0<&-; : > \"$GO_FILE\"; }; echo ${PIPESTATUS[0]} > \"$STATUS_FILE\"");
+    QProcess shell;
+    shell.setProcessEnvironment(sandbox.environment());
+    shell.start("bash", {"-c", script, sandbox.program(), "-i", "in.avi", "-b", "360", "out.avi"});
+    QVERIFY(shell.waitForFinished(60000));
+
+    QFile status(sandbox.path("status"));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    QCOMPARE(status.readAll().trimmed(), QByteArray("0"));
+    QCOMPARE(sandbox.record().last(), QString("finished"));
+}
+
+void TestConverterProgram::sigkillLeavesNoFfmpeg()
+{
+    Sandbox sandbox(true);
+    sandbox.set("FAKE_FFMPEG_HANG", "1");
+    QProcess process;
+    sandbox.start(process, {"-i", "in.avi", "out.avi"});
+    QVERIFY(process.waitForStarted());
+
+    qint64 ffmpegPid = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(sandbox.record().filter(QRegularExpression("^pid=")).size() == 1, 30000);
+    ffmpegPid = sandbox.record().filter(QRegularExpression("^pid=")).first().mid(4).toLongLong();
+    QVERIFY(ffmpegPid > 0);
+    QVERIFY(!processGone(ffmpegPid));
+
+    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+    QVERIFY(process.waitForFinished(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(ffmpegPid), 30000);
+}
+
+QTEST_GUILESS_MAIN(TestConverterProgram)
+#include "tst_converterprogram.moc"

@@ -1,0 +1,282 @@
+#include "avc.h"
+#include "commandline.h"
+#include "encoderset.h"
+#include "joboptions.h"
+#include "optioncatalogues.h"
+#include "presettable.h"
+#include "requestassembly.h"
+#include "translatearguments.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+Q_DECLARE_METATYPE(WindowChoices)
+
+namespace {
+
+// A conversion of the tiny clip takes well under a second; this only stops a
+// hung converter from holding the whole run.
+constexpr int ConversionGuardMs = 60000;
+
+struct Stream
+{
+    QString type;
+    QString codec;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+};
+
+// What the converter says it writes for a request: the codec of each encoder it
+// hands to FFmpeg, and its notes, which document every name it changed.
+struct Intended
+{
+    QString videoCodec;
+    QString audioCodec;
+    QStringList notes;
+};
+
+Intended intendedBy(const JobOptions &asked, const EncoderSet &encoders)
+{
+    const QStringList words = SplitCommandLine(ComposeCommandLine(QStringLiteral("avformat.dll"), asked, true));
+    std::vector<std::string> legacy;
+    for (qsizetype i = 1; i < words.size(); ++i)
+        legacy.push_back(words.at(i).toStdString());
+    const Translation translation = TranslateArguments(legacy, encoders);
+
+    Intended intended;
+    for (std::size_t i = 0; i + 1 < translation.arguments.size(); ++i) {
+        const std::string &option = translation.arguments[i];
+        if (option != "-c:v" && option != "-c:a")
+            continue;
+        const std::string &encoder = translation.arguments[i + 1];
+        const QString codec = QString::fromStdString(encoders.codecOf(encoder).value_or(encoder));
+        (option == "-c:v" ? intended.videoCodec : intended.audioCodec) = codec;
+    }
+    for (const std::string &note : translation.notes)
+        intended.notes << QString::fromStdString(note);
+    return intended;
+}
+
+// The codec found must be the one asked, or the converter's substitute for it,
+// and a substitute must be one the converter reported.
+bool codecMatches(const QString &found, const QString &asked, const QString &intended, const QString &legacySwitch,
+                  const QStringList &notes)
+{
+    if (found != intended)
+        return false;
+    if (found == asked)
+        return true;
+    const QString noted = legacySwitch + u' ' + asked + QStringLiteral(" -> ");
+    for (const QString &note : notes)
+        if (note.startsWith(noted))
+            return true;
+    return false;
+}
+
+bool runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(ConversionGuardMs))
+        return false;
+    if (output)
+        *output = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QList<Stream> probe(const QString &file, bool *readable)
+{
+    QByteArray json;
+    *readable = runTool(QStringLiteral("ffprobe"),
+                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                         QStringLiteral("stream=codec_type,codec_name,width,height,channels"),
+                         QStringLiteral("-of"), QStringLiteral("json"), file},
+                        &json);
+    QList<Stream> streams;
+    const QJsonArray array = QJsonDocument::fromJson(json).object().value(QStringLiteral("streams")).toArray();
+    for (const QJsonValue &value : array) {
+        const QJsonObject object = value.toObject();
+        streams << Stream{object.value(QStringLiteral("codec_type")).toString(),
+                          object.value(QStringLiteral("codec_name")).toString(),
+                          object.value(QStringLiteral("width")).toInt(),
+                          object.value(QStringLiteral("height")).toInt(),
+                          object.value(QStringLiteral("channels")).toInt()};
+    }
+    return streams;
+}
+
+std::optional<Stream> firstOfType(const QList<Stream> &streams, const QString &type)
+{
+    for (const Stream &stream : streams)
+        if (stream.type == type)
+            return stream;
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestFormatsEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void conversion_data();
+    void conversion();
+
+private:
+    QTemporaryDir m_work;
+    QString m_applicationFolder;
+    QString m_sourceFile;
+    EncoderSet m_encoders;
+};
+
+void TestFormatsEndToEnd::initTestCase()
+{
+    QVERIFY(m_work.isValid());
+    m_applicationFolder = m_work.filePath(QStringLiteral("app"));
+    QVERIFY(QDir().mkpath(m_applicationFolder));
+    const QString converter = QStringLiteral(VELMORA_CONVERTER_FILE);
+    QVERIFY2(QFileInfo::exists(converter), qPrintable(converter + QStringLiteral(" has not been built")));
+    const QString installed = m_applicationFolder + QStringLiteral("/avformat.dll");
+    QVERIFY(QFile::copy(converter, installed));
+    QVERIFY(QFile::setPermissions(installed, QFile::permissions(converter)));
+
+    QByteArray encoderList;
+    QVERIFY(runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")},
+                    &encoderList));
+    m_encoders = EncoderSet(ParseEncoderList(encoderList.toStdString()));
+
+    // Two seconds of a small picture with a tone: the smallest clip that still
+    // exercises scaling, frame-rate change and resampling in every preset.
+    QVERIFY(QDir().mkpath(m_work.filePath(QStringLiteral("source"))));
+    m_sourceFile = m_work.filePath(QStringLiteral("source/clip.mp4"));
+    QVERIFY(runTool(QStringLiteral("ffmpeg"),
+                    {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("testsrc=size=176x144:rate=15:duration=2"), QStringLiteral("-f"),
+                     QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=440:sample_rate=44100:duration=2"), QStringLiteral("-c:v"),
+                     QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                     QStringLiteral("-shortest"), m_sourceFile}));
+}
+
+void TestFormatsEndToEnd::conversion_data()
+{
+    QTest::addColumn<WindowChoices>("choices");
+
+    for (const Preset &preset : PresetTable::rows()) {
+        WindowChoices choices;
+        choices.format = preset.name;
+        QTest::newRow(qPrintable(preset.name)) << choices;
+    }
+
+    WindowChoices mp4;
+    mp4.format = OptionCatalogues::CustomFormat;
+    mp4.videoCodec = QStringLiteral("mpeg4");
+    mp4.videoBitrate = QStringLiteral("512");
+    mp4.frameRate = QStringLiteral("25");
+    mp4.frameSize = QStringLiteral("320x240");
+    mp4.extension = QStringLiteral(".mp4");
+    mp4.audioCodec = QStringLiteral("aac");
+    mp4.audioBitrate = QStringLiteral("128");
+    mp4.audioSamples = QStringLiteral("44100");
+    mp4.mono = true;
+    mp4.stereo = false;
+    QTest::newRow("custom: MPEG-4 and mono AAC in .mp4") << mp4;
+
+    WindowChoices mpeg2;
+    mpeg2.format = OptionCatalogues::CustomFormat;
+    mpeg2.videoCodec = QStringLiteral("mpeg2video");
+    mpeg2.videoBitrate = QStringLiteral("1000");
+    mpeg2.frameRate = QStringLiteral("25");
+    mpeg2.frameSize = QStringLiteral("352x288");
+    mpeg2.extension = QStringLiteral(".mpg");
+    mpeg2.audioCodec = QStringLiteral("mp2");
+    mpeg2.audioBitrate = QStringLiteral("192");
+    mpeg2.audioSamples = QStringLiteral("48000");
+    mpeg2.sameQuality = true;
+    mpeg2.deinterlace = true;
+    QTest::newRow("custom: MPEG-2 with both switches in .mpg") << mpeg2;
+
+    WindowChoices wave;
+    wave.format = OptionCatalogues::CustomFormat;
+    wave.extension = QStringLiteral(".wav");
+    wave.audioCodec = QStringLiteral("pcm_s16le");
+    wave.audioSamples = QStringLiteral("22050");
+    QTest::newRow("custom: sound only in .wav, video lists empty") << wave;
+}
+
+void TestFormatsEndToEnd::conversion()
+{
+    QFETCH(WindowChoices, choices);
+    const QString destFolder = m_work.filePath(QStringLiteral("out/%1/").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(destFolder));
+    choices.sourceFile = m_sourceFile;
+    choices.fileTitle = QFileInfo(m_sourceFile).fileName();
+    choices.destFolder = destFolder;
+
+    // What the request asks of the converter, for checking the result.
+    JobOptions asked;
+    QVERIFY(AssembleRequest(choices.format, choices, asked));
+    const QString destFile = asked.text(JobField::DestFile);
+    QCOMPARE(QFileInfo(destFile).path() + u'/', destFolder);
+    QVERIFY(QFileInfo(destFile).fileName().startsWith(QStringLiteral("clip.")));
+
+    QTimer poll;
+    AVC job(&poll, m_applicationFolder);
+    QSignalSpy completions(&job, &AVC::Complete);
+    // QSignalSpy cannot hold the message, which the event passes by reference.
+    QStringList errors;
+    connect(&job, &AVC::ErrorEvent, this, [&errors](QString &message) { errors << message; });
+
+    QCOMPARE(ConvertWithPreset(choices.format, choices, job), RequestOutcome::Started);
+    QTRY_VERIFY_WITH_TIMEOUT(!completions.isEmpty() || !errors.isEmpty(), ConversionGuardMs);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+    QCOMPARE(completions.size(), 1);
+
+    QVERIFY2(QFileInfo(destFile).isFile(), qPrintable(destFile));
+    bool readable = false;
+    const QList<Stream> streams = probe(destFile, &readable);
+    QVERIFY2(readable, qPrintable(destFile));
+
+    const Intended intended = intendedBy(asked, m_encoders);
+    const auto describe = [&](const QString &found) {
+        return QStringLiteral("found %1; converter notes: %2").arg(found, intended.notes.join(u"; ")).toLocal8Bit();
+    };
+
+    const bool wantsVideo = !asked.text(JobField::VideoCodec).isEmpty() || !asked.text(JobField::VideoSize).isEmpty();
+    if (wantsVideo) {
+        const std::optional<Stream> video = firstOfType(streams, QStringLiteral("video"));
+        QVERIFY2(video.has_value(), "no video stream");
+        if (const QString codec = asked.text(JobField::VideoCodec); !codec.isEmpty())
+            QVERIFY2(codecMatches(video->codec, codec, intended.videoCodec, QStringLiteral("-vcodec"), intended.notes),
+                     describe(video->codec).constData());
+        if (const QString size = asked.text(JobField::VideoSize); !size.isEmpty())
+            QCOMPARE(QStringLiteral("%1x%2").arg(video->width).arg(video->height), size);
+    }
+
+    const std::optional<Stream> audio = firstOfType(streams, QStringLiteral("audio"));
+    QVERIFY2(audio.has_value(), "no audio stream");
+    if (const QString codec = asked.text(JobField::AudioCodec); !codec.isEmpty())
+        QVERIFY2(codecMatches(audio->codec, codec, intended.audioCodec, QStringLiteral("-acodec"), intended.notes),
+                 describe(audio->codec).constData());
+    if (const QString channels = asked.text(JobField::AudioChannels); !channels.isEmpty())
+        QCOMPARE(QString::number(audio->channels), channels);
+}
+
+QTEST_GUILESS_MAIN(TestFormatsEndToEnd)
+#include "tst_formatsendtoend.moc"

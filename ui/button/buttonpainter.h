@@ -1,0 +1,140 @@
+#pragma once
+
+#include "buttoncolors.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+/// A picture of the button: a bitmap is copied pixel for pixel, an icon is
+/// drawn over the mask colour so its own transparent parts take that colour.
+struct ButtonPicture
+{
+    QImage image;
+    bool icon = false;
+};
+
+/// The caption of a type-14 default button as the bold font lays it out.
+struct BoldCaptionLayout
+{
+    QFont font;
+    QRect CaptionRect;
+};
+
+/// Everything one paint of the face reads, taken from the button at the moment
+/// it paints. Rectangles are QRects of the same left, top, width and height as
+/// the button's exclusive-edged rectangles.
+struct FaceSnapshot
+{
+    int W = 0; ///< FaceWidth; the surface is W by H
+    int H = 0; ///< FaceHeight
+    int ButtonType = 2;
+    int ColorScheme = 1;
+    bool down = false; ///< the look asked for, after the checked override
+    bool Enabled = true;
+    bool ShowFocusRect = true;
+    bool IsMouseOver = false;
+    bool HasFocus = false;
+    bool isDefault = false; ///< the host's default-button flag
+    bool SoftBevel = false;
+    int SpecialEffect = 0;
+    DerivedColors colors;
+
+    QRect FocusRect;
+    QRect CaptionRect;
+    QRect PressedCaptionRect;
+    int CaptionWidth = 0;
+    int CaptionHeight = 0;
+    QString Caption;
+    QFont font;
+    /// Set for a type-14 default button: its up caption is drawn bold here.
+    std::optional<BoldCaptionLayout> boldCaption;
+
+    std::optional<ButtonPicture> PictureNormal;
+    std::optional<ButtonPicture> PictureOver;
+    int PicturePosition = 0;
+    int PictureLeft = 0;
+    int PictureTop = 0;
+    int PictureWidth = 0;
+    int PictureHeight = 0;
+    bool UseMaskColor = true;
+    bool UseGreyscale = false;
+
+    /// The parent's pixels under a type-11 button; a null image draws nothing.
+    QImage BackgroundImage;
+
+    /// Mode of the last caption drawing, from an earlier paint.
+    int CaptionMode = 0;
+};
+
+/// What a paint leaves behind in the button's state.
+struct FacePaintOutcome
+{
+    int CaptionMode = 0;
+    /// TintColor as the paint leaves it (type 4 down sets it back to its
+    /// derived value after borrowing it for the caption relief).
+    ColorRef TintColor = 0;
+};
+
+/// Caption modes of PaintCaption.
+enum CaptionModes : int {
+    CaptionUp = 0,
+    CaptionUpHovered = 1,
+    CaptionDown = 2,
+    CaptionEtched = 3,
+    CaptionShadowOnly = 4,
+    CaptionTinted = 5,
+    CaptionEtchedFace = 6,
+    CaptionEngraved = 7,
+};
+
+/// Picture modes of PaintPicture.
+enum PictureModes : int { PictureUp = 0, PictureDown = 1, PictureDisabled = 2 };
+
+/// Fills the face, draws the face of the button type in the up, down or
+/// disabled look with its caption and focus marking, then the picture. The
+/// surface must be a 32-bit image; it is drawn at whatever size it has.
+FacePaintOutcome DrawFace(QImage &surface, const FaceSnapshot &face);
+
+/// Draws the caption in mode 0 to 7 with its relief; the caller records mode
+/// as the new CaptionMode.
+void PaintCaption(QImage &surface, const FaceSnapshot &face, int mode);
+
+/// The SpecialEffect copies of the caption around rect.
+void PaintCaptionRelief(QImage &surface, const FaceSnapshot &face, const QRect &rect);
+
+/// The picture of the look (0 up, 1 down, 2 disabled); at PicturePosition 4
+/// also the caption again, in face.CaptionMode, over the picture.
+void PaintPicture(QImage &surface, const FaceSnapshot &face, int mode);
+
+/// The SpecialEffect silhouettes of picture around its box moved by offset.
+void PaintPictureRelief(QImage &surface, const FaceSnapshot &face, int offset,
+                        const ButtonPicture &picture);
+
+/// How one copy of a picture is laid onto the surface.
+struct CompositeOptions
+{
+    ColorRef mask = 0xC0C0C0;
+    bool useMaskColor = true;
+    std::optional<ColorRef> tint;
+    bool darkOnly = false;
+    bool greyscale = false;
+    bool blend = false;
+};
+
+/// Lays the w by h top-left block of picture onto the surface at (x, y):
+/// mask-coloured pixels leave the surface alone; the rest are copied, made
+/// grey, blended two-thirds over the surface, or replaced by the tint.
+void CompositePicture(QImage &surface, int x, int y, int w, int h, const ButtonPicture &picture,
+                      const CompositeOptions &options);
+
+/// The grey of a picture pixel in greyscale copies.
+int GreyOf(QRgb pixel);
+
+/// The whole caption in one colour inside rect: word-wrapped, centred line by
+/// line from the top, clipped to rect, "&" marking the access key.
+void DrawCaptionText(QImage &surface, const QString &caption, const QFont &font, const QRect &rect,
+                     ColorRef colour);
