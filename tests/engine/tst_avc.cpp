@@ -77,6 +77,7 @@ private slots:
     void eventOrder();
     void optionsClearedAfterComplete();
     void floodIsDrained();
+    void outputClosedBeforeExit();
 
     void rejections_data();
     void rejections();
@@ -417,6 +418,23 @@ void tst_AVC::optionsClearedAfterComplete()
 void tst_AVC::floodIsDrained()
 {
     QVERIFY(install(FAKE_FLOOD));
+    assign(*m_avc, filesOnly(QStringLiteral("/a.avi"), QStringLiteral("/b.mp4")));
+    m_avc->ConvertMedia(true);
+    QVERIFY(runToEnd());
+    QCOMPARE(folded(m_events), (QStringList{Ticked, Completed}));
+    QVERIFY(noChildrenLeft());
+}
+
+// The end of the output alone is not the end: the converter must also be reaped, or it
+// would stay a zombie.
+void tst_AVC::outputClosedBeforeExit()
+{
+    QFile script(m_applicationFolder + QStringLiteral("/avformat.dll"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho closing\nexec >/dev/null 2>&1\nsleep 1\nexit 0\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
     assign(*m_avc, filesOnly(QStringLiteral("/a.avi"), QStringLiteral("/b.mp4")));
     m_avc->ConvertMedia(true);
     QVERIFY(runToEnd());
