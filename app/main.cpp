@@ -1,11 +1,12 @@
+#include "form1.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Convertidor Velmora 1.0"));
+    Form1 window;
+    QObject::connect(&window, &Form1::EndProgram, &app, [] { QCoreApplication::exit(0); });
     window.show();
     return app.exec();
 }

@@ -1,7 +1,8 @@
 // Wall time of avformat.dll converting a 20-second 640x480 clip with the
 // "Zune MPEG-4 Video" options, against FFmpeg run directly with the arguments
 // avformat.dll hands it, alternating in one run so that both see the same
-// machine. Prints the median of each and their ratio (goal: at most 1.02).
+// machine. Prints the median of each, their ratio and the median of the
+// pairs' ratios (goal: at most 1.02).
 //
 //   bench_converter_overhead [pairs]     (default 7 pairs)
 #include "childprocess.h"
@@ -23,7 +24,15 @@
 
 namespace {
 
-double runSeconds(const QString &program, const QStringList &arguments)
+struct Run
+{
+    enum Outcome { Done, Killed, Failed } outcome;
+    double seconds;
+};
+
+/// One run to its end. A run killed by a signal is repeated by the caller:
+/// another program's cancel sweep kills every process named avformat.dll.
+Run run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -33,11 +42,13 @@ double runSeconds(const QString &program, const QStringList &arguments)
     process.start(program, arguments);
     process.waitForFinished(-1);
     const double seconds = timer.nsecsElapsed() / 1e9;
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed\n", qPrintable(program));
-        std::exit(1);
+    if (process.exitStatus() == QProcess::CrashExit)
+        return {Run::Killed, seconds};
+    if (process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed with status %d\n", qPrintable(program), process.exitCode());
+        return {Run::Failed, seconds};
     }
-    return seconds;
+    return {Run::Done, seconds};
 }
 
 double median(std::vector<double> values)
@@ -60,9 +71,11 @@ int main(int argc, char *argv[])
     }
     QTemporaryDir dir;
     const QString source = dir.filePath("source.mp4");
-    runSeconds(ffmpeg, {"-nostdin", "-y", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=25:duration=20", "-f",
-                        "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=20", "-ac", "2", "-c:v", "mpeg4",
-                        "-q:v", "3", "-c:a", "aac", "-shortest", source});
+    const Run generation = run(ffmpeg, {"-nostdin", "-y", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=25:duration=20",
+                                        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=20", "-ac",
+                                        "2", "-c:v", "mpeg4", "-q:v", "3", "-c:a", "aac", "-shortest", source});
+    if (generation.outcome != Run::Done)
+        return 1;
 
     JobOptions job;
     const auto extension = PresetTable::ApplyPreset("Zune MPEG-4 Video", job);
@@ -87,15 +100,34 @@ int main(int argc, char *argv[])
     std::printf("avformat.dll %s\nffmpeg       %s\n", qPrintable(legacy.join(' ')), qPrintable(direct.join(' ')));
     std::vector<double> viaConverter;
     std::vector<double> viaFfmpeg;
-    for (int i = 0; i < pairs; ++i) {
-        viaConverter.push_back(runSeconds(AVFORMAT_DLL_PATH, legacy));
-        viaFfmpeg.push_back(runSeconds(ffmpeg, direct));
-        std::printf("pair %d: avformat.dll %.3f s, ffmpeg %.3f s\n", i + 1, viaConverter.back(), viaFfmpeg.back());
+    int killed = 0;
+    for (int i = 0; i < pairs;) {
+        const Run converter = run(AVFORMAT_DLL_PATH, legacy);
+        const Run reference = run(ffmpeg, direct);
+        if (converter.outcome == Run::Failed || reference.outcome == Run::Failed)
+            return 1;
+        if (converter.outcome == Run::Killed || reference.outcome == Run::Killed) {
+            if (++killed > pairs) {
+                std::fputs("too many runs killed from outside\n", stderr);
+                return 1;
+            }
+            continue;
+        }
+        viaConverter.push_back(converter.seconds);
+        viaFfmpeg.push_back(reference.seconds);
+        ++i;
+        std::printf("pair %d: avformat.dll %.3f s, ffmpeg %.3f s\n", i, converter.seconds, reference.seconds);
         std::fflush(stdout);
     }
+    // Each pair ran back to back under nearly the same load, so the median of
+    // the pairs' ratios is steadier than the ratio of the medians on a busy machine.
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < viaConverter.size(); ++i)
+        ratios.push_back(viaConverter[i] / viaFfmpeg[i]);
     const double converter = median(viaConverter);
     const double reference = median(viaFfmpeg);
-    std::printf("median avformat.dll %.3f s, ffmpeg %.3f s, ratio %.4f (goal <= 1.02)\n", converter, reference,
-                converter / reference);
+    std::printf("median avformat.dll %.3f s, ffmpeg %.3f s, ratio of medians %.4f, median of pair ratios %.4f "
+                "(goal <= 1.02)\n",
+                converter, reference, converter / reference, median(ratios));
     return 0;
 }

@@ -19,7 +19,8 @@ bool isExecutableFile(const std::string &path)
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-/// Runs in the forked child before exec: only async-signal-safe calls.
+/// Runs in the forked child up to exec. This program has a single thread, so
+/// the child may use anything the parent could.
 [[noreturn]] void execChild(pid_t parent, const std::string &program, char *const argv[], int outputFd)
 {
     // A cancel kills the converter by name; its FFmpeg must not outlive it.

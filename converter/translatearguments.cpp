@@ -354,6 +354,9 @@ Translation TranslateArguments(const std::vector<std::string> &legacy, const Enc
                 if (!reason.empty())
                     note += " (" + reason + ')';
                 result.notes.push_back(note);
+            } else if (!reason.empty()) {
+                // Nothing could be put in its place; FFmpeg will fail, and this says why.
+                result.notes.push_back(item.name + ' ' + value + ": " + reason);
             }
         } else if (item.name == "-sameq") {
             if (qualityDone)

@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -22,6 +24,7 @@ namespace {
 
 const QLatin1String ConverterName("avformat.dll");
 constexpr int PollInterval = 300;
+constexpr qsizetype MaxReadPerWake = 1024 * 1024;
 
 // What a file name finally designates: the canonical path when the file exists, else the
 // canonical folder with the name, else the plain absolute path.
@@ -50,23 +53,33 @@ bool sameFile(const QString &source, const QString &destination)
 
 // A job destroyed while its converter runs lets the converter run on. Someone must still
 // read the pipe, or a chatty converter blocks on its writes, and reap the converter, or it
-// stays a zombie as long as the program lives.
+// stays a zombie as long as the program lives. The converter is reaped as soon as it ends,
+// even when a child of its own keeps the pipe open.
 void drainAndReapInBackground(pid_t pid, int fd)
 {
     std::thread([pid, fd] {
-        const int flags = ::fcntl(fd, F_GETFL);
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        bool outputEnded = false;
+        bool reaped = false;
         char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0 || (n < 0 && errno == EINTR))
-                continue;
-            break;
+        while (!outputEnded || !reaped) {
+            if (!outputEnded) {
+                pollfd watched{fd, POLLIN, 0};
+                ::poll(&watched, 1, reaped ? -1 : 500);
+                for (;;) {
+                    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                    if (n > 0 || (n < 0 && errno == EINTR))
+                        continue;
+                    outputEnded = !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+                    break;
+                }
+            }
+            if (!reaped) {
+                int status = 0;
+                const pid_t result = ::waitpid(pid, &status, outputEnded ? 0 : WNOHANG);
+                reaped = result == pid || (result < 0 && errno != EINTR);
+            }
         }
         ::close(fd);
-        int status;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
     }).detach();
 }
 
@@ -87,10 +100,12 @@ AVC::AVC(QTimer *pollTimer, const QString &applicationFolder, QObject *parent)
 
 AVC::~AVC()
 {
-    disconnect(m_pollTimer, nullptr, this, nullptr);
+    if (m_pollTimer)
+        disconnect(m_pollTimer, nullptr, this, nullptr);
     if (!isRunning())
         return;
-    m_pollTimer->stop();
+    if (m_pollTimer)
+        m_pollTimer->stop();
     delete m_notifier;
     m_notifier = nullptr;
     if (m_reaped) {
@@ -174,15 +189,20 @@ void AVC::ConvertMedia(bool OverWrite)
 
 void AVC::startConverter(const QString &converterFile, const QString &commandLine)
 {
+    // The file that was found is what runs, and its path is the program name: the program
+    // name of a command line has no way to carry a double quote of a folder name.
+    const QByteArray program = QFile::encodeName(converterFile);
     const QStringList arguments = SplitCommandLine(commandLine);
-    QList<QByteArray> argv;
-    argv.reserve(arguments.size());
-    for (const QString &argument : arguments)
-        argv << QFile::encodeName(argument);
+    QList<QByteArray> argv{program};
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        argv << QFile::encodeName(arguments.at(i));
 
-    // The file that was found is what runs: the program name of the command line cannot carry
-    // every character a folder name may hold.
-    const auto started = PosixProcess::Start(QFile::encodeName(converterFile), argv);
+    if (!m_pollTimer) {
+        m_pollTimer = new QTimer(this);
+        connect(m_pollTimer, &QTimer::timeout, this, &AVC::onTick);
+    }
+
+    const auto started = PosixProcess::Start(program, argv);
     if (!started) {
         raiseError(QLatin1String("Unable to start ") + ConverterName);
         return;
@@ -209,11 +229,15 @@ void AVC::drainOutput()
 {
     if (m_readFd < 0 || m_outputEnded)
         return;
+    // A converter that writes without pause would keep this loop busy for as long as it
+    // runs; after a bounded amount the event loop gets its turn, and the notifier, still
+    // seeing data, calls again.
     char buffer[65536];
-    for (;;) {
+    for (qsizetype taken = 0; taken < MaxReadPerWake;) {
         const ssize_t n = ::read(m_readFd, buffer, sizeof buffer);
         if (n > 0) {
             m_lastLine.feed(buffer, n);
+            taken += n;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -236,13 +260,22 @@ void AVC::onTick()
     drainOutput();
     if (!m_reaped) {
         int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        const pid_t result = ::waitpid(m_pid, &status, WNOHANG);
+        if (result == m_pid) {
             m_reaped = true;
             m_waitStatus = status;
+        } else if (result < 0 && errno == ECHILD) {
+            // With SIGCHLD ignored (a disposition a parent may hand down) the system reaps
+            // children itself and their status is lost; the end of the output then says
+            // all there is.
+            m_reaped = true;
+            m_waitStatus = 0;
         }
     }
+    // A handler of Converting may release the job.
+    const QPointer<AVC> alive(this);
     emit Converting();
-    if (m_outputEnded && m_reaped)
+    if (alive && m_outputEnded && m_reaped)
         finishConversion();
 }
 
@@ -253,7 +286,8 @@ void AVC::finishConversion()
     ::close(m_readFd);
     m_readFd = -1;
     m_pid = -1;
-    m_pollTimer->stop();
+    if (m_pollTimer)
+        m_pollTimer->stop();
     m_options = JobOptions();
 
     const PosixProcess::Ending ending = PosixProcess::EndingFromStatus(m_waitStatus);

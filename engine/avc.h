@@ -4,12 +4,13 @@
 #include "lastline.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <sys/types.h>
 
 class QSocketNotifier;
-class QTimer;
 
 /// The conversion job: the options of one conversion, its checks, and the converter process
 /// it starts, polls and cancels. Options are write-only; a finished conversion clears them,
@@ -65,8 +66,16 @@ public:
     bool isRunning() const { return m_pid > 0; }
 
 signals:
+    /// On every 300 ms tick while a converter runs, the last tick included.
     void Converting();
+    /// The converter's output has ended and the converter succeeded or was cancelled; the
+    /// options are cleared before.
     void Complete();
+    /// A rejected job ("No source filename defined", "No destination filename defined",
+    /// "Source and destination are the same file", "Unable to locate avformat.dll"), a
+    /// converter that could not be started ("Unable to start avformat.dll"; options kept),
+    /// or one that failed on its own ("Conversion failed (exit code N): <its last line>",
+    /// "Conversion failed (signal N)"; options cleared before).
     void ErrorEvent(QString &ErrorMessage);
 
 private:
@@ -77,7 +86,8 @@ private:
     void finishConversion();
 
     JobOptions m_options;
-    QTimer *m_pollTimer = nullptr;
+    // The timer belongs to the window, which may destroy it before the job.
+    QPointer<QTimer> m_pollTimer;
     QString m_applicationFolder;
 
     pid_t m_pid = -1;

@@ -18,6 +18,8 @@ namespace PosixProcess {
 
 namespace {
 
+constexpr int PipeSize = 1024 * 1024;
+
 // Closes a descriptor and keeps errno, so the caller still sees why a start failed.
 void closeKeepingErrno(int fd)
 {
@@ -35,6 +37,9 @@ std::optional<Started> Start(const QByteArray &program, const QList<QByteArray> 
         return std::nullopt;
     const int readFd = fds[0];
     const int writeFd = fds[1];
+    // A roomier pipe lets a chatty converter write on while the reader waits for its turn
+    // in the event loop. The default size still works when the system refuses.
+    ::fcntl(writeFd, F_SETPIPE_SZ, PipeSize);
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -45,16 +50,18 @@ std::optional<Started> Start(const QByteArray &program, const QList<QByteArray> 
     posix_spawn_file_actions_adddup2(&actions, writeFd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, writeFd, STDERR_FILENO);
 
-    // The child starts with default signal handling and nothing blocked, whatever this
-    // process had set up for itself.
+    // The child starts with default signal handling, whatever this process had set up for
+    // itself, and with SIGPIPE blocked: when its reader goes away (the program closes while
+    // the converter runs) its writes fail instead of killing it, and the conversion goes on.
     sigset_t defaults;
     sigemptyset(&defaults);
     for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2})
         sigaddset(&defaults, sig);
-    sigset_t noneBlocked;
-    sigemptyset(&noneBlocked);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &noneBlocked);
+    posix_spawnattr_setsigmask(&attributes, &blocked);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);

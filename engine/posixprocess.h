@@ -22,7 +22,8 @@ struct Started
 /// Runs program with arguments (arguments[0] is the child's argv[0]), never through a shell:
 /// standard input from /dev/null, standard output and standard error into one pipe, in a
 /// process group of its own so that it and its children can be killed together and a
-/// terminal's Ctrl+C aimed at us does not reach it. errno tells why when nothing is returned.
+/// terminal's Ctrl+C aimed at us does not reach it, and with SIGPIPE blocked so that it
+/// outlives its reader. errno tells why when nothing is returned.
 std::optional<Started> Start(const QByteArray &program, const QList<QByteArray> &arguments);
 
 /// How a child ended.

@@ -208,8 +208,11 @@ void TestConverterEndToEnd::convertAndCheck(JobOptions job, const QString &sourc
     converter.start(AVFORMAT_DLL_PATH, arguments);
     QVERIFY(converter.waitForFinished(120000));
     const QByteArray log = converter.readAll();
+    const QString ending = converter.exitStatus() == QProcess::CrashExit
+                               ? QStringLiteral("killed by a signal")
+                               : QStringLiteral("exit status %1").arg(converter.exitCode());
     QVERIFY2(converter.exitStatus() == QProcess::NormalExit && converter.exitCode() == 0,
-             qPrintable(arguments.join(' ') + '\n' + QString::fromUtf8(log.right(1500))));
+             qPrintable(ending + '\n' + arguments.join(' ') + '\n' + QString::fromUtf8(log.right(1500))));
 
     QByteArray probeOutput;
     QVERIFY2(runQuietly(m_ffprobe,

@@ -99,6 +99,7 @@ private slots:
     void findProgram_data();
     void findProgram();
     void ffmpegNotFound();
+    void ffmpegOnPath();
     void unusableFfmpeg();
     void exitStatus_data();
     void exitStatus();
@@ -176,6 +177,18 @@ void TestConverterProgram::ffmpegNotFound()
     const int status = sandbox.run({"-i", sandbox.path("in.avi"), "-y", sandbox.path("out.avi")}, &output);
     QVERIFY(status > 0);
     QCOMPARE(output, QString("ffmpeg not found\n"));
+}
+
+void TestConverterProgram::ffmpegOnPath()
+{
+    Sandbox sandbox(false);
+    QDir(sandbox.path("")).mkdir("tools");
+    QVERIFY(QFile::copy(QStringLiteral(FAKE_FFMPEG_PATH), sandbox.path("tools/ffmpeg")));
+    sandbox.set("PATH", sandbox.path("emptypath") + ':' + sandbox.path("tools"));
+
+    QCOMPARE(sandbox.run({"-i", "in.avi", "-ab", "64", "out.avi"}), 0);
+    QCOMPARE(sandbox.record().mid(0, 7),
+             QStringList({"-nostdin", "-hide_banner", "-i", "in.avi", "-b:a", "64k", "out.avi"}));
 }
 
 void TestConverterProgram::unusableFfmpeg()

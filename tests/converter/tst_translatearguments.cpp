@@ -169,7 +169,8 @@ void TestTranslateArguments::translate_data()
         << QStringList{"-vcodec h264 -> -c:v mpeg4 (no encoder for h264 in this FFmpeg)"};
     QTest::newRow("h264 without libx264, unknown container")
         << in + QStringList{"-vcodec", "h264", "o.xyz"} << QStringList{"libx264"}
-        << ffmpegArgs(in + QStringList{"-c:v", "h264", "o.xyz"}) << none;
+        << ffmpegArgs(in + QStringList{"-c:v", "h264", "o.xyz"})
+        << QStringList{"-vcodec h264: no encoder for h264 in this FFmpeg"};
     QTest::newRow("mp3") << in + QStringList{"-acodec", "mp3", "o.mp3"} << none
                          << ffmpegArgs(in + QStringList{"-c:a", "libmp3lame", "o.mp3"})
                          << QStringList{"-acodec mp3 -> -c:a libmp3lame"};
@@ -244,7 +245,7 @@ void TestTranslateArguments::translate_data()
         << QStringList{"-acodec aac -> -c:a mp2 (mpeg cannot hold aac)"};
     QTest::newRow("no substitute available") << in + QStringList{"-acodec", "aac", "o.mpg"} << QStringList{"mp2"}
                                              << ffmpegArgs(in + QStringList{"-c:a", "aac", "o.mpg"})
-                                             << QStringList{};
+                                             << QStringList{"-acodec aac: mpeg cannot hold aac"};
 
     // A whole preset line as Velmora writes it.
     QTest::newRow("FLV preset")

@@ -22,6 +22,7 @@ private slots:
     void startFailures_data();
     void startFailures();
     void outputEndsWhenChildEnds();
+    void childOutlivesItsReader();
 
 private:
     QList<pid_t> m_started;
@@ -186,6 +187,21 @@ void tst_PosixProcess::outputEndsWhenChildEnds()
     QVERIFY(ending);
     QVERIFY(ending->exited);
     QCOMPARE(ending->code, 3);
+}
+
+void tst_PosixProcess::childOutlivesItsReader()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(installProgram(QStringLiteral(FAKE_FLOOD), folder.path(), QStringLiteral("flood")));
+    const auto started = PosixProcess::Start(QFile::encodeName(folder.filePath(QStringLiteral("flood"))), {});
+    QVERIFY(started);
+    ::close(started->outputFd);
+    // Its writes fail and it ends by its own decision, not by SIGPIPE.
+    const auto ending = waitForEnding(started->pid);
+    QVERIFY(ending);
+    QVERIFY(ending->exited);
+    QCOMPARE(ending->code, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_PosixProcess)

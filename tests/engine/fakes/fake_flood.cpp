@@ -1,9 +1,26 @@
-// Writes 16 MB of output as fast as it can, then succeeds.
+// Writes 16 MB of output as fast as it can, then succeeds. It records when its writing
+// began and ended (CLOCK_MONOTONIC, nanoseconds) so that a benchmark can tell whether the
+// reader slowed it down.
+#include "fakecommon.h"
+
 #include <cstring>
-#include <unistd.h>
+#include <ctime>
+
+namespace {
+
+long long nowNs()
+{
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+} // namespace
 
 int main()
 {
+    const long long began = nowNs();
+    recordPid();
     constexpr size_t Total = 16u * 1024u * 1024u;
     static char block[65536];
     const char line[] = "frame=  100 fps= 25 q=2.0 size=     512kB time=00:00:04.00 bitrate=1048.6kbits/s\n";
@@ -20,5 +37,7 @@ int main()
         written += static_cast<size_t>(n);
     }
     const char last[] = "flood done\n";
-    return ::write(2, last, sizeof last - 1) > 0 ? 0 : 1;
+    const bool done = ::write(2, last, sizeof last - 1) > 0;
+    writeRecord("timing.txt", std::to_string(began) + " " + std::to_string(nowNs()));
+    return done ? 0 : 1;
 }

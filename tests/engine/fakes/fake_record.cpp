@@ -2,6 +2,7 @@
 // lines on both outputs and succeeds.
 #include "fakecommon.h"
 
+#include <csignal>
 #include <sys/stat.h>
 
 namespace {
@@ -34,6 +35,9 @@ int main(int argc, char **argv)
     std::string start = "stdin " + linkTarget("/proc/self/fd/0") + "\n";
     start += std::string("outputs ") + (sameOutput ? "one-pipe" : "other") + "\n";
     start += std::string("group ") + (::getpgrp() == ::getpid() ? "own" : "shared") + "\n";
+    sigset_t blocked;
+    ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    start += std::string("sigpipe ") + (::sigismember(&blocked, SIGPIPE) ? "blocked" : "open") + "\n";
     writeRecord("start.txt", start);
 
     std::printf("fake converter\n");

@@ -1,0 +1,252 @@
+#include "choices.h"
+#include "fakedialogs.h"
+#include "form1.h"
+
+#include "engine/avc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QStringList Turn{"Por favor Espere...-", "Por favor Espere...\\", "Por favor Espere...|",
+                       "Por favor Espere.../"};
+constexpr int Patience = 60000; // a slow machine, not a speed goal
+
+QString fakeFolder(const char *mode)
+{
+    return QStringLiteral(VELMORA_FAKES_DIR "/") + QLatin1String(mode);
+}
+
+template<typename T>
+T *child(const QObject &parent, const char *name)
+{
+    T *found = parent.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+} // namespace
+
+/// The window driving real processes: fake converters that talk, hang or
+/// fail, and the real converter on a generated clip.
+class TestForm1Conversion : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_work;
+    FakeDialogs m_dialogs;
+    QString m_source;
+    QString m_outFolder;
+
+    /// Picks the source and the folder, so that "Convertir" starts at once.
+    void prepare(Form1 &form, const QString &source)
+    {
+        m_dialogs.files = {{source, QFileInfo(source).fileName()}};
+        m_dialogs.folders = {m_outFolder};
+        child<FormButton>(form, "Command2")->click();
+        child<FormButton>(form, "folder")->click();
+    }
+
+    void checkConverting(Form1 &form, bool cancelEnabled)
+    {
+        QVERIFY(!child<FormButton>(form, "Command1")->isEnabled());
+        QVERIFY(!child<FormButton>(form, "Command2")->isEnabled());
+        QVERIFY(child<FormButton>(form, "Command3")->isVisibleTo(&form));
+        QCOMPARE(child<FormButton>(form, "Command3")->isEnabled(), cancelEnabled);
+        // The job polls with the window's Timer1.
+        QVERIFY(child<QTimer>(form, "Timer1")->isActive());
+        // The folder picker and the format list stay usable.
+        QVERIFY(child<FormButton>(form, "folder")->isEnabled());
+        QVERIFY(child<QComboBox>(form, "Combo1")->isEnabled());
+    }
+
+    void checkIdle(Form1 &form)
+    {
+        QVERIFY(child<FormButton>(form, "Command1")->isEnabled());
+        QVERIFY(child<FormButton>(form, "Command2")->isEnabled());
+        QVERIFY(child<FormButton>(form, "Command3")->isHidden());
+        QVERIFY(child<FormButton>(form, "Command3")->isEnabled());
+        QVERIFY(!child<QTimer>(form, "Timer1")->isActive());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_work.isValid());
+        m_source = m_work.filePath(QStringLiteral("source.avi"));
+        QFile source(m_source);
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write("not really a clip");
+        m_outFolder = m_work.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(m_outFolder));
+        OpenChoicesStore()->clear();
+    }
+
+    void init()
+    {
+        m_dialogs = FakeDialogs();
+    }
+
+    void spinnerTurnsUntilListo()
+    {
+        Form1 form(&m_dialogs, fakeFolder("talk"));
+        form.show();
+        prepare(form, m_source);
+        AVC *job = child<AVC>(form, "AVC1");
+        QLabel *status = child<QLabel>(form, "Label9");
+        QStringList seen;
+        QObject scope;
+        // Connected after the window's own handler, so it sees the new text.
+        connect(job, &AVC::Converting, &scope, [&] { seen.append(status->text()); });
+        QSignalSpy done(job, &AVC::Complete);
+
+        // Every conversion starts its indicator from the hyphen.
+        for (int run = 0; run < 2; ++run) {
+            seen.clear();
+            child<FormButton>(form, "Command1")->click();
+            checkConverting(form, true);
+            QVERIFY(done.wait(Patience));
+            QCOMPARE(status->text(), QStringLiteral("Listo"));
+            checkIdle(form);
+            // The fake talks for three seconds: enough polls to turn past the slash.
+            QVERIFY2(seen.count() >= 5, qPrintable(seen.join(QLatin1Char(' '))));
+            for (int i = 0; i < seen.count(); ++i)
+                QCOMPARE(seen.at(i), Turn[i % 4]);
+        }
+    }
+
+    void cancelEndsInListo()
+    {
+        Form1 form(&m_dialogs, fakeFolder("hang"));
+        form.show();
+        prepare(form, m_source);
+        QSignalSpy turns(child<AVC>(form, "AVC1"), &AVC::Converting);
+
+        child<FormButton>(form, "Command1")->click();
+        QVERIFY(turns.wait(Patience));
+        checkConverting(form, true);
+
+        QSignalSpy done(child<AVC>(form, "AVC1"), &AVC::Complete);
+        child<FormButton>(form, "Command3")->click();
+        checkConverting(form, false);
+        QVERIFY(done.wait(Patience));
+        QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Listo"));
+        checkIdle(form);
+    }
+
+    // The About box blocks the window's input, not its conversion.
+    void conversionGoesOnUnderAboutBox()
+    {
+        Form1 form(&m_dialogs, fakeFolder("hang"));
+        form.show();
+        prepare(form, m_source);
+        AVC *job = child<AVC>(form, "AVC1");
+        QSignalSpy turns(job, &AVC::Converting);
+        child<FormButton>(form, "Command1")->click();
+        QVERIFY(turns.wait(Patience));
+
+        QStringList seenUnderBox;
+        QTimer::singleShot(0, &form, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            QSignalSpy more(job, &AVC::Converting);
+            for (int i = 0; i < 2 && box && more.wait(Patience); ++i)
+                seenUnderBox.append(child<QLabel>(form, "Label9")->text());
+            if (box)
+                box->close();
+        });
+        child<QAction>(form, "about")->trigger();
+        QCOMPARE(seenUnderBox.count(), 2);
+        QVERIFY(seenUnderBox[0] != seenUnderBox[1]);
+        QVERIFY(seenUnderBox[0].startsWith(QLatin1String("Por favor Espere...")));
+
+        QSignalSpy done(job, &AVC::Complete);
+        child<FormButton>(form, "Command3")->click();
+        QVERIFY(done.wait(Patience));
+        checkIdle(form);
+    }
+
+    void converterErrorsShowInStatusLine_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("converter exits with a code") << "fail" << "Conversion failed (exit code 3): bad input";
+        QTest::newRow("converter cannot be started") << "unstartable" << "Unable to start avformat.dll";
+    }
+
+    void converterErrorsShowInStatusLine()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, shown);
+        QString folder;
+        if (setup == QLatin1String("unstartable")) {
+            folder = m_work.filePath(QStringLiteral("unstartable"));
+            QVERIFY(QDir().mkpath(folder));
+            QFile converter(folder + QStringLiteral("/avformat.dll"));
+            QVERIFY(converter.open(QIODevice::WriteOnly));
+            converter.write("plain text, not a program");
+            converter.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        } else {
+            folder = fakeFolder(setup.toLatin1().constData());
+        }
+        Form1 form(&m_dialogs, folder);
+        form.show();
+        prepare(form, m_source);
+        child<FormButton>(form, "Command1")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(form, "Label9")->text(), shown, Patience);
+        checkIdle(form);
+    }
+
+    void realConversion()
+    {
+        const QString converter = QStringLiteral(VELMORA_BIN_DIR "/avformat.dll");
+        if (!QFileInfo(converter).isExecutable())
+            QSKIP("the converter avformat.dll is not built");
+        const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+        if (ffmpeg.isEmpty())
+            QSKIP("ffmpeg is needed to make the test clip");
+
+        const QString clip = m_work.filePath(QStringLiteral("clip.mpg"));
+        QProcess make;
+        make.start(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=25",
+                            "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "mpeg1video", "-c:a",
+                            "mp2", clip});
+        QVERIFY(make.waitForFinished(Patience));
+        QCOMPARE(make.exitCode(), 0);
+
+        Form1 form(&m_dialogs, QStringLiteral(VELMORA_BIN_DIR));
+        form.show();
+        auto *format = child<QComboBox>(form, "Combo1");
+        format->setCurrentIndex(format->findText(QStringLiteral("AVI (MPEG4-XviD-Best Quality)")));
+        QVERIFY(format->currentIndex() >= 0);
+        prepare(form, clip);
+        QSignalSpy done(child<AVC>(form, "AVC1"), &AVC::Complete);
+        child<FormButton>(form, "Command1")->click();
+        QVERIFY(done.wait(4 * Patience));
+        QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Listo"));
+        checkIdle(form);
+
+        const QFileInfo output(m_outFolder + QStringLiteral("/clip.avi"));
+        QVERIFY2(output.exists(), qPrintable(output.filePath()));
+        QVERIFY(output.size() > 1000);
+        QFile file(output.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(4), QByteArray("RIFF"));
+    }
+};
+
+QTEST_MAIN(TestForm1Conversion)
+#include "tst_form1_conversion.moc"

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+/// A file chosen in the file-open dialog: its full path and its title, the
+/// name without the folder. Both are empty when nothing was chosen.
+struct PickedFile
+{
+    QString fullPath;
+    QString title;
+};
+
+/// Every question the main window puts to the user goes through here, so a
+/// test can answer in place of a person.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    /// Shows a modal file-open dialog with `filters` ("Name (patterns)"), the
+    /// first one selected.
+    virtual PickedFile OpenFile(QWidget *owner, const QString &title, const QStringList &filters) = 0;
+
+    /// Shows a modal folder browser starting at `startFolder`; returns the
+    /// chosen folder's path, or the empty text when the user cancelled.
+    virtual QString BrowseForFolder(QWidget *owner, const QString &title, const QString &startFolder) = 0;
+
+    /// Shows a modal warning box with a single OK button.
+    virtual void Warn(QWidget *owner, const QString &title, const QString &prompt) = 0;
+};
+
+/// The real dialogs: QFileDialog and QMessageBox.
+class StandardDialogs final : public Dialogs
+{
+public:
+    PickedFile OpenFile(QWidget *owner, const QString &title, const QStringList &filters) override;
+    QString BrowseForFolder(QWidget *owner, const QString &title, const QString &startFolder) override;
+    void Warn(QWidget *owner, const QString &title, const QString &prompt) override;
+};
+
+/// The source picker's filters in the order they are offered. "All Files"
+/// uses "*" because "*.*" would hide files without a dot in their name.
+QStringList SourceFileFilters();
+
+/// The destination folder as the window shows it and the request assembly
+/// expects it: the path followed by a separator, so a file name can be
+/// appended directly.
+QString FolderText(const QString &folderPath);

@@ -1,0 +1,507 @@
+#include "form1.h"
+
+#include "dialogs.h"
+#include "fonts.h"
+#include "form2.h"
+#include "panel.h"
+#include "resources.h"
+#include "spinner.h"
+#include "twips.h"
+
+#include "engine/avc.h"
+#include "formats/optioncatalogues.h"
+#include "formats/requestassembly.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+/// Dark blue of the panel headings.
+const QColor HeadingColor(0x00, 0x00, 0xC0);
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLabel *makeHeading(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
+{
+    QLabel *label = makeLabel(parent, name, text, geometry);
+    label->setFont(VelmoraFont(QStringLiteral("Arial"), 8.25, true));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, HeadingColor);
+    label->setPalette(pal);
+    return label;
+}
+
+QComboBox *makeList(QWidget *parent, const QString &name, const QRect &geometry, bool editable)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setGeometry(geometry);
+    combo->setEditable(editable);
+    if (editable) {
+        // A typed text is the list's value as typed: it must not become an
+        // item, nor be completed into a longer item ("mpeg" into "mpeg1video").
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setCompleter(nullptr);
+        combo->setEditText(name);
+    }
+    return combo;
+}
+
+QLineEdit *makePathBox(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignCenter);
+    box->setFont(VelmoraFont(QStringLiteral("MS Sans Serif"), 8.25, false));
+    return box;
+}
+
+/// Check boxes and option buttons sit on the system's window colour.
+void useWindowColours(QWidget *widget)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+    pal.setColor(QPalette::WindowText, pal.color(QPalette::Text));
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
+Panel *makePanel(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *panel = new Panel(parent);
+    panel->setObjectName(name);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+/// Shows `text` in a list: an editable list takes any text, the format list
+/// selects the item of that text or, when there is none, nothing at all.
+void showText(QComboBox *combo, const QString &text)
+{
+    if (combo->isEditable())
+        combo->setEditText(text);
+    else
+        combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+/// Selects or deselects one button of the channel pair. Qt would refuse to
+/// deselect the checked button of an exclusive pair, yet a stored "False"
+/// for both must leave both empty.
+void setChannel(QRadioButton *button, bool on)
+{
+    button->setAutoExclusive(false);
+    button->setChecked(on);
+    button->setAutoExclusive(true);
+}
+
+} // namespace
+
+Form1::Form1(Dialogs *dialogs, const QString &applicationFolder, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_dialogs(dialogs)
+    , m_applicationFolder(applicationFolder)
+{
+    InitVelmoraResources();
+    InstallFontSubstitutes();
+    if (!m_dialogs) {
+        m_ownDialogs = std::make_unique<StandardDialogs>();
+        m_dialogs = m_ownDialogs.get();
+    }
+    buildWindow();
+    buildMenu();
+    // The client area is fixed; the menu bar comes on top of it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    Form_Load();
+}
+
+Form1::~Form1()
+{
+    // The job holds on to Timer1 until it is gone, and Qt would delete the
+    // timer first, in the order the children were made.
+    delete AVC1;
+}
+
+void Form1::buildWindow()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Convertidor Velmora 1.0"));
+    setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));
+    setFont(VelmoraFont(QStringLiteral("Arial"), 8.25, false));
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(TwipsToPixels(7680), TwipsToPixels(5400));
+    client->setAutoFillBackground(true);
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    client->setPalette(pal);
+    setCentralWidget(client);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(500);
+
+    // Created in stacking order: the backdrop first, behind everything.
+    // The backdrop is larger than the window, which cuts it; only the part
+    // inside the client area is kept in memory.
+    auto *backdrop = makeLabel(client, QStringLiteral("Image1"), QString(), QRect(0, 0, 680, 575));
+    backdrop->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/velmora/backdrop.png")).copy(client->rect())));
+    backdrop->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // The logo is stretched to its control once, not at every paint.
+    auto *logo = makeLabel(client, QStringLiteral("Image2"), QString(), TwipsRect(240, 120, 855, 720));
+    logo->setPixmap(QPixmap(QStringLiteral(":/velmora/logo.png"))
+                        .scaled(logo->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+
+    QLabel *title = makeLabel(client, QStringLiteral("Label17"), QStringLiteral("Convertidor Velmora"),
+                              TwipsRect(1200, 360, 3855, 255));
+    title->setFont(VelmoraFont(QStringLiteral("MS Sans Serif"), 12, true));
+
+    const QFont buttonDots = VelmoraFont(QStringLiteral("Arial Black"), 8.25, true);
+    const QFont buttonWords = VelmoraFont(QStringLiteral("Arial"), 8.25, true);
+
+    // Input panel; its text box sits on the window, above the panel.
+    Panel *frame3 = makePanel(client, QStringLiteral("Frame3"), TwipsRect(120, 1080, 4215, 1095));
+    makeHeading(frame3, QStringLiteral("Label13"), QStringLiteral("Entrada"), TwipsRect(120, 120, 615, 255));
+    makeLabel(frame3, QStringLiteral("Label11"), QStringLiteral("Archivo:"), TwipsRect(240, 360, 1215, 255));
+    Command2 = CreateFormButton(frame3, QStringLiteral("Command2"), QStringLiteral("..."), buttonDots,
+                                TwipsRect(3600, 600, 495, 255));
+    frame3->addLine(TwipsLine(0, 0, 4200, 0));
+    frame3->addLine(TwipsLine(4200, 0, 4200, 1080));
+    frame3->addLine(TwipsLine(0, 1080, 4200, 1080));
+    frame3->addLine(TwipsLine(0, 0, 0, 1080));
+    Text1 = makePathBox(client, QStringLiteral("Text1"), TwipsRect(360, 1680, 3255, 285));
+
+    // Output panel.
+    Panel *frame4 = makePanel(client, QStringLiteral("Frame4"), TwipsRect(120, 2400, 4215, 1095));
+    makeHeading(frame4, QStringLiteral("Label14"), QStringLiteral("Salida"), TwipsRect(120, 120, 615, 255));
+    makeLabel(frame4, QStringLiteral("Label10"), QStringLiteral("Carpeta Destino:"), TwipsRect(240, 360, 1335, 255));
+    folder = CreateFormButton(frame4, QStringLiteral("folder"), QStringLiteral("..."), buttonDots,
+                              TwipsRect(3600, 600, 495, 255));
+    frame4->addLine(TwipsLine(0, 0, 4200, 0));
+    frame4->addLine(TwipsLine(0, 1080, 4320, 1080));
+    frame4->addLine(TwipsLine(0, 0, 0, 1440));
+    frame4->addLine(TwipsLine(4200, 0, 4200, 1440));
+    Text2 = makePathBox(client, QStringLiteral("Text2"), TwipsRect(360, 3000, 3255, 285));
+
+    // Convert panel.
+    Panel *frame5 = makePanel(client, QStringLiteral("Frame5"), TwipsRect(120, 3600, 4215, 1695));
+    makeHeading(frame5, QStringLiteral("Label15"), QStringLiteral("Convertir"), TwipsRect(120, 120, 1335, 255));
+    Label9 = makeLabel(frame5, QStringLiteral("Label9"), QString(), TwipsRect(480, 360, 3255, 255));
+    Label9->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label9->setFont(VelmoraFont(QStringLiteral("Arial"), 8.25, true));
+    Combo1 = makeList(frame5, QStringLiteral("Combo1"), TwipsRect(240, 720, 3735, 330), false);
+    Command3 = CreateFormButton(frame5, QStringLiteral("Command3"), QStringLiteral("Cancelar"), buttonWords,
+                                TwipsRect(1320, 1200, 1335, 375));
+    Command3->setVisible(false);
+    Command1 = CreateFormButton(frame5, QStringLiteral("Command1"), QStringLiteral("Convertir"), buttonWords,
+                                TwipsRect(2760, 1200, 1335, 375));
+    frame5->addLine(TwipsLine(0, 0, 4200, 0));
+    frame5->addLine(TwipsLine(0, 1680, 4200, 1680));
+    frame5->addLine(TwipsLine(0, 0, 0, 1680));
+    frame5->addLine(TwipsLine(4200, 0, 4200, 1680));
+
+    // Video panel of the custom format.
+    Panel *frame1 = makePanel(client, QStringLiteral("Frame1"), TwipsRect(4440, 1080, 3135, 2415));
+    makeHeading(frame1, QStringLiteral("Label12"), QStringLiteral("Video"), TwipsRect(120, 120, 615, 255));
+    makeLabel(frame1, QStringLiteral("Label2"), QStringLiteral("Codec"), TwipsRect(240, 360, 615, 255));
+    Combo2 = makeList(frame1, QStringLiteral("Combo2"), TwipsRect(1200, 360, 1695, 330), true);
+    makeLabel(frame1, QStringLiteral("Label3"), QStringLiteral("Bitrate"), TwipsRect(240, 720, 615, 255));
+    Combo3 = makeList(frame1, QStringLiteral("Combo3"), TwipsRect(1200, 720, 1695, 330), true);
+    makeLabel(frame1, QStringLiteral("Label4"), QStringLiteral("Framerate"), TwipsRect(240, 1080, 855, 255));
+    Combo7 = makeList(frame1, QStringLiteral("Combo7"), TwipsRect(1200, 1080, 1695, 330), true);
+    makeLabel(frame1, QStringLiteral("Label8"), QStringLiteral("Tamaño"), TwipsRect(240, 1440, 615, 255));
+    Combo8 = makeList(frame1, QStringLiteral("Combo8"), TwipsRect(1200, 1440, 1695, 330), true);
+    makeLabel(frame1, QStringLiteral("Label18"), QStringLiteral("Extensión"), TwipsRect(240, 1800, 855, 255));
+    Combo9 = makeList(frame1, QStringLiteral("Combo9"), TwipsRect(1200, 1800, 1695, 330), true);
+    Check1 = new QCheckBox(QStringLiteral("Misma Calidad"), frame1);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setGeometry(TwipsRect(240, 2160, 1335, 210));
+    useWindowColours(Check1);
+    Check2 = new QCheckBox(QStringLiteral("Desentrelazado"), frame1);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Check2->setGeometry(TwipsRect(1620, 2160, 1455, 210));
+    useWindowColours(Check2);
+    frame1->addLine(TwipsLine(0, 0, 3120, 0));
+    frame1->addLine(TwipsLine(3120, 0, 3120, 2400));
+    frame1->addLine(TwipsLine(0, 0, 0, 2400));
+
+    // Audio panel of the custom format.
+    Panel *frame2 = makePanel(client, QStringLiteral("Frame2"), TwipsRect(4440, 3480, 3135, 1815));
+    makeHeading(frame2, QStringLiteral("Label1"), QStringLiteral("Audio"), TwipsRect(120, 120, 615, 255));
+    makeLabel(frame2, QStringLiteral("Label5"), QStringLiteral("Codec"), TwipsRect(240, 360, 855, 255));
+    Combo4 = makeList(frame2, QStringLiteral("Combo4"), TwipsRect(1200, 360, 1695, 330), true);
+    makeLabel(frame2, QStringLiteral("Label6"), QStringLiteral("Bitrate"), TwipsRect(240, 720, 855, 255));
+    Combo5 = makeList(frame2, QStringLiteral("Combo5"), TwipsRect(1200, 720, 1695, 330), true);
+    makeLabel(frame2, QStringLiteral("Label7"), QStringLiteral("Muestras"), TwipsRect(240, 1080, 855, 255));
+    Combo6 = makeList(frame2, QStringLiteral("Combo6"), TwipsRect(1200, 1080, 1695, 330), true);
+    makeLabel(frame2, QStringLiteral("Label16"), QStringLiteral("Canales"), TwipsRect(240, 1440, 855, 255));
+    Option1 = new QRadioButton(QStringLiteral("Mono"), frame2);
+    Option1->setObjectName(QStringLiteral("Option1"));
+    Option1->setGeometry(TwipsRect(1200, 1440, 855, 210));
+    useWindowColours(Option1);
+    Option2 = new QRadioButton(QStringLiteral("Stereo"), frame2);
+    Option2->setObjectName(QStringLiteral("Option2"));
+    Option2->setGeometry(TwipsRect(2160, 1440, 855, 210));
+    useWindowColours(Option2);
+    Option2->setChecked(true);
+    frame2->addLine(TwipsLine(3120, 0, 3120, 2160));
+    frame2->addLine(TwipsLine(0, 2160, 0, 0));
+    frame2->addLine(TwipsLine(0, 1800, 3120, 1800));
+
+    m_customControls = {Combo9, Combo2, Combo3, Combo4, Combo5, Combo6, Combo7, Combo8,
+                        Check1, Check2, Option1, Option2};
+
+    connect(Command1, FormButtonClick, this, &Form1::Command1_Click);
+    connect(Command2, FormButtonClick, this, &Form1::Command2_Click);
+    connect(folder, FormButtonClick, this, &Form1::folder_Click);
+    connect(Command3, FormButtonClick, this, &Form1::Command3_Click);
+    connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+}
+
+void Form1::buildMenu()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("Archivo"));
+    file->setObjectName(QStringLiteral("file"));
+    exit = file->addAction(QStringLiteral("Salir"));
+    exit->setObjectName(QStringLiteral("exit"));
+    connect(exit, &QAction::triggered, this, &Form1::exit_Click);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Ayuda"));
+    help->setObjectName(QStringLiteral("help"));
+    about = help->addAction(QStringLiteral("Sobre"));
+    about->setObjectName(QStringLiteral("about"));
+    connect(about, &QAction::triggered, this, &Form1::about_Click);
+}
+
+void Form1::Form_Load()
+{
+    AVC1 = m_applicationFolder.isEmpty() ? new AVC(Timer1, this) : new AVC(Timer1, m_applicationFolder, this);
+    AVC1->setObjectName(QStringLiteral("AVC1"));
+    connect(AVC1, &AVC::Converting, this, &Form1::AVC1_Converting);
+    connect(AVC1, &AVC::Complete, this, &Form1::AVC1_Complete);
+    connect(AVC1, &AVC::ErrorEvent, this, &Form1::AVC1_ErrorEvent);
+    SpinIndex = 0;
+    FillOptionLists();
+    LoadChoices();
+    UpdateCustomPanel();
+    Timer2->start();
+}
+
+void Form1::Form_Unload()
+{
+    // The job goes, a converter it started keeps running.
+    delete AVC1;
+    AVC1 = nullptr;
+    SaveChoices();
+    emit EndProgram();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Form_Unload();
+}
+
+void Form1::FillOptionLists()
+{
+    Combo1->addItems(OptionCatalogues::formats());
+    Combo2->addItems(OptionCatalogues::videoCodecs());
+    Combo3->addItems(OptionCatalogues::videoBitrates());
+    Combo7->addItems(OptionCatalogues::frameRates());
+    Combo8->addItems(OptionCatalogues::frameSizes());
+    Combo9->addItems(OptionCatalogues::extensions());
+    Combo4->addItems(OptionCatalogues::audioCodecs());
+    Combo5->addItems(OptionCatalogues::audioBitrates());
+    Combo6->addItems(OptionCatalogues::sampleRates());
+}
+
+void Form1::LoadChoices()
+{
+    const std::unique_ptr<QSettings> store = OpenChoicesStore();
+    ApplyChoices(ReadChoices(*store));
+}
+
+void Form1::SaveChoices()
+{
+    const std::unique_ptr<QSettings> store = OpenChoicesStore();
+    WriteChoices(*store, CurrentChoices());
+}
+
+void Form1::ApplyChoices(const Choices &c)
+{
+    showText(Combo1, c.format);
+    showText(Combo2, c.videoCodec);
+    showText(Combo3, c.videoBitrate);
+    showText(Combo7, c.frameRate);
+    showText(Combo8, c.frameSize);
+    showText(Combo4, c.audioCodec);
+    showText(Combo5, c.audioBitrate);
+    showText(Combo6, c.audioSamples);
+    Check1->setChecked(c.sameQuality);
+    Check2->setChecked(c.deinterlace);
+    setChannel(Option1, c.mono);
+    setChannel(Option2, c.stereo);
+    showText(Combo9, c.extension);
+}
+
+Choices Form1::CurrentChoices() const
+{
+    Choices c;
+    c.format = Combo1->currentText();
+    c.videoCodec = Combo2->currentText();
+    c.videoBitrate = Combo3->currentText();
+    c.audioCodec = Combo4->currentText();
+    c.audioBitrate = Combo5->currentText();
+    c.audioSamples = Combo6->currentText();
+    c.frameRate = Combo7->currentText();
+    c.frameSize = Combo8->currentText();
+    c.sameQuality = Check1->isChecked();
+    c.deinterlace = Check2->isChecked();
+    c.mono = Option1->isChecked();
+    c.stereo = Option2->isChecked();
+    c.extension = Combo9->currentText();
+    return c;
+}
+
+void Form1::UpdateCustomPanel()
+{
+    const bool custom = Combo1->currentText() == OptionCatalogues::CustomFormat;
+    for (QWidget *control : m_customControls)
+        control->setEnabled(custom);
+}
+
+void Form1::Timer2_Timer()
+{
+    UpdateCustomPanel();
+}
+
+void Form1::ReturnToIdle()
+{
+    Command1->setEnabled(true);
+    Command2->setEnabled(true);
+    Command3->setEnabled(true);
+    Command3->setVisible(false);
+}
+
+void Form1::Command2_Click()
+{
+    const PickedFile picked = m_dialogs->OpenFile(this, QStringLiteral("Seleccione el archivo"), SourceFileFilters());
+    if (picked.title.isEmpty())
+        return;
+    m_fileTitle = picked.title;
+    Text1->setText(picked.fullPath);
+    Label9->setText(QStringLiteral("Loaded ") + picked.title);
+}
+
+void Form1::folder_Click()
+{
+    const QString path = m_dialogs->BrowseForFolder(this, QStringLiteral("Seleccione carpeta:"), QDir::homePath());
+    if (path.isEmpty())
+        return;
+    Text2->setText(FolderText(path));
+}
+
+void Form1::Command1_Click()
+{
+    if (Text1->text().isEmpty()) {
+        Command2_Click();
+        return;
+    }
+    if (Text2->text().isEmpty()) {
+        folder_Click();
+        return;
+    }
+    if (!AVC1)
+        return;
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    Command3->setVisible(true);
+    Command3->setEnabled(true);
+
+    WindowChoices choices;
+    choices.format = Combo1->currentText();
+    choices.videoCodec = Combo2->currentText();
+    choices.videoBitrate = Combo3->currentText();
+    choices.audioCodec = Combo4->currentText();
+    choices.audioBitrate = Combo5->currentText();
+    choices.audioSamples = Combo6->currentText();
+    choices.frameRate = Combo7->currentText();
+    choices.frameSize = Combo8->currentText();
+    choices.extension = Combo9->currentText();
+    choices.sameQuality = Check1->isChecked();
+    choices.deinterlace = Check2->isChecked();
+    choices.mono = Option1->isChecked();
+    choices.stereo = Option2->isChecked();
+    choices.sourceFile = Text1->text();
+    choices.destFolder = Text2->text();
+    choices.fileTitle = m_fileTitle;
+
+    if (ConvertWithPreset(choices.format, choices, *AVC1) == RequestOutcome::NotSupported) {
+        m_dialogs->Warn(this, NotSupportedTitle, NotSupportedPrompt(choices.format));
+        ReturnToIdle();
+    }
+}
+
+void Form1::Command3_Click()
+{
+    if (AVC1)
+        AVC1->CancelConvert();
+    Command3->setEnabled(false);
+}
+
+void Form1::about_Click()
+{
+    Form2 box(this);
+    box.exec();
+}
+
+void Form1::exit_Click()
+{
+    // Ends at once: nothing is saved and the job is left as it is.
+    emit EndProgram();
+}
+
+void Form1::AVC1_Converting()
+{
+    Label9->setText(SpinnerText(SpinIndex));
+    SpinIndex = NextSpinIndex(SpinIndex);
+}
+
+void Form1::AVC1_Complete()
+{
+    Label9->setText(QStringLiteral("Listo"));
+    Timer1->stop();
+    ReturnToIdle();
+    SpinIndex = 0;
+}
+
+void Form1::AVC1_ErrorEvent(QString &ErrorMessage)
+{
+    Label9->setText(ErrorMessage);
+    Timer1->stop();
+    ReturnToIdle();
+    SpinIndex = 0;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "choices.h"
+#include "formbutton.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+class AVC;
+class Dialogs;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTimer;
+
+/// The main window: pick a source file, a destination folder and a format,
+/// press "Convertir", and watch the wait indicator until "Listo" or an error.
+/// It owns the one conversion job `AVC1` and hands it `Timer1` to poll with;
+/// `Timer2` keeps the custom-format panels enabled only while the format list
+/// shows "Formato Personalizado".
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    /// `dialogs` answers the window's questions (the real dialogs when null;
+    /// not owned otherwise). `applicationFolder` is where the job looks for
+    /// its converter; empty means the folder of the executable.
+    explicit Form1(Dialogs *dialogs = nullptr, const QString &applicationFolder = QString(),
+                   QWidget *parent = nullptr);
+    ~Form1() override;
+
+    /// The choices the window shows now, as the settings store keeps them.
+    Choices CurrentChoices() const;
+
+signals:
+    /// The program is to end now: raised by "Salir" and after the close box
+    /// has unloaded the window. main() ends the event loop on it.
+    void EndProgram();
+
+protected:
+    /// The close box unloads the window: release the job, save, end.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildWindow();
+    void buildMenu();
+
+    void Form_Load();
+    void Form_Unload();
+    void FillOptionLists();
+    void LoadChoices();
+    void SaveChoices();
+    void ApplyChoices(const Choices &choices);
+    void UpdateCustomPanel();
+    void ReturnToIdle();
+
+    void Command1_Click();
+    void Command2_Click();
+    void folder_Click();
+    void Command3_Click();
+    void about_Click();
+    void exit_Click();
+    void Timer2_Timer();
+    void AVC1_Converting();
+    void AVC1_Complete();
+    void AVC1_ErrorEvent(QString &ErrorMessage);
+
+    std::unique_ptr<Dialogs> m_ownDialogs;
+    Dialogs *m_dialogs = nullptr;
+    QString m_applicationFolder;
+
+    AVC *AVC1 = nullptr;
+    int SpinIndex = 0;
+    /// The title of the file last chosen in the file picker; the output file
+    /// is named after it.
+    QString m_fileTitle;
+
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+
+    QLineEdit *Text1 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    QLabel *Label9 = nullptr;
+    QComboBox *Combo1 = nullptr;
+    QComboBox *Combo2 = nullptr;
+    QComboBox *Combo3 = nullptr;
+    QComboBox *Combo4 = nullptr;
+    QComboBox *Combo5 = nullptr;
+    QComboBox *Combo6 = nullptr;
+    QComboBox *Combo7 = nullptr;
+    QComboBox *Combo8 = nullptr;
+    QComboBox *Combo9 = nullptr;
+    QCheckBox *Check1 = nullptr;
+    QCheckBox *Check2 = nullptr;
+    QRadioButton *Option1 = nullptr;
+    QRadioButton *Option2 = nullptr;
+    FormButton *Command1 = nullptr;
+    FormButton *Command2 = nullptr;
+    FormButton *Command3 = nullptr;
+    FormButton *folder = nullptr;
+    QAction *exit = nullptr;
+    QAction *about = nullptr;
+
+    /// The controls the panel rule enables and disables.
+    std::array<QWidget *, 12> m_customControls{};
+};
