@@ -179,15 +179,11 @@ void Form1::buildWindow()
                               TwipsRect(1200, 360, 3855, 255));
     title->setFont(VelmoraFont(QStringLiteral("MS Sans Serif"), 12, true));
 
-    const QFont buttonDots = VelmoraFont(QStringLiteral("Arial Black"), 8.25, true);
-    const QFont buttonWords = VelmoraFont(QStringLiteral("Arial"), 8.25, true);
-
     // Input panel; its text box sits on the window, above the panel.
     Panel *frame3 = makePanel(client, QStringLiteral("Frame3"), TwipsRect(120, 1080, 4215, 1095));
     makeHeading(frame3, QStringLiteral("Label13"), QStringLiteral("Entrada"), TwipsRect(120, 120, 615, 255));
     makeLabel(frame3, QStringLiteral("Label11"), QStringLiteral("Archivo:"), TwipsRect(240, 360, 1215, 255));
-    Command2 = CreateFormButton(frame3, QStringLiteral("Command2"), QStringLiteral("..."), buttonDots,
-                                TwipsRect(3600, 600, 495, 255));
+    Command2 = CreateFormButton(frame3, QStringLiteral("Command2"), TwipsRect(3600, 600, 495, 255));
     frame3->addLine(TwipsLine(0, 0, 4200, 0));
     frame3->addLine(TwipsLine(4200, 0, 4200, 1080));
     frame3->addLine(TwipsLine(0, 1080, 4200, 1080));
@@ -198,8 +194,7 @@ void Form1::buildWindow()
     Panel *frame4 = makePanel(client, QStringLiteral("Frame4"), TwipsRect(120, 2400, 4215, 1095));
     makeHeading(frame4, QStringLiteral("Label14"), QStringLiteral("Salida"), TwipsRect(120, 120, 615, 255));
     makeLabel(frame4, QStringLiteral("Label10"), QStringLiteral("Carpeta Destino:"), TwipsRect(240, 360, 1335, 255));
-    folder = CreateFormButton(frame4, QStringLiteral("folder"), QStringLiteral("..."), buttonDots,
-                              TwipsRect(3600, 600, 495, 255));
+    folder = CreateFormButton(frame4, QStringLiteral("folder"), TwipsRect(3600, 600, 495, 255));
     frame4->addLine(TwipsLine(0, 0, 4200, 0));
     frame4->addLine(TwipsLine(0, 1080, 4320, 1080));
     frame4->addLine(TwipsLine(0, 0, 0, 1440));
@@ -213,11 +208,9 @@ void Form1::buildWindow()
     Label9->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label9->setFont(VelmoraFont(QStringLiteral("Arial"), 8.25, true));
     Combo1 = makeList(frame5, QStringLiteral("Combo1"), TwipsRect(240, 720, 3735, 330), false);
-    Command3 = CreateFormButton(frame5, QStringLiteral("Command3"), QStringLiteral("Cancelar"), buttonWords,
-                                TwipsRect(1320, 1200, 1335, 375));
+    Command3 = CreateFormButton(frame5, QStringLiteral("Command3"), TwipsRect(1320, 1200, 1335, 375));
     Command3->setVisible(false);
-    Command1 = CreateFormButton(frame5, QStringLiteral("Command1"), QStringLiteral("Convertir"), buttonWords,
-                                TwipsRect(2760, 1200, 1335, 375));
+    Command1 = CreateFormButton(frame5, QStringLiteral("Command1"), TwipsRect(2760, 1200, 1335, 375));
     frame5->addLine(TwipsLine(0, 0, 4200, 0));
     frame5->addLine(TwipsLine(0, 1680, 4200, 1680));
     frame5->addLine(TwipsLine(0, 0, 0, 1680));
@@ -400,9 +393,9 @@ void Form1::Timer2_Timer()
 
 void Form1::ReturnToIdle()
 {
-    Command1->setEnabled(true);
-    Command2->setEnabled(true);
-    Command3->setEnabled(true);
+    Command1->SetEnabled(true);
+    Command2->SetEnabled(true);
+    Command3->SetEnabled(true);
     Command3->setVisible(false);
 }
 
@@ -436,10 +429,10 @@ void Form1::Command1_Click()
     }
     if (!AVC1)
         return;
-    Command1->setEnabled(false);
-    Command2->setEnabled(false);
+    Command1->SetEnabled(false);
+    Command2->SetEnabled(false);
     Command3->setVisible(true);
-    Command3->setEnabled(true);
+    Command3->SetEnabled(true);
 
     WindowChoices choices;
     choices.format = Combo1->currentText();
@@ -469,7 +462,7 @@ void Form1::Command3_Click()
 {
     if (AVC1)
         AVC1->CancelConvert();
-    Command3->setEnabled(false);
+    Command3->SetEnabled(false);
 }
 
 void Form1::about_Click()

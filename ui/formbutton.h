@@ -1,15 +1,24 @@
 #pragma once
 
-#include <QPushButton>
+#include "button.h"
 
-class QFont;
+/// The window's push buttons: the styled button control, read from the
+/// window's stored form of each.
+class FormButton : public Button
+{
+    Q_OBJECT
+public:
+    using Button::Button;
 
-/// The window's push buttons. They are plain push buttons until the styled
-/// button control is ready; only this header changes when it is.
-using FormButton = QPushButton;
-inline constexpr auto FormButtonClick = &QPushButton::clicked;
+    /// Clicks the button without the pointer, as its access key does; nothing
+    /// while it is disabled.
+    void click();
+};
+inline constexpr auto FormButtonClick = &Button::Click;
 
-/// Creates one of the window's push buttons with its object name, caption,
-/// font and place.
-FormButton *CreateFormButton(QWidget *parent, const QString &name, const QString &caption, const QFont &font,
-                             const QRect &geometry);
+/// The stored form (property-bag text) of the window's button named name:
+/// "Command1", "Command2", "Command3" or "folder"; empty for any other name.
+QString StoredButtonForm(const QString &name);
+
+/// Creates the window's button named name from its stored form, in place.
+FormButton *CreateFormButton(QWidget *parent, const QString &name, const QRect &geometry);

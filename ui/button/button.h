@@ -224,6 +224,10 @@ public:
     /// QCursor::pos() unless replaced (a test moves a pointer of its own).
     using CursorPositionSource = std::function<QPoint()>;
     void SetCursorPositionSource(CursorPositionSource source);
+    /// The host reports that the access key was pressed: a left click without
+    /// the pointer (nothing while Enabled is false). Alt plus the key in
+    /// Caption arrives here; a window may also deliver it by its own means.
+    void AccessKeyArrived();
 
 signals:
     /// The saved form is out of date: name is the property that changed.
@@ -273,7 +277,6 @@ private:
     void InitInput();
     void MousePressSteps(qint16 button, qint16 shift, float x, float y);
     void ClickSteps();
-    void AccessKeyArrived();
     void OverTimerTick();
     bool IsOverControlAt(QPoint globalPos) const;
 
