@@ -261,6 +261,9 @@ void Button::mouseMoveEvent(QMouseEvent *event)
     // system again on every move would cost a round trip each.
     if (!IsOverControlAt(GlobalPoint(event))) {
         // A held button keeps sending moves from outside: the face comes up.
+        // Qt reports no leave until the release, so the next tick asks the
+        // window system at once.
+        m_ticksSinceFullCheck = FullPointerCheckTicks;
         PaintFace(FaceState::Up, false);
         return;
     }
