@@ -311,9 +311,8 @@ void Button::mouseDoubleClickEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    // The second click of a double click is reported as this press alone:
-    // its release raises MouseUp but no Click.
-    m_clickButton = Qt::NoButton;
+    // The second click of a double click is reported as this press alone; it
+    // does not arm a click, so its release raises MouseUp but no Click.
     if (m_lastMouseButton != HostMouse::Left)
         return;
     // Qt already sends the release that follows to this widget (the press
