@@ -1,5 +1,5 @@
-// What hovering costs. The 3 ms hover timer runs while the pointer rests over
-// a button: the process's CPU time (getrusage, every thread) over 5 seconds
+// What hovering costs. The hover timer runs while the pointer rests over a
+// button: the process's CPU time (getrusage, every thread) over 5 seconds
 // with the pointer resting over a button, against the same 5 seconds with it
 // resting elsewhere in the window, measured in the same run. The goal is
 // less than 2% of one core above the reference.

@@ -218,7 +218,7 @@ public:
     /// The key code of the last key-down, as the KeyDown handlers left it.
     quint8 LastKeyCode() const { return m_lastKeyCode; }
     /// True from the moment the pointer is first seen over the button until a
-    /// tick of the 3 ms hover timer finds it gone.
+    /// tick of the hover timer finds it gone.
     bool OverTimerRunning() const;
     /// Where IsCursorOverControl() reads the pointer's screen position:
     /// QCursor::pos() unless replaced (a test moves a pointer of its own).
@@ -271,6 +271,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     // Input state and steps (buttoninput.cpp).
@@ -284,7 +285,6 @@ private:
     CursorPositionSource m_cursorPositionSource;
     quint8 m_lastMouseButton = 0;
     quint8 m_lastKeyCode = 0;
-    int m_ticksSinceFullCheck = 0;
     /// The button whose release over the control completes a click.
     Qt::MouseButton m_clickButton = Qt::NoButton;
 

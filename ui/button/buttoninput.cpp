@@ -160,16 +160,14 @@ bool PointerOverButton(const PointerProbe &probe)
     return probe.Shape.isEmpty() || probe.Shape.contains(probe.Local);
 }
 
-bool NeedsFullPointerCheck(bool underMouseAsQtSees, int ticksSinceFullCheck)
+int OverTimerIntervalFor(bool underMouseAsQtSees)
 {
-    return !underMouseAsQtSees || ticksSinceFullCheck + 1 >= FullPointerCheckTicks;
+    return underMouseAsQtSees ? OverTimerRestingInterval : OverTimerInterval;
 }
 
 // --- the button's input ----------------------------------------------------------
 
 namespace {
-
-constexpr int OverTimerInterval = 3;
 
 QPoint GlobalPoint(const QMouseEvent *event)
 {
@@ -261,15 +259,14 @@ void Button::mouseMoveEvent(QMouseEvent *event)
     // system again on every move would cost a round trip each.
     if (!IsOverControlAt(GlobalPoint(event))) {
         // A held button keeps sending moves from outside: the face comes up.
-        // Qt reports no leave until the release, so the next tick asks the
-        // window system at once.
-        m_ticksSinceFullCheck = FullPointerCheckTicks;
+        // Qt reports no leave until the release, so the timer looks closely.
+        if (m_overTimer->isActive() && m_overTimer->interval() != OverTimerInterval)
+            m_overTimer->start(OverTimerInterval);
         PaintFace(FaceState::Up, false);
         return;
     }
     if (button == 0 && !m_isMouseOver) {
-        m_overTimer->start();
-        m_ticksSinceFullCheck = 0;
+        m_overTimer->start(OverTimerInterval);
         SetIsMouseOver(true);
         PaintFace(FaceState::Up, true);
         emit MouseOver();
@@ -432,18 +429,21 @@ void Button::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
 }
 
+void Button::leaveEvent(QEvent *event)
+{
+    if (m_overTimer->isActive())
+        m_overTimer->start(OverTimerInterval);
+    QWidget::leaveEvent(event);
+}
+
 void Button::OverTimerTick()
 {
-    // Asking the window system 333 times a second costs more than the goal of
-    // a resting pointer allows; Qt's leave tracking says when to ask sooner.
-    if (isVisible() && isEnabled()
-        && !NeedsFullPointerCheck(underMouse(), m_ticksSinceFullCheck)) {
-        ++m_ticksSinceFullCheck;
+    if (IsCursorOverControl()) {
+        const int interval = OverTimerIntervalFor(underMouse());
+        if (m_overTimer->interval() != interval)
+            m_overTimer->start(interval);
         return;
     }
-    m_ticksSinceFullCheck = 0;
-    if (IsCursorOverControl())
-        return;
     m_overTimer->stop();
     SetIsMouseOver(false);
     PaintFace(FaceState::Up, true);

@@ -53,13 +53,17 @@ struct PointerProbe
 /// under it, shown, enabled, and the point lies in its rectangle and shape.
 bool PointerOverButton(const PointerProbe &probe);
 
-/// The hover timer asks the window system where the pointer is (a round trip
-/// or two on X11) at least every this many ticks while the pointer rests over
-/// the button; in between, Qt's own enter and leave tracking stands in.
-inline constexpr int FullPointerCheckTicks = 10;
+/// The hover timer's interval while the pointer's whereabouts are in
+/// question: from the first sight of the pointer, after Qt reports it leaving,
+/// and while a held button drags it outside.
+inline constexpr int OverTimerInterval = 3;
+/// The interval while Qt sees the pointer over the button. Qt reports leaving
+/// at once, and the timer then goes back to OverTimerInterval; the ticks in
+/// between only catch what Qt does not report (a sibling raised over the
+/// button, a shape changed under a resting pointer), and asking the window
+/// system 333 times a second for those would cost more than a resting
+/// pointer may.
+inline constexpr int OverTimerRestingInterval = 30;
 
-/// Whether a hover-timer tick must ask the window system: when Qt no longer
-/// sees the pointer over the button, or when the last full check is
-/// FullPointerCheckTicks ticks old (for what Qt does not report as leaving: a
-/// sibling raised over the button, a shape changed under a resting pointer).
-bool NeedsFullPointerCheck(bool underMouseAsQtSees, int ticksSinceFullCheck);
+/// The hover timer's next interval.
+int OverTimerIntervalFor(bool underMouseAsQtSees);

@@ -200,8 +200,8 @@ private slots:
     void hostKeyCode();
     void pointerOverButton_data();
     void pointerOverButton();
-    void needsFullPointerCheck_data();
-    void needsFullPointerCheck();
+    void overTimerInterval_data();
+    void overTimerInterval();
 
     void sequences_data();
     void sequences();
@@ -374,24 +374,19 @@ void tst_ButtonEvents::pointerOverButton()
     QCOMPARE(PointerOverButton(probe), over);
 }
 
-void tst_ButtonEvents::needsFullPointerCheck_data()
+void tst_ButtonEvents::overTimerInterval_data()
 {
     QTest::addColumn<bool>("underMouse");
-    QTest::addColumn<int>("ticksSinceFullCheck");
-    QTest::addColumn<bool>("needed");
-    QTest::newRow("Qt saw the pointer leave") << false << 0 << true;
-    QTest::newRow("under the mouse, just checked") << true << 0 << false;
-    QTest::newRow("under the mouse, one tick short") << true << FullPointerCheckTicks - 2 << false;
-    QTest::newRow("under the mouse, check due") << true << FullPointerCheckTicks - 1 << true;
-    QTest::newRow("under the mouse, overdue") << true << FullPointerCheckTicks + 5 << true;
+    QTest::addColumn<int>("interval");
+    QTest::newRow("Qt sees the pointer here") << true << OverTimerRestingInterval;
+    QTest::newRow("Qt saw the pointer leave") << false << 3;
 }
 
-void tst_ButtonEvents::needsFullPointerCheck()
+void tst_ButtonEvents::overTimerInterval()
 {
     QFETCH(bool, underMouse);
-    QFETCH(int, ticksSinceFullCheck);
-    QFETCH(bool, needed);
-    QCOMPARE(NeedsFullPointerCheck(underMouse, ticksSinceFullCheck), needed);
+    QFETCH(int, interval);
+    QCOMPARE(OverTimerIntervalFor(underMouse), interval);
 }
 
 // --- event sequences ---------------------------------------------------------------
