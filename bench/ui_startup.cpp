@@ -22,10 +22,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,8 +75,8 @@ long residentKiB()
     return -1;
 }
 
-/// The child side: one window, its first frame, a second of idling, then its
-/// resident memory on standard output.
+/// The child side: one window, a line on standard output at its first frame,
+/// a second of idling, then its resident memory.
 int runChild(int argc, char *argv[], Kind kind)
 {
     QApplication app(argc, argv);
