@@ -1,8 +1,8 @@
 // Start-up and idle memory of the main window against a minimal Qt Widgets
 // window, measured in the same run:
-//   first_paint/*      window built, shown and painted once, in one process
-//   process_start/*    a fresh process from exec to its first painted frame
-//   idle_rss/*         resident memory of such a process once it is idle
+//   first_paint/*              window built, shown and painted, in a warm process
+//   fresh_process/interleaved  a new process from its start to its first painted
+//                              frame, and its resident memory once idle
 // The ratios Form1 / minimal are printed at the end. A third window, the
 // minimal one with a single text label, shows how much of the difference any
 // window pays once it draws text (font database, shaping, glyph cache).
@@ -20,10 +20,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,13 +75,15 @@ long residentKiB()
     return -1;
 }
 
-/// The child side: one window, its first frame, a second of idling, then its
-/// resident memory on standard output.
+/// The child side: one window, a line on standard output at its first frame,
+/// a second of idling, then its resident memory.
 int runChild(int argc, char *argv[], Kind kind)
 {
     QApplication app(argc, argv);
     const std::unique_ptr<QWidget> window = makeWindow(kind);
     showAndWaitForPaint(*window);
+    std::printf("painted\n");
+    std::fflush(stdout);
     QEventLoop idle;
     QTimer::singleShot(1000, &idle, &QEventLoop::quit);
     idle.exec();
@@ -120,40 +124,62 @@ void BM_FirstPaint(benchmark::State &state, Kind kind, const char *key)
     g_results[key] = double(total) / double(state.iterations());
 }
 
-QProcess *startChild(Kind kind)
+struct ChildRun
 {
-    auto *child = new QProcess;
-    child->start(g_self, {QStringLiteral("--child"), kindName(kind)});
-    return child;
+    double startMs = 0;  ///< from starting the process to its first painted frame
+    double rssKiB = 0;   ///< resident memory once idle
+};
+
+ChildRun runChildProcess(Kind kind)
+{
+    QProcess child;
+    QElapsedTimer clock;
+    clock.start();
+    child.start(g_self, {QStringLiteral("--child"), kindName(kind)});
+    // The child writes its first line right after its first frame.
+    child.waitForReadyRead(-1);
+    ChildRun run;
+    run.startMs = double(clock.nsecsElapsed()) / 1e6;
+    child.waitForFinished(-1);
+    run.rssKiB = child.readAllStandardOutput().split('\n').value(1).toDouble();
+    return run;
 }
 
-void BM_ProcessStart(benchmark::State &state, Kind kind, const char *key)
+double median(std::vector<double> values)
 {
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        std::unique_ptr<QProcess> child(startChild(kind));
-        // The child prints once it has painted and idled a second; that
-        // second is not start-up.
-        child->waitForFinished(-1);
-        const double seconds = double(clock.nsecsElapsed()) / 1e9 - 1.0;
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    g_results[key] = total / double(state.iterations());
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
-void BM_IdleRss(benchmark::State &state, Kind kind, const char *key)
+/// Fresh processes, the three windows taking turns in every round so that a
+/// change in the machine's load hits them alike; ratios are the medians of
+/// the rounds' ratios.
+void BM_FreshProcess(benchmark::State &state)
 {
-    double total = 0;
+    std::map<Kind, std::vector<double>> startMs, rssKiB;
+    std::vector<double> startVsMinimal, startVsLabel, rssVsMinimal, rssVsLabel;
     for (auto _ : state) {
-        std::unique_ptr<QProcess> child(startChild(kind));
-        child->waitForFinished(-1);
-        total += child->readAllStandardOutput().trimmed().toDouble();
+        std::map<Kind, ChildRun> round;
+        for (Kind kind : {Kind::Minimal, Kind::Label, Kind::Form1}) {
+            round[kind] = runChildProcess(kind);
+            startMs[kind].push_back(round[kind].startMs);
+            rssKiB[kind].push_back(round[kind].rssKiB);
+        }
+        startVsMinimal.push_back(round[Kind::Form1].startMs / round[Kind::Minimal].startMs);
+        startVsLabel.push_back(round[Kind::Form1].startMs / round[Kind::Label].startMs);
+        rssVsMinimal.push_back(round[Kind::Form1].rssKiB / round[Kind::Minimal].rssKiB);
+        rssVsLabel.push_back(round[Kind::Form1].rssKiB / round[Kind::Label].rssKiB);
     }
-    g_results[key] = total / double(state.iterations());
-    state.counters["rss_KiB"] = g_results[key];
+    for (Kind kind : {Kind::Minimal, Kind::Label, Kind::Form1}) {
+        const std::string name = kindName(kind).toStdString();
+        state.counters["start_ms_" + name] = median(startMs[kind]);
+        state.counters["rss_KiB_" + name] = median(rssKiB[kind]);
+    }
+    g_results["start_vs_minimal"] = median(startVsMinimal);
+    g_results["start_vs_label"] = median(startVsLabel);
+    g_results["rss_vs_minimal"] = median(rssVsMinimal);
+    g_results["rss_vs_label"] = median(rssVsLabel);
 }
 
 } // namespace
@@ -190,31 +216,23 @@ int main(int argc, char *argv[])
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("first_paint/form1", BM_FirstPaint, Kind::Form1, "paint_form1")
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("process_start/minimal", BM_ProcessStart, Kind::Minimal, "start_min")
-        ->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("process_start/label", BM_ProcessStart, Kind::Label, "start_label")
-        ->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("process_start/form1", BM_ProcessStart, Kind::Form1, "start_form1")
-        ->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("idle_rss/minimal", BM_IdleRss, Kind::Minimal, "rss_min")->Iterations(3);
-    benchmark::RegisterBenchmark("idle_rss/label", BM_IdleRss, Kind::Label, "rss_label")->Iterations(3);
-    benchmark::RegisterBenchmark("idle_rss/form1", BM_IdleRss, Kind::Form1, "rss_form1")->Iterations(3);
+    benchmark::RegisterBenchmark("fresh_process/interleaved", BM_FreshProcess)->Iterations(15)->Unit(
+        benchmark::kSecond);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const auto ratio = [](const char *name, const std::string &measure, double goal) {
-        const double minimal = g_results[measure + "_min"];
-        const double label = g_results[measure + "_label"];
-        const double form1 = g_results[measure + "_form1"];
-        if (minimal <= 0 || label <= 0)
-            return;
-        std::printf("%-26s Form1/minimal %6.2f   Form1/label %6.2f   (goal <= %.1f against minimal)\n", name,
-                    form1 / minimal, form1 / label, goal);
-    };
-    ratio("first paint, in process", "paint", 1.5);
-    ratio("start-up, fresh process", "start", 1.5);
-    ratio("idle resident memory", "rss", 1.3);
+    if (g_results.count("paint_min") && g_results.count("paint_label")) {
+        std::printf("%-30s Form1/minimal %6.2f   Form1/label %6.2f\n", "first paint, warm process",
+                    g_results["paint_form1"] / g_results["paint_min"],
+                    g_results["paint_form1"] / g_results["paint_label"]);
+    }
+    if (g_results.count("start_vs_minimal")) {
+        std::printf("%-30s Form1/minimal %6.2f   Form1/label %6.2f   (goal <= 1.5 against minimal)\n",
+                    "start-up to first frame", g_results["start_vs_minimal"], g_results["start_vs_label"]);
+        std::printf("%-30s Form1/minimal %6.2f   Form1/label %6.2f   (goal <= 1.3 against minimal)\n",
+                    "idle resident memory", g_results["rss_vs_minimal"], g_results["rss_vs_label"]);
+    }
     return 0;
 }
