@@ -6,9 +6,9 @@
 // Also the paints that pointer moves over an unchanged face cause (none is
 // the goal), against moves that cross the edge and change the face.
 //
-// Run it on the platform users have, for instance
-//   xvfb-run -a -s "-screen 0 1024x768x24" build/bin/button_hover_bench
-// (QT_QPA_PLATFORM=offscreen works too, but asks no window system).
+// scripts/bench runs it offscreen, which asks no window system; on the
+// platform users have it runs as
+//   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" scripts/bench bench_button_hover
 
 #include "button.h"
 
