@@ -255,8 +255,8 @@ void Button::mouseMoveEvent(QMouseEvent *event)
     emit MouseMove(button, shift, x, y);
     if (!alive || button >= 2)
         return;
-    // The move's own position is where the pointer is now; asking the window
-    // system again on every move would cost a round trip each.
+    // The move carries where the pointer is; only the window under it is
+    // asked for.
     if (!IsOverControlAt(GlobalPoint(event))) {
         // A held button keeps sending moves from outside: the face comes up.
         // Qt reports no leave until the release, so the timer looks closely.
