@@ -11,8 +11,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <functional>
-
 namespace {
 
 /// One input, the events it must raise, and the face state afterwards.
