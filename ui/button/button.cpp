@@ -162,6 +162,8 @@ void Button::SetEnabled(bool value)
     Mark("Enabled");
 }
 
+// The facet setters come here too but do not mark: the saved form holds the
+// font as a whole, and PaintFace toggles FontBold within a paint.
 void Button::ApplySurfaceFont(const QFont &value)
 {
     setFont(value);
@@ -175,32 +177,25 @@ void Button::SetFont(const QFont &value)
     Mark("Font");
 }
 
-// The facets change the surface font without marking the saved form: the
-// saved form holds the font as a whole, and Font marks it.
-void Button::ApplyFontFacet(const QFont &value)
-{
-    ApplySurfaceFont(value);
-}
-
 void Button::SetFontBold(bool value)
 {
     QFont f = font();
     f.setBold(value);
-    ApplyFontFacet(f);
+    ApplySurfaceFont(f);
 }
 
 void Button::SetFontItalic(bool value)
 {
     QFont f = font();
     f.setItalic(value);
-    ApplyFontFacet(f);
+    ApplySurfaceFont(f);
 }
 
 void Button::SetFontUnderline(bool value)
 {
     QFont f = font();
     f.setUnderline(value);
-    ApplyFontFacet(f);
+    ApplySurfaceFont(f);
 }
 
 qint16 Button::FontSize() const
@@ -214,14 +209,14 @@ void Button::SetFontSize(qint16 value)
     QFont f = font();
     if (value > 0)
         f.setPointSize(value);
-    ApplyFontFacet(f);
+    ApplySurfaceFont(f);
 }
 
 void Button::SetFontName(const QString &value)
 {
     QFont f = font();
     f.setFamily(value);
-    ApplyFontFacet(f);
+    ApplySurfaceFont(f);
 }
 
 void Button::SetColorScheme(int value)

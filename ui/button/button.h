@@ -292,7 +292,6 @@ private:
     void Mark(const char *name);
     void ApplySize();
     void ApplySurfaceFont(const QFont &value);
-    void ApplyFontFacet(const QFont &value);
     void ApplyPointer();
     LayoutInputs CurrentLayoutInputs() const;
     FaceSnapshot Snapshot(FaceState state) const;
