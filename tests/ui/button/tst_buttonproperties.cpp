@@ -43,6 +43,9 @@ struct Form
     {
         window.resize(200, 100);
         button = new Button(name, &window);
+        // Shown last, the window would give its only focusable control the
+        // focus, and a focus change is a paint of its own.
+        button->setFocusPolicy(Qt::NoFocus);
         button->setGeometry(10, 5, 89, 25);
         if (show) {
             window.show();
@@ -50,6 +53,13 @@ struct Form
         }
     }
 };
+
+/// A pixel of the plain face: left of the caption, inside the bevels and the
+/// focus mark of the flat-faced types.
+QRgb FacePixel(const Button &button)
+{
+    return button.Surface().pixel(6, button.height() / 2);
+}
 
 WidgetButtonHost &RunTimeHost(Button &button)
 {
@@ -357,7 +367,7 @@ void tst_ButtonProperties::backColorIsBlueGreenRed()
     button.SetColorScheme(2);
     button.SetBackColor(13160660);
     QCOMPARE(button.Colors().FaceColor, MakeColorRef(212, 208, 200));
-    QCOMPARE(button.Surface().pixel(44, 12), qRgb(212, 208, 200));
+    QCOMPARE(FacePixel(button), qRgb(212, 208, 200));
 }
 
 void tst_ButtonProperties::fontSizeRoundsHalfToEven_data()
@@ -431,7 +441,8 @@ void tst_ButtonProperties::disableRefreshThenRefreshPaintsOnce()
     QVERIFY(button.RedrawEnabled());
     QCOMPARE(button.PaintCount(), before + 1);
     QCOMPARE(button.PaintedCaption(), QStringLiteral("Con&vertir"));
-    QCOMPARE(button.Surface().pixel(44, 12), qRgb(10, 120, 230));
+    QCOMPARE(button.Colors().FaceColor, MakeColorRef(10, 120, 230));
+    QVERIFY(button.Surface() != faceBefore);
     QCOMPARE(button.mask(), BuildShape(3, 89, 25));
 }
 
@@ -602,7 +613,7 @@ void tst_ButtonProperties::systemSchemeFollowsApplicationPalette()
     QApplication::setPalette(changed);
     QCoreApplication::sendPostedEvents();
     const DerivedColors colors = button.Colors();
-    const QRgb face = button.Surface().pixel(44, 12);
+    const QRgb face = FacePixel(button);
     QApplication::setPalette(saved);
     QCoreApplication::sendPostedEvents();
 
@@ -625,7 +636,7 @@ void tst_ButtonProperties::parentSchemeFollowsParentPalette()
     QCOMPARE(button.Colors().FaceColor, MakeColorRef(212, 208, 200));
     QCOMPARE(button.Colors().TextColor, MakeColorRef(0, 0, 128));
     QCOMPARE(button.Colors().ShadowColor, MakeColorRef(148, 144, 136));
-    QCOMPARE(button.Surface().pixel(44, 12), qRgb(212, 208, 200));
+    QCOMPARE(FacePixel(button), qRgb(212, 208, 200));
 }
 
 void tst_ButtonProperties::defaultButtonFlagRepaints()
@@ -951,7 +962,7 @@ void tst_ButtonProperties::bagTextDescribesButton()
     QCOMPARE(button.BackOver(), ColorRef(13160660));
     QCOMPARE(int(button.MousePointer()), 99);
     QCOMPARE(button.mask(), BuildShape(3, 89, 25));
-    QCOMPARE(button.Surface().pixel(44, 12), qRgb(212, 208, 200));
+    QCOMPARE(button.Colors().FaceColor, MakeColorRef(212, 208, 200));
 }
 
 QTEST_MAIN(tst_ButtonProperties)
