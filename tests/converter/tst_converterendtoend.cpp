@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "converterlock.h"
 #include "joboptions.h"
 #include "presettable.h"
 
@@ -154,6 +155,8 @@ private slots:
 private:
     void convertAndCheck(JobOptions job, const QString &source, const QString &extension, bool sourceHasVideo);
 
+    // Held from before the first test until the end: see ConverterProcessesLock.
+    ConverterProcessesLock m_converterLock;
     QTemporaryDir m_dir;
     QString m_videoSource;
     QString m_audioSource;

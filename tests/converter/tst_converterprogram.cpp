@@ -1,4 +1,5 @@
 #include "childprocess.h"
+#include "converterlock.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +108,10 @@ private slots:
     void encoderListComesFromFfmpeg();
     void closedOutputDoesNotStopConversion();
     void sigkillLeavesNoFfmpeg();
+
+private:
+    // Held from before the first test until the end: see ConverterProcessesLock.
+    ConverterProcessesLock m_converterLock;
 };
 
 void TestConverterProgram::findProgram_data()

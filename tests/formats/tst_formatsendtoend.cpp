@@ -1,5 +1,6 @@
 #include "avc.h"
 #include "commandline.h"
+#include "converterlock.h"
 #include "encoderset.h"
 #include "joboptions.h"
 #include "optioncatalogues.h"
@@ -138,6 +139,8 @@ private slots:
     void conversion();
 
 private:
+    // Held from before the first test until the end: see ConverterProcessesLock.
+    ConverterProcessesLock m_converterLock;
     QTemporaryDir m_work;
     QString m_applicationFolder;
     QString m_sourceFile;

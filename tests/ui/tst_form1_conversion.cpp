@@ -1,4 +1,5 @@
 #include "choices.h"
+#include "converterlock.h"
 #include "fakedialogs.h"
 #include "form1.h"
 
@@ -47,6 +48,8 @@ class TestForm1Conversion : public QObject
     Q_OBJECT
 
 private:
+    // Held from before the first test until the end: see ConverterProcessesLock.
+    ConverterProcessesLock m_converterLock;
     QTemporaryDir m_work;
     FakeDialogs m_dialogs;
     QString m_source;
