@@ -403,10 +403,15 @@ void TestConverterEndToEnd::sigkillLeavesNoFfmpeg()
                                         "-threads", "1", m_dir.filePath("endless.avi")});
     QVERIFY(converter.waitForStarted());
     const qint64 pid = converter.processId();
-    QTRY_VERIFY_WITH_TIMEOUT(childrenOf(pid).size() == 1, 30000);
+    // Until its exec the forked child still runs avformat.dll; a loaded machine
+    // shows that moment for a while.
+    const QString ffmpegFile = QFileInfo(m_ffmpeg).canonicalFilePath();
+    const auto executableOf = [](qint64 process) {
+        return QFileInfo(QStringLiteral("/proc/%1/exe").arg(process)).symLinkTarget();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(childrenOf(pid).size() == 1 && executableOf(childrenOf(pid).first()) == ffmpegFile,
+                             30000);
     const qint64 ffmpeg = childrenOf(pid).first();
-    QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(ffmpeg)).symLinkTarget(),
-             QFileInfo(m_ffmpeg).canonicalFilePath());
 
     ::kill(static_cast<pid_t>(pid), SIGKILL);
     QVERIFY(converter.waitForFinished(30000));
