@@ -2,6 +2,7 @@
 #include "converterlock.h"
 #include "fakedialogs.h"
 #include "form1.h"
+#include "mediatools.h"
 
 #include "engine/avc.h"
 
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -218,17 +218,16 @@ private slots:
         const QString converter = QStringLiteral(VELMORA_BIN_DIR "/avformat.dll");
         if (!QFileInfo(converter).isExecutable())
             QSKIP("the converter avformat.dll is not built");
-        const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-        if (ffmpeg.isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
             QSKIP("ffmpeg is needed to make the test clip");
 
         const QString clip = m_work.filePath(QStringLiteral("clip.mpg"));
-        QProcess make;
-        make.start(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=25",
-                            "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "mpeg1video", "-c:a",
-                            "mp2", clip});
-        QVERIFY(make.waitForFinished(Patience));
-        QCOMPARE(make.exitCode(), 0);
+        MediaTools::ClipSpec spec;
+        spec.videoSize = QSize(160, 120);
+        spec.videoCodec = QStringLiteral("mpeg1video");
+        spec.audioCodec = QStringLiteral("mp2");
+        const MediaTools::ToolRun made = MediaTools::MakeClip(clip, spec);
+        QVERIFY2(made.succeeded, made.errors.constData());
 
         Form1 form(&m_dialogs, QStringLiteral(VELMORA_BIN_DIR));
         form.show();
