@@ -100,6 +100,9 @@ private slots:
     void findProgram_data();
     void findProgram();
     void ffmpegNotFound();
+    void searchPath_data();
+    void searchPath();
+    void noPathSkipsCurrentFolder();
     void ffmpegOnPath();
     void unusableFfmpeg();
     void exitStatus_data();
@@ -182,6 +185,47 @@ void TestConverterProgram::ffmpegNotFound()
     const int status = sandbox.run({"-i", sandbox.path("in.avi"), "-y", sandbox.path("out.avi")}, &output);
     QVERIFY(status > 0);
     QCOMPARE(output, QString("ffmpeg not found\n"));
+}
+
+void TestConverterProgram::searchPath_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("PATH as set") << true << "/opt/a:/opt/b" << "/opt/a:/opt/b";
+    QTest::newRow("empty PATH is the current folder") << true << "" << "";
+    QTest::newRow("no PATH: the system's folders") << false << "" << "/bin:/usr/bin";
+}
+
+void TestConverterProgram::searchPath()
+{
+    QFETCH(bool, set);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+
+    const QByteArray bytes = value.toLocal8Bit();
+    QCOMPARE(QString::fromStdString(SearchPath(set ? bytes.constData() : nullptr)), expected);
+}
+
+// Started without PATH from a folder that holds an "ffmpeg", the converter must
+// not run it: only a PATH entry can name the current folder.
+void TestConverterProgram::noPathSkipsCurrentFolder()
+{
+    Sandbox sandbox(false);
+    QVERIFY(QDir(sandbox.path("")).mkdir("cwd"));
+    QVERIFY(QFile::copy(QStringLiteral(FAKE_FFMPEG_PATH), sandbox.path("cwd/ffmpeg")));
+    QProcessEnvironment environment = sandbox.environment();
+    environment.remove("PATH");
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(sandbox.path("cwd"));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(sandbox.program(), {"-i", sandbox.path("missing.avi"), "-y", sandbox.path("out.avi")});
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY(process.exitCode() != 0);
+    QVERIFY2(sandbox.record().isEmpty(), qPrintable(sandbox.record().join('\n')));
 }
 
 void TestConverterProgram::ffmpegOnPath()
