@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -117,15 +118,26 @@ private slots:
         connect(job, &AVC::Converting, &scope, [&] { seen.append(status->text()); });
         QSignalSpy done(job, &AVC::Complete);
 
+        // The fake talks until this file appears: once the indicator has
+        // turned past the slash, however long the polls take on a busy machine.
+        const QString stopFile = m_work.filePath(QStringLiteral("stop talking"));
+        qputenv("VELMORA_FAKE_STOP", QFile::encodeName(stopFile));
+        const auto restoreEnvironment = qScopeGuard([] { qunsetenv("VELMORA_FAKE_STOP"); });
+
         // Every conversion starts its indicator from the hyphen.
         for (int run = 0; run < 2; ++run) {
+            QFile::remove(stopFile);
             seen.clear();
+            const int finished = done.count();
             child<FormButton>(form, "Command1")->click();
             checkConverting(form, true);
-            QVERIFY(done.wait(Patience));
+            QTRY_VERIFY_WITH_TIMEOUT(seen.count() >= 5 || done.count() > finished, Patience);
+            QFile stop(stopFile);
+            QVERIFY(stop.open(QIODevice::WriteOnly));
+            stop.close();
+            QTRY_VERIFY_WITH_TIMEOUT(done.count() > finished, Patience);
             QCOMPARE(status->text(), QStringLiteral("Listo"));
             checkIdle(form);
-            // The fake talks for three seconds: enough polls to turn past the slash.
             QVERIFY2(seen.count() >= 5, qPrintable(seen.join(QLatin1Char(' '))));
             for (int i = 0; i < seen.count(); ++i)
                 QCOMPARE(seen.at(i), Turn[i % 4]);
