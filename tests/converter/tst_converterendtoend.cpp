@@ -3,6 +3,7 @@
 #include "joboptions.h"
 #include "mediatools.h"
 #include "presettable.h"
+#include "processstate.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,17 +97,6 @@ Expected expectedFor(const JobOptions &job, bool sourceHasVideo)
     expected.channels = job.text(JobField::AudioChannels).isEmpty() ? QString::number(SourceChannels)
                                                                     : job.text(JobField::AudioChannels);
     return expected;
-}
-
-bool processGone(qint64 pid)
-{
-    // An orphan that nobody reaps stays a zombie; it no longer runs.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const int end = line.lastIndexOf(')');
-    return end < 0 || line.mid(end + 2, 1) == "Z";
 }
 
 QList<qint64> childrenOf(qint64 pid)
@@ -380,7 +370,7 @@ void TestConverterEndToEnd::sigkillLeavesNoFfmpeg()
 
     ::kill(static_cast<pid_t>(pid), SIGKILL);
     QVERIFY(converter.waitForFinished(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(processGone(ffmpeg), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessHasEnded(ffmpeg), 30000);
 }
 
 QTEST_GUILESS_MAIN(TestConverterEndToEnd)

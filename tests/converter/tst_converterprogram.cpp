@@ -1,5 +1,6 @@
 #include "childprocess.h"
 #include "converterlock.h"
+#include "processstate.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,17 +79,6 @@ private:
     QTemporaryDir m_dir;
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
 };
-
-bool processGone(qint64 pid)
-{
-    // An orphan that nobody reaps stays a zombie; it no longer runs.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const int end = line.lastIndexOf(')');
-    return end < 0 || line.mid(end + 2, 1) == "Z";
-}
 
 } // namespace
 
@@ -362,11 +352,11 @@ void TestConverterProgram::sigkillLeavesNoFfmpeg()
     QTRY_VERIFY_WITH_TIMEOUT(sandbox.record().filter(QRegularExpression("^pid=")).size() == 1, 30000);
     ffmpegPid = sandbox.record().filter(QRegularExpression("^pid=")).first().mid(4).toLongLong();
     QVERIFY(ffmpegPid > 0);
-    QVERIFY(!processGone(ffmpegPid));
+    QVERIFY(!ProcessHasEnded(ffmpegPid));
 
     ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
     QVERIFY(process.waitForFinished(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(processGone(ffmpegPid), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessHasEnded(ffmpegPid), 30000);
 }
 
 QTEST_GUILESS_MAIN(TestConverterProgram)

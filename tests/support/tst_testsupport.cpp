@@ -1,10 +1,14 @@
 #include "converterlock.h"
 #include "mediatools.h"
+#include "processstate.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace MediaTools;
 
@@ -19,6 +23,7 @@ private slots:
     void clipReadsBackAsMade_data();
     void clipReadsBackAsMade();
     void unreadableFileIsReported();
+    void processEndsAsZombieAndWhenGone();
     void runToolReportsFailures_data();
     void runToolReportsFailures();
 };
@@ -104,6 +109,24 @@ void TestSupport::unreadableFileIsReported()
     QVERIFY(!probe.readable);
     QVERIFY(probe.streams.isEmpty());
     QVERIFY(!probe.errors.isEmpty());
+}
+
+void TestSupport::processEndsAsZombieAndWhenGone()
+{
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const bool runningSeenAsRunning = !ProcessHasEnded(pid);
+    ::kill(pid, SIGKILL);
+    // Not reaped yet: a zombie, which no longer runs.
+    QTRY_VERIFY(ProcessHasEnded(pid));
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(runningSeenAsRunning);
+    QVERIFY(ProcessHasEnded(pid));
 }
 
 void TestSupport::runToolReportsFailures_data()
