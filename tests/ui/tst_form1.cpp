@@ -2,6 +2,7 @@
 #include "dialogs.h"
 #include "fakedialogs.h"
 #include "form1.h"
+#include "namedchild.h"
 #include "panel.h"
 
 #include "engine/avc.h"
@@ -36,15 +37,6 @@ namespace {
 const QString Custom = QStringLiteral("Formato Personalizado");
 const char *const CustomControls[] = {"Combo9", "Combo2", "Combo3", "Combo4", "Combo5", "Combo6",
                                       "Combo7", "Combo8", "Check1", "Check2", "Option1", "Option2"};
-
-template<typename T>
-T *child(const QObject &parent, const char *name)
-{
-    T *found = parent.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
 
 /// A pixel rectangle from twips, worked out here independently of the window.
 QRect twips(int left, int top, int width, int height)

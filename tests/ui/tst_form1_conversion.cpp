@@ -3,6 +3,7 @@
 #include "fakedialogs.h"
 #include "form1.h"
 #include "mediatools.h"
+#include "namedchild.h"
 
 #include "engine/avc.h"
 
@@ -29,15 +30,6 @@ constexpr int Patience = 60000; // a slow machine, not a speed goal
 QString fakeFolder(const char *mode)
 {
     return QStringLiteral(VELMORA_FAKES_DIR "/") + QLatin1String(mode);
-}
-
-template<typename T>
-T *child(const QObject &parent, const char *name)
-{
-    T *found = parent.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
 }
 
 } // namespace
