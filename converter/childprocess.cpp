@@ -81,6 +81,20 @@ std::string ExecutableDirectory()
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+std::string SearchPath(const char *pathVariable)
+{
+    if (pathVariable)
+        return pathVariable;
+    // An empty search path would mean the current folder.
+    const std::size_t size = ::confstr(_CS_PATH, nullptr, 0);
+    if (size == 0)
+        return "/usr/bin:/bin";
+    std::string path(size, '\0');
+    ::confstr(_CS_PATH, path.data(), size);
+    path.resize(size - 1);
+    return path;
+}
+
 std::string FindProgram(std::string_view name, const std::string &besideDirectory, std::string_view searchPath)
 {
     if (!besideDirectory.empty()) {

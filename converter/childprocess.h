@@ -12,6 +12,11 @@ std::string ExecutableDirectory();
 /// entry means the current folder). Empty when there is none.
 std::string FindProgram(std::string_view name, const std::string &besideDirectory, std::string_view searchPath);
 
+/// The folders to look for programs in: `pathVariable`, the value of PATH, or
+/// when PATH is not set the system's default search path, which never holds
+/// the current folder.
+std::string SearchPath(const char *pathVariable);
+
 /// Runs `program` with `arguments` as a child that shares this process's
 /// standard output and error, reads nothing from standard input, and is killed
 /// when this process dies. Returns its exit status, 128 + N when signal N ended

@@ -12,8 +12,7 @@ int main(int argc, char *argv[])
     // still be finished. Ignoring SIGPIPE is inherited by FFmpeg across exec.
     std::signal(SIGPIPE, SIG_IGN);
 
-    const char *path = std::getenv("PATH");
-    const std::string ffmpeg = FindProgram("ffmpeg", ExecutableDirectory(), path ? path : "");
+    const std::string ffmpeg = FindProgram("ffmpeg", ExecutableDirectory(), SearchPath(std::getenv("PATH")));
     if (ffmpeg.empty()) {
         std::fputs("ffmpeg not found\n", stderr);
         return 127;

@@ -206,6 +206,9 @@ void Form1::buildWindow()
     makeHeading(frame5, QStringLiteral("Label15"), QStringLiteral("Convertir"), TwipsRect(120, 120, 1335, 255));
     Label9 = makeLabel(frame5, QStringLiteral("Label9"), QString(), TwipsRect(480, 360, 3255, 255));
     Label9->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // It shows file names and the converter's words; a name such as
+    // "<b>clip</b>.avi" would otherwise be taken for markup.
+    Label9->setTextFormat(Qt::PlainText);
     Label9->setFont(VelmoraFont(QStringLiteral("Arial"), 8.25, true));
     Combo1 = makeList(frame5, QStringLiteral("Combo1"), TwipsRect(240, 720, 3735, 330), false);
     Command3 = CreateFormButton(frame5, QStringLiteral("Command3"), TwipsRect(1320, 1200, 1335, 375));

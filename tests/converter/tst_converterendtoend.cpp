@@ -1,14 +1,14 @@
 #include "commandline.h"
+#include "converterlock.h"
 #include "joboptions.h"
+#include "mediatools.h"
 #include "presettable.h"
+#include "processstate.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -99,28 +99,6 @@ Expected expectedFor(const JobOptions &job, bool sourceHasVideo)
     return expected;
 }
 
-bool runQuietly(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    process.waitForFinished(120000);
-    if (output)
-        *output = process.readAll();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool processGone(qint64 pid)
-{
-    // An orphan that nobody reaps stays a zombie; it no longer runs.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const int end = line.lastIndexOf(')');
-    return end < 0 || line.mid(end + 2, 1) == "Z";
-}
-
 QList<qint64> childrenOf(qint64 pid)
 {
     QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
@@ -154,38 +132,38 @@ private slots:
 private:
     void convertAndCheck(JobOptions job, const QString &source, const QString &extension, bool sourceHasVideo);
 
+    // Held from before the first test until the end: see ConverterProcessesLock.
+    ConverterProcessesLock m_converterLock;
     QTemporaryDir m_dir;
     QString m_videoSource;
     QString m_audioSource;
     QString m_ffmpeg;
-    QString m_ffprobe;
     int m_outputs = 0;
 };
 
 void TestConverterEndToEnd::initTestCase()
 {
     m_ffmpeg = QStandardPaths::findExecutable("ffmpeg");
-    m_ffprobe = QStandardPaths::findExecutable("ffprobe");
-    QVERIFY2(!m_ffmpeg.isEmpty() && !m_ffprobe.isEmpty(), "ffmpeg and ffprobe are needed on the PATH");
+    QVERIFY2(!m_ffmpeg.isEmpty() && !QStandardPaths::findExecutable("ffprobe").isEmpty(),
+             "ffmpeg and ffprobe are needed on the PATH");
     QVERIFY(m_dir.isValid());
 
     // Spaces in the names: the line goes through quoting and splitting.
+    MediaTools::ClipSpec clip;
+    clip.videoSize = QSize(SourceWidth, SourceHeight);
+    clip.videoCodec = "mpeg4";
+    clip.audioCodec = "aac";
+    clip.sampleRate = SourceSampleRate;
+    clip.channels = SourceChannels;
     m_videoSource = m_dir.filePath("source clip.mp4");
-    const QString tone = QStringLiteral("sine=frequency=440:sample_rate=%1:duration=2").arg(SourceSampleRate);
-    QByteArray output;
-    QVERIFY2(runQuietly(m_ffmpeg,
-                        {"-nostdin", "-hide_banner", "-y", "-f", "lavfi", "-i",
-                         QStringLiteral("testsrc=size=%1x%2:rate=25:duration=2").arg(SourceWidth).arg(SourceHeight),
-                         "-f", "lavfi", "-i", tone, "-ac", QString::number(SourceChannels), "-c:v", "mpeg4", "-q:v",
-                         "3", "-c:a", "aac", "-shortest", "-threads", "1", m_videoSource},
-                        &output),
-             output.constData());
+    const MediaTools::ToolRun video = MediaTools::MakeClip(m_videoSource, clip);
+    QVERIFY2(video.succeeded, video.errors.constData());
+
+    clip.videoSize = QSize();
+    clip.audioCodec.clear();
     m_audioSource = m_dir.filePath("source tone.wav");
-    QVERIFY2(runQuietly(m_ffmpeg,
-                        {"-nostdin", "-hide_banner", "-y", "-f", "lavfi", "-i", tone, "-ac",
-                         QString::number(SourceChannels), m_audioSource},
-                        &output),
-             output.constData());
+    const MediaTools::ToolRun tone = MediaTools::MakeClip(m_audioSource, clip);
+    QVERIFY2(tone.succeeded, tone.errors.constData());
 }
 
 void TestConverterEndToEnd::convertAndCheck(JobOptions job, const QString &source, const QString &extension,
@@ -214,45 +192,25 @@ void TestConverterEndToEnd::convertAndCheck(JobOptions job, const QString &sourc
     QVERIFY2(converter.exitStatus() == QProcess::NormalExit && converter.exitCode() == 0,
              qPrintable(ending + '\n' + arguments.join(' ') + '\n' + QString::fromUtf8(log.right(1500))));
 
-    QByteArray probeOutput;
-    QVERIFY2(runQuietly(m_ffprobe,
-                        {"-v", "error", "-of", "json", "-show_entries",
-                         "format=format_name:format_tags=major_brand:"
-                         "stream=codec_type,codec_name,width,height,sample_rate,channels",
-                         destination},
-                        &probeOutput),
-             probeOutput.constData());
-    const QJsonObject probe = QJsonDocument::fromJson(probeOutput).object();
+    const MediaTools::Probe probe = MediaTools::ProbeFile(destination);
+    QVERIFY2(probe.readable, probe.errors.constData());
     const Expected expected = expectedFor(job, sourceHasVideo);
 
-    QCOMPARE(probe["format"]["format_name"].toString(), expected.formatName);
+    QCOMPARE(probe.formatName, expected.formatName);
     if (!expected.brand.isEmpty())
-        QCOMPARE(probe["format"]["tags"]["major_brand"].toString(), expected.brand);
+        QCOMPARE(probe.majorBrand, expected.brand);
 
-    QJsonObject video;
-    QJsonObject audio;
-    int videoStreams = 0;
-    int audioStreams = 0;
-    for (const auto &value : probe["streams"].toArray()) {
-        const QJsonObject stream = value.toObject();
-        if (stream["codec_type"].toString() == "video") {
-            video = stream;
-            ++videoStreams;
-        } else if (stream["codec_type"].toString() == "audio") {
-            audio = stream;
-            ++audioStreams;
-        }
-    }
-    QCOMPARE(videoStreams, expected.videoCodec.isEmpty() ? 0 : 1);
+    QCOMPARE(probe.count("video"), expected.videoCodec.isEmpty() ? 0 : 1);
     if (!expected.videoCodec.isEmpty()) {
-        QCOMPARE(video["codec_name"].toString(), expected.videoCodec);
-        QCOMPARE(QStringLiteral("%1x%2").arg(video["width"].toInt()).arg(video["height"].toInt()),
-                 expected.frameSize);
+        const MediaTools::ProbedStream video = *probe.first("video");
+        QCOMPARE(video.codec, expected.videoCodec);
+        QCOMPARE(QStringLiteral("%1x%2").arg(video.width).arg(video.height), expected.frameSize);
     }
-    QCOMPARE(audioStreams, 1);
-    QCOMPARE(audio["codec_name"].toString(), expected.audioCodec);
-    QCOMPARE(audio["sample_rate"].toString(), expected.sampleRate);
-    QCOMPARE(QString::number(audio["channels"].toInt()), expected.channels);
+    QCOMPARE(probe.count("audio"), 1);
+    const MediaTools::ProbedStream audio = *probe.first("audio");
+    QCOMPARE(audio.codec, expected.audioCodec);
+    QCOMPARE(QString::number(audio.sampleRate), expected.sampleRate);
+    QCOMPARE(QString::number(audio.channels), expected.channels);
 }
 
 void TestConverterEndToEnd::presets_data()
@@ -400,14 +358,19 @@ void TestConverterEndToEnd::sigkillLeavesNoFfmpeg()
                                         "-threads", "1", m_dir.filePath("endless.avi")});
     QVERIFY(converter.waitForStarted());
     const qint64 pid = converter.processId();
-    QTRY_VERIFY_WITH_TIMEOUT(childrenOf(pid).size() == 1, 30000);
+    // Until its exec the forked child still runs avformat.dll; a loaded machine
+    // shows that moment for a while.
+    const QString ffmpegFile = QFileInfo(m_ffmpeg).canonicalFilePath();
+    const auto executableOf = [](qint64 process) {
+        return QFileInfo(QStringLiteral("/proc/%1/exe").arg(process)).symLinkTarget();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(childrenOf(pid).size() == 1 && executableOf(childrenOf(pid).first()) == ffmpegFile,
+                             30000);
     const qint64 ffmpeg = childrenOf(pid).first();
-    QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(ffmpeg)).symLinkTarget(),
-             QFileInfo(m_ffmpeg).canonicalFilePath());
 
     ::kill(static_cast<pid_t>(pid), SIGKILL);
     QVERIFY(converter.waitForFinished(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(processGone(ffmpeg), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessHasEnded(ffmpeg), 30000);
 }
 
 QTEST_GUILESS_MAIN(TestConverterEndToEnd)

@@ -1,4 +1,6 @@
 #include "childprocess.h"
+#include "converterlock.h"
+#include "processstate.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,17 +80,6 @@ private:
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
 };
 
-bool processGone(qint64 pid)
-{
-    // An orphan that nobody reaps stays a zombie; it no longer runs.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const int end = line.lastIndexOf(')');
-    return end < 0 || line.mid(end + 2, 1) == "Z";
-}
-
 } // namespace
 
 class TestConverterProgram : public QObject
@@ -99,6 +90,9 @@ private slots:
     void findProgram_data();
     void findProgram();
     void ffmpegNotFound();
+    void searchPath_data();
+    void searchPath();
+    void noPathSkipsCurrentFolder();
     void ffmpegOnPath();
     void unusableFfmpeg();
     void exitStatus_data();
@@ -107,6 +101,10 @@ private slots:
     void encoderListComesFromFfmpeg();
     void closedOutputDoesNotStopConversion();
     void sigkillLeavesNoFfmpeg();
+
+private:
+    // Held from before the first test until the end: see ConverterProcessesLock.
+    ConverterProcessesLock m_converterLock;
 };
 
 void TestConverterProgram::findProgram_data()
@@ -177,6 +175,47 @@ void TestConverterProgram::ffmpegNotFound()
     const int status = sandbox.run({"-i", sandbox.path("in.avi"), "-y", sandbox.path("out.avi")}, &output);
     QVERIFY(status > 0);
     QCOMPARE(output, QString("ffmpeg not found\n"));
+}
+
+void TestConverterProgram::searchPath_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("PATH as set") << true << "/opt/a:/opt/b" << "/opt/a:/opt/b";
+    QTest::newRow("empty PATH is the current folder") << true << "" << "";
+    QTest::newRow("no PATH: the system's folders") << false << "" << "/bin:/usr/bin";
+}
+
+void TestConverterProgram::searchPath()
+{
+    QFETCH(bool, set);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+
+    const QByteArray bytes = value.toLocal8Bit();
+    QCOMPARE(QString::fromStdString(SearchPath(set ? bytes.constData() : nullptr)), expected);
+}
+
+// Started without PATH from a folder that holds an "ffmpeg", the converter must
+// not run it: only a PATH entry can name the current folder.
+void TestConverterProgram::noPathSkipsCurrentFolder()
+{
+    Sandbox sandbox(false);
+    QVERIFY(QDir(sandbox.path("")).mkdir("cwd"));
+    QVERIFY(QFile::copy(QStringLiteral(FAKE_FFMPEG_PATH), sandbox.path("cwd/ffmpeg")));
+    QProcessEnvironment environment = sandbox.environment();
+    environment.remove("PATH");
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(sandbox.path("cwd"));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(sandbox.program(), {"-i", sandbox.path("missing.avi"), "-y", sandbox.path("out.avi")});
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY(process.exitCode() != 0);
+    QVERIFY2(sandbox.record().isEmpty(), qPrintable(sandbox.record().join('\n')));
 }
 
 void TestConverterProgram::ffmpegOnPath()
@@ -313,11 +352,11 @@ void TestConverterProgram::sigkillLeavesNoFfmpeg()
     QTRY_VERIFY_WITH_TIMEOUT(sandbox.record().filter(QRegularExpression("^pid=")).size() == 1, 30000);
     ffmpegPid = sandbox.record().filter(QRegularExpression("^pid=")).first().mid(4).toLongLong();
     QVERIFY(ffmpegPid > 0);
-    QVERIFY(!processGone(ffmpegPid));
+    QVERIFY(!ProcessHasEnded(ffmpegPid));
 
     ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
     QVERIFY(process.waitForFinished(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(processGone(ffmpegPid), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessHasEnded(ffmpegPid), 30000);
 }
 
 QTEST_GUILESS_MAIN(TestConverterProgram)

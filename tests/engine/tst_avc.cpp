@@ -1,4 +1,5 @@
 #include "avc.h"
+#include "converterlock.h"
 #include "enginetestsupport.h"
 
 #include <QDir>
@@ -101,6 +102,8 @@ private:
     pid_t recordedPid(const QString &folder) const;
     void verifyCleared();
 
+    // Held from before the first test until the end: see ConverterProcessesLock.
+    ConverterProcessesLock m_converterLock;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<QTimer> m_timer;

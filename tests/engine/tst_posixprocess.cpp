@@ -1,3 +1,4 @@
+#include "converterlock.h"
 #include "enginetestsupport.h"
 #include "posixprocess.h"
 
@@ -25,6 +26,8 @@ private slots:
     void childOutlivesItsReader();
 
 private:
+    // Held from before the first test until the end: see ConverterProcessesLock.
+    ConverterProcessesLock m_converterLock;
     QList<pid_t> m_started;
     // Kept open until the end: a sleeper that writes into a closed pipe would die early.
     QList<int> m_descriptors;

@@ -1,7 +1,9 @@
 #include "avc.h"
 #include "commandline.h"
+#include "converterlock.h"
 #include "encoderset.h"
 #include "joboptions.h"
+#include "mediatools.h"
 #include "optioncatalogues.h"
 #include "presettable.h"
 #include "requestassembly.h"
@@ -10,10 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,15 +27,6 @@ namespace {
 // A conversion of the tiny clip takes well under a second; this only stops a
 // hung converter from holding the whole run.
 constexpr int ConversionGuardMs = 60000;
-
-struct Stream
-{
-    QString type;
-    QString codec;
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-};
 
 // What the converter says it writes for a request: the codec of each encoder it
 // hands to FFmpeg, and its notes, which document every name it changed.
@@ -86,46 +75,6 @@ bool codecMatches(const QString &found, const QString &asked, const QString &int
     return false;
 }
 
-bool runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(ConversionGuardMs))
-        return false;
-    if (output)
-        *output = process.readAllStandardOutput();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-QList<Stream> probe(const QString &file, bool *readable)
-{
-    QByteArray json;
-    *readable = runTool(QStringLiteral("ffprobe"),
-                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                         QStringLiteral("stream=codec_type,codec_name,width,height,channels"),
-                         QStringLiteral("-of"), QStringLiteral("json"), file},
-                        &json);
-    QList<Stream> streams;
-    const QJsonArray array = QJsonDocument::fromJson(json).object().value(QStringLiteral("streams")).toArray();
-    for (const QJsonValue &value : array) {
-        const QJsonObject object = value.toObject();
-        streams << Stream{object.value(QStringLiteral("codec_type")).toString(),
-                          object.value(QStringLiteral("codec_name")).toString(),
-                          object.value(QStringLiteral("width")).toInt(),
-                          object.value(QStringLiteral("height")).toInt(),
-                          object.value(QStringLiteral("channels")).toInt()};
-    }
-    return streams;
-}
-
-std::optional<Stream> firstOfType(const QList<Stream> &streams, const QString &type)
-{
-    for (const Stream &stream : streams)
-        if (stream.type == type)
-            return stream;
-    return std::nullopt;
-}
-
 } // namespace
 
 class TestFormatsEndToEnd : public QObject
@@ -138,6 +87,8 @@ private slots:
     void conversion();
 
 private:
+    // Held from before the first test until the end: see ConverterProcessesLock.
+    ConverterProcessesLock m_converterLock;
     QTemporaryDir m_work;
     QString m_applicationFolder;
     QString m_sourceFile;
@@ -155,23 +106,22 @@ void TestFormatsEndToEnd::initTestCase()
     QVERIFY(QFile::copy(converter, installed));
     QVERIFY(QFile::setPermissions(installed, QFile::permissions(converter)));
 
-    QByteArray encoderList;
-    QVERIFY(runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")},
-                    &encoderList));
-    m_encoders = EncoderSet(ParseEncoderList(encoderList.toStdString()));
+    const MediaTools::ToolRun encoderList =
+        MediaTools::RunTool(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")});
+    QVERIFY2(encoderList.succeeded, encoderList.errors.constData());
+    m_encoders = EncoderSet(ParseEncoderList(encoderList.output.toStdString()));
 
     // Two seconds of a small picture with a tone: the smallest clip that still
     // exercises scaling, frame-rate change and resampling in every preset.
     QVERIFY(QDir().mkpath(m_work.filePath(QStringLiteral("source"))));
     m_sourceFile = m_work.filePath(QStringLiteral("source/clip.mp4"));
-    QVERIFY(runTool(QStringLiteral("ffmpeg"),
-                    {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("testsrc=size=176x144:rate=15:duration=2"), QStringLiteral("-f"),
-                     QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("sine=frequency=440:sample_rate=44100:duration=2"), QStringLiteral("-c:v"),
-                     QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-                     QStringLiteral("-shortest"), m_sourceFile}));
+    MediaTools::ClipSpec clip;
+    clip.videoSize = QSize(176, 144);
+    clip.frameRate = 15;
+    clip.videoCodec = QStringLiteral("mpeg4");
+    clip.audioCodec = QStringLiteral("aac");
+    const MediaTools::ToolRun made = MediaTools::MakeClip(m_sourceFile, clip);
+    QVERIFY2(made.succeeded, made.errors.constData());
 }
 
 void TestFormatsEndToEnd::conversion_data()
@@ -249,9 +199,8 @@ void TestFormatsEndToEnd::conversion()
     QCOMPARE(completions.size(), 1);
 
     QVERIFY2(QFileInfo(destFile).isFile(), qPrintable(destFile));
-    bool readable = false;
-    const QList<Stream> streams = probe(destFile, &readable);
-    QVERIFY2(readable, qPrintable(destFile));
+    const MediaTools::Probe probe = MediaTools::ProbeFile(destFile);
+    QVERIFY2(probe.readable, qPrintable(destFile + u'\n' + QString::fromLocal8Bit(probe.errors)));
 
     const Intended intended = intendedBy(asked, m_encoders);
     const auto describe = [&](const QString &found) {
@@ -260,7 +209,7 @@ void TestFormatsEndToEnd::conversion()
 
     const bool wantsVideo = !asked.text(JobField::VideoCodec).isEmpty() || !asked.text(JobField::VideoSize).isEmpty();
     if (wantsVideo) {
-        const std::optional<Stream> video = firstOfType(streams, QStringLiteral("video"));
+        const std::optional<MediaTools::ProbedStream> video = probe.first(QStringLiteral("video"));
         QVERIFY2(video.has_value(), "no video stream");
         if (const QString codec = asked.text(JobField::VideoCodec); !codec.isEmpty())
             QVERIFY2(codecMatches(video->codec, codec, intended.videoCodec, QStringLiteral("-vcodec"), intended.notes),
@@ -269,7 +218,7 @@ void TestFormatsEndToEnd::conversion()
             QCOMPARE(QStringLiteral("%1x%2").arg(video->width).arg(video->height), size);
     }
 
-    const std::optional<Stream> audio = firstOfType(streams, QStringLiteral("audio"));
+    const std::optional<MediaTools::ProbedStream> audio = probe.first(QStringLiteral("audio"));
     QVERIFY2(audio.has_value(), "no audio stream");
     if (const QString codec = asked.text(JobField::AudioCodec); !codec.isEmpty())
         QVERIFY2(codecMatches(audio->codec, codec, intended.audioCodec, QStringLiteral("-acodec"), intended.notes),

@@ -2,11 +2,13 @@
 #include "dialogs.h"
 #include "fakedialogs.h"
 #include "form1.h"
+#include "namedchild.h"
 #include "panel.h"
 
 #include "engine/avc.h"
 #include "formats/optioncatalogues.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -35,15 +37,6 @@ namespace {
 const QString Custom = QStringLiteral("Formato Personalizado");
 const char *const CustomControls[] = {"Combo9", "Combo2", "Combo3", "Combo4", "Combo5", "Combo6",
                                       "Combo7", "Combo8", "Check1", "Check2", "Option1", "Option2"};
-
-template<typename T>
-T *child(const QObject &parent, const char *name)
-{
-    T *found = parent.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
 
 /// A pixel rectangle from twips, worked out here independently of the window.
 QRect twips(int left, int top, int width, int height)
@@ -452,6 +445,42 @@ private slots:
         QCOMPARE(child<QLineEdit>(form, "Text1")->text(), QStringLiteral("/data/clips/clip.avi"));
         QCOMPARE(child<QLineEdit>(form, "Text2")->text(), QStringLiteral("/data/out/"));
         QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Loaded clip.avi"));
+    }
+
+    // File names and converter messages are shown as they are: a name that
+    // looks like markup is neither formatted nor cut short.
+    void statusLineShowsTextAsItIs_data()
+    {
+        QTest::addColumn<QString>("fileTitle");
+        QTest::addColumn<QString>("errorMessage");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("title with a bold tag") << "<b>clip</b>.avi" << "" << "Loaded <b>clip</b>.avi";
+        QTest::newRow("title with an image tag") << "<img src=x>.avi" << "" << "Loaded <img src=x>.avi";
+        QTest::newRow("title with an entity") << "a &amp; b.avi" << "" << "Loaded a &amp; b.avi";
+        QTest::newRow("converter line with a tag")
+            << "clip.avi" << "Conversion failed (exit code 1): /in/<i>x</i>.avi: Invalid data"
+            << "Conversion failed (exit code 1): /in/<i>x</i>.avi: Invalid data";
+    }
+
+    void statusLineShowsTextAsItIs()
+    {
+        QFETCH(QString, fileTitle);
+        QFETCH(QString, errorMessage);
+        QFETCH(QString, shown);
+
+        Form1 form(&m_dialogs, m_noConverter.path());
+        m_dialogs.files = {{QStringLiteral("/data/clips/") + fileTitle, fileTitle}};
+        child<FormButton>(form, "Command2")->click();
+        if (!errorMessage.isEmpty())
+            emit child<AVC>(form, "AVC1")->ErrorEvent(errorMessage);
+
+        QLabel *status = child<QLabel>(form, "Label9");
+        QCOMPARE(status->text(), shown);
+        // What the user sees and a screen reader reads.
+        QAccessibleInterface *seen = QAccessible::queryAccessibleInterface(status);
+        QVERIFY(seen);
+        QCOMPARE(seen->text(QAccessible::Name), shown);
     }
 
     void allFilesFilterMatchesEveryFile_data()

@@ -1,6 +1,9 @@
 #include "choices.h"
+#include "converterlock.h"
 #include "fakedialogs.h"
 #include "form1.h"
+#include "mediatools.h"
+#include "namedchild.h"
 
 #include "engine/avc.h"
 
@@ -10,7 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -29,15 +32,6 @@ QString fakeFolder(const char *mode)
     return QStringLiteral(VELMORA_FAKES_DIR "/") + QLatin1String(mode);
 }
 
-template<typename T>
-T *child(const QObject &parent, const char *name)
-{
-    T *found = parent.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
 } // namespace
 
 /// The window driving real processes: fake converters that talk, hang or
@@ -47,6 +41,8 @@ class TestForm1Conversion : public QObject
     Q_OBJECT
 
 private:
+    // Held from before the first test until the end: see ConverterProcessesLock.
+    ConverterProcessesLock m_converterLock;
     QTemporaryDir m_work;
     FakeDialogs m_dialogs;
     QString m_source;
@@ -114,15 +110,26 @@ private slots:
         connect(job, &AVC::Converting, &scope, [&] { seen.append(status->text()); });
         QSignalSpy done(job, &AVC::Complete);
 
+        // The fake talks until this file appears: once the indicator has
+        // turned past the slash, however long the polls take on a busy machine.
+        const QString stopFile = m_work.filePath(QStringLiteral("stop talking"));
+        qputenv("VELMORA_FAKE_STOP", QFile::encodeName(stopFile));
+        const auto restoreEnvironment = qScopeGuard([] { qunsetenv("VELMORA_FAKE_STOP"); });
+
         // Every conversion starts its indicator from the hyphen.
         for (int run = 0; run < 2; ++run) {
+            QFile::remove(stopFile);
             seen.clear();
+            const int finished = done.count();
             child<FormButton>(form, "Command1")->click();
             checkConverting(form, true);
-            QVERIFY(done.wait(Patience));
+            QTRY_VERIFY_WITH_TIMEOUT(seen.count() >= 5 || done.count() > finished, Patience);
+            QFile stop(stopFile);
+            QVERIFY(stop.open(QIODevice::WriteOnly));
+            stop.close();
+            QTRY_VERIFY_WITH_TIMEOUT(done.count() > finished, Patience);
             QCOMPARE(status->text(), QStringLiteral("Listo"));
             checkIdle(form);
-            // The fake talks for three seconds: enough polls to turn past the slash.
             QVERIFY2(seen.count() >= 5, qPrintable(seen.join(QLatin1Char(' '))));
             for (int i = 0; i < seen.count(); ++i)
                 QCOMPARE(seen.at(i), Turn[i % 4]);
@@ -215,17 +222,16 @@ private slots:
         const QString converter = QStringLiteral(VELMORA_BIN_DIR "/avformat.dll");
         if (!QFileInfo(converter).isExecutable())
             QSKIP("the converter avformat.dll is not built");
-        const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-        if (ffmpeg.isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
             QSKIP("ffmpeg is needed to make the test clip");
 
         const QString clip = m_work.filePath(QStringLiteral("clip.mpg"));
-        QProcess make;
-        make.start(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=2:size=160x120:rate=25",
-                            "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "mpeg1video", "-c:a",
-                            "mp2", clip});
-        QVERIFY(make.waitForFinished(Patience));
-        QCOMPARE(make.exitCode(), 0);
+        MediaTools::ClipSpec spec;
+        spec.videoSize = QSize(160, 120);
+        spec.videoCodec = QStringLiteral("mpeg1video");
+        spec.audioCodec = QStringLiteral("mp2");
+        const MediaTools::ToolRun made = MediaTools::MakeClip(clip, spec);
+        QVERIFY2(made.succeeded, made.errors.constData());
 
         Form1 form(&m_dialogs, QStringLiteral(VELMORA_BIN_DIR));
         form.show();
