@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -62,9 +63,12 @@ QComboBox *makeList(QWidget *parent, const QString &name, const QRect &geometry,
         // while the window opens: the style asks for it only on first use.
         auto *edit = new QLineEdit(combo);
         edit->setPalette(combo->palette());
-        combo->setLineEdit(edit);
         // A typed text is the list's value as typed: it must not become an
         // item, nor be completed into a longer item ("mpeg" into "mpeg1video").
+        // A text box that comes without a completer would get one bound to
+        // the list's items, only to lose it at once; a bare one costs less.
+        edit->setCompleter(new QCompleter(edit));
+        combo->setLineEdit(edit);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
         combo->setEditText(name);
