@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -24,6 +25,9 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
+
+#include <future>
+#include <utility>
 
 namespace {
 
@@ -53,10 +57,18 @@ QComboBox *makeList(QWidget *parent, const QString &name, const QRect &geometry,
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->setGeometry(geometry);
-    combo->setEditable(editable);
     if (editable) {
+        // Handing the list its text box makes it editable just as
+        // setEditable(true) would, without building the drop-down's view
+        // while the window opens: the style asks for it only on first use.
+        auto *edit = new QLineEdit(combo);
+        edit->setPalette(combo->palette());
         // A typed text is the list's value as typed: it must not become an
         // item, nor be completed into a longer item ("mpeg" into "mpeg1video").
+        // A text box that comes without a completer would get one bound to
+        // the list's items, only to lose it at once; a bare one costs less.
+        edit->setCompleter(new QCompleter(edit));
+        combo->setLineEdit(edit);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
         combo->setEditText(name);
@@ -143,6 +155,24 @@ Form1::~Form1()
 
 void Form1::buildWindow()
 {
+    const QSize clientSize(TwipsToPixels(7680), TwipsToPixels(5400));
+    const QRect logoGeometry = TwipsRect(240, 120, 855, 720);
+
+    // The pictures are decoded and brought to the form they are shown in on
+    // another core, while the controls are built and the fonts load; they
+    // are needed only once the window is complete.
+    // The backdrop is larger than the window, which cuts it; only the part
+    // inside the client area is kept in memory. The logo is stretched to its
+    // control once, not at every paint.
+    std::future<std::pair<QImage, QImage>> pictures =
+        std::async(std::launch::async, [clientSize, logoSize = logoGeometry.size()] {
+            return std::pair(QImage(QStringLiteral(":/velmora/backdrop.png"))
+                                 .copy(QRect(QPoint(0, 0), clientSize))
+                                 .convertToFormat(QImage::Format_RGB32),
+                             QImage(QStringLiteral(":/velmora/logo.png"))
+                                 .scaled(logoSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        });
+
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Convertidor Velmora 1.0"));
     setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));
@@ -150,7 +180,7 @@ void Form1::buildWindow()
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(TwipsToPixels(7680), TwipsToPixels(5400));
+    client->setFixedSize(clientSize);
     client->setAutoFillBackground(true);
     QPalette pal = client->palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -164,16 +194,9 @@ void Form1::buildWindow()
     Timer2->setInterval(500);
 
     // Created in stacking order: the backdrop first, behind everything.
-    // The backdrop is larger than the window, which cuts it; only the part
-    // inside the client area is kept in memory.
     auto *backdrop = makeLabel(client, QStringLiteral("Image1"), QString(), QRect(0, 0, 680, 575));
-    backdrop->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/velmora/backdrop.png")).copy(client->rect())));
     backdrop->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    // The logo is stretched to its control once, not at every paint.
-    auto *logo = makeLabel(client, QStringLiteral("Image2"), QString(), TwipsRect(240, 120, 855, 720));
-    logo->setPixmap(QPixmap(QStringLiteral(":/velmora/logo.png"))
-                        .scaled(logo->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    auto *logo = makeLabel(client, QStringLiteral("Image2"), QString(), logoGeometry);
 
     QLabel *title = makeLabel(client, QStringLiteral("Label17"), QStringLiteral("Convertidor Velmora"),
                               TwipsRect(1200, 360, 3855, 255));
@@ -269,6 +292,10 @@ void Form1::buildWindow()
 
     m_customControls = {Combo9, Combo2, Combo3, Combo4, Combo5, Combo6, Combo7, Combo8,
                         Check1, Check2, Option1, Option2};
+
+    auto [backdropImage, logoImage] = pictures.get();
+    backdrop->setPixmap(QPixmap::fromImage(std::move(backdropImage)));
+    logo->setPixmap(QPixmap::fromImage(std::move(logoImage)));
 
     connect(Command1, FormButtonClick, this, &Form1::Command1_Click);
     connect(Command2, FormButtonClick, this, &Form1::Command2_Click);
