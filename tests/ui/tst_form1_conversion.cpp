@@ -123,12 +123,14 @@ private slots:
             const int finished = done.count();
             child<FormButton>(form, "Command1")->click();
             checkConverting(form, true);
-            QTRY_VERIFY_WITH_TIMEOUT(seen.count() >= 5 || done.count() > finished, Patience);
+            QTRY_VERIFY_WITH_TIMEOUT(seen.count() >= 5 || child<FormButton>(form, "Command1")->isEnabled(), Patience);
             QFile stop(stopFile);
             QVERIFY(stop.open(QIODevice::WriteOnly));
             stop.close();
-            QTRY_VERIFY_WITH_TIMEOUT(done.count() > finished, Patience);
+            // Back to idle: through Complete, or through an error that the status line then shows.
+            QTRY_VERIFY_WITH_TIMEOUT(child<FormButton>(form, "Command1")->isEnabled(), Patience);
             QCOMPARE(status->text(), QStringLiteral("Listo"));
+            QCOMPARE(done.count(), finished + 1);
             checkIdle(form);
             QVERIFY2(seen.count() >= 5, qPrintable(seen.join(QLatin1Char(' '))));
             for (int i = 0; i < seen.count(); ++i)
@@ -240,8 +242,12 @@ private slots:
         QVERIFY(format->currentIndex() >= 0);
         prepare(form, clip);
         QSignalSpy done(child<AVC>(form, "AVC1"), &AVC::Complete);
+        // A failed conversion ends the wait at once and says why.
+        int failures = 0;
+        QObject scope;
+        connect(child<AVC>(form, "AVC1"), &AVC::ErrorEvent, &scope, [&failures](QString &) { ++failures; });
         child<FormButton>(form, "Command1")->click();
-        QVERIFY(done.wait(4 * Patience));
+        QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty() || failures > 0, 4 * Patience);
         QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Listo"));
         checkIdle(form);
 
