@@ -160,7 +160,9 @@ void Form1::buildWindow()
 
     // The pictures are decoded and brought to the form they are shown in on
     // another core, while the controls are built and the fonts load; they
-    // are needed only once the window is complete.
+    // are needed only once the window is complete. Reading them also loads
+    // the image format plugins, which the menu bar's style would otherwise
+    // load on this thread.
     // The backdrop is larger than the window, which cuts it; only the part
     // inside the client area is kept in memory. The logo is stretched to its
     // control once, not at every paint.
@@ -290,12 +292,12 @@ void Form1::buildWindow()
     frame2->addLine(TwipsLine(0, 2160, 0, 0));
     frame2->addLine(TwipsLine(0, 1800, 3120, 1800));
 
-    m_customControls = {Combo9, Combo2, Combo3, Combo4, Combo5, Combo6, Combo7, Combo8,
-                        Check1, Check2, Option1, Option2};
-
     auto [backdropImage, logoImage] = pictures.get();
     backdrop->setPixmap(QPixmap::fromImage(std::move(backdropImage)));
     logo->setPixmap(QPixmap::fromImage(std::move(logoImage)));
+
+    m_customControls = {Combo9, Combo2, Combo3, Combo4, Combo5, Combo6, Combo7, Combo8,
+                        Check1, Check2, Option1, Option2};
 
     connect(Command1, FormButtonClick, this, &Form1::Command1_Click);
     connect(Command2, FormButtonClick, this, &Form1::Command2_Click);
