@@ -165,9 +165,10 @@ void Form1::buildWindow()
     // load on this thread.
     // The backdrop is larger than the window, which cuts it; only the part
     // inside the client area is kept in memory. The logo is stretched to its
-    // control once, not at every paint.
+    // control once, not at every paint. Where no thread can be had, the
+    // deferred policy decodes them here when they are asked for.
     std::future<std::pair<QImage, QImage>> pictures =
-        std::async(std::launch::async, [clientSize, logoSize = logoGeometry.size()] {
+        std::async(std::launch::async | std::launch::deferred, [clientSize, logoSize = logoGeometry.size()] {
             return std::pair(QImage(QStringLiteral(":/velmora/backdrop.png"))
                                  .copy(QRect(QPoint(0, 0), clientSize))
                                  .convertToFormat(QImage::Format_RGB32),
