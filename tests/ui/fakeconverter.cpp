@@ -1,6 +1,6 @@
 // Stands in for the converter in the window's tests. Built three times:
 // FAKE_talk writes progress lines until the file named by VELMORA_FAKE_STOP
-// exists (a minute at most) and ends, FAKE_hang writes until it is killed,
+// exists (a minute at most; three seconds when no such file is named) and ends, FAKE_hang writes until it is killed,
 // FAKE_fail writes an error and exits with 3.
 #include <chrono>
 #include <cstdio>
@@ -15,7 +15,8 @@ int main()
 #if defined(FAKE_talk)
     // The test says when it has seen enough polls, however slow the machine.
     const char *stop = std::getenv("VELMORA_FAKE_STOP");
-    for (int frame = 0; frame < 600 && !(stop && ::access(stop, F_OK) == 0); ++frame) {
+    const int frames = stop ? 600 : 30;
+    for (int frame = 0; frame < frames && !(stop && ::access(stop, F_OK) == 0); ++frame) {
         std::printf("frame=%d\n", frame);
         std::fflush(stdout);
         std::this_thread::sleep_for(100ms);
