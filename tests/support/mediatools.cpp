@@ -31,25 +31,25 @@ ToolRun RunTool(const QString &program, const QStringList &arguments, int timeou
     return run;
 }
 
-ToolRun MakeClip(const QString &path, const ClipSpec &spec)
+ToolRun MakeClip(const QString &path, const ClipSpec &clip)
 {
-    const QString seconds = QString::number(spec.seconds);
+    const QString seconds = QString::number(clip.seconds);
     QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
                           QStringLiteral("error"), QStringLiteral("-y")};
-    if (!spec.videoSize.isEmpty())
+    if (!clip.videoSize.isEmpty())
         arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
                   << QStringLiteral("testsrc=size=%1x%2:rate=%3:duration=%4")
-                         .arg(spec.videoSize.width())
-                         .arg(spec.videoSize.height())
-                         .arg(spec.frameRate)
+                         .arg(clip.videoSize.width())
+                         .arg(clip.videoSize.height())
+                         .arg(clip.frameRate)
                          .arg(seconds);
     arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-              << QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(spec.sampleRate).arg(seconds)
-              << QStringLiteral("-ac") << QString::number(spec.channels);
-    if (!spec.videoSize.isEmpty() && !spec.videoCodec.isEmpty())
-        arguments << QStringLiteral("-c:v") << spec.videoCodec;
-    if (!spec.audioCodec.isEmpty())
-        arguments << QStringLiteral("-c:a") << spec.audioCodec;
+              << QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(clip.sampleRate).arg(seconds)
+              << QStringLiteral("-ac") << QString::number(clip.channels);
+    if (!clip.videoSize.isEmpty() && !clip.videoCodec.isEmpty())
+        arguments << QStringLiteral("-c:v") << clip.videoCodec;
+    if (!clip.audioCodec.isEmpty())
+        arguments << QStringLiteral("-c:a") << clip.audioCodec;
     // One thread: the tests share a small machine.
     arguments << QStringLiteral("-shortest") << QStringLiteral("-threads") << QStringLiteral("1") << path;
     return RunTool(QStringLiteral("ffmpeg"), arguments);

@@ -38,7 +38,7 @@ struct ClipSpec
 
 /// Writes the clip to path, replacing what is there; the container follows
 /// the extension.
-ToolRun MakeClip(const QString &path, const ClipSpec &spec = ClipSpec());
+ToolRun MakeClip(const QString &path, const ClipSpec &clip = ClipSpec());
 
 struct ProbedStream
 {

@@ -52,7 +52,7 @@ void TestSupport::lockIsExclusiveUntilReleased()
 void TestSupport::clipReadsBackAsMade_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<ClipSpec>("spec");
+    QTest::addColumn<ClipSpec>("clip");
     QTest::addColumn<QString>("formatName");
     QTest::addColumn<QString>("videoCodec");
     QTest::addColumn<QString>("audioCodec");
@@ -73,7 +73,7 @@ void TestSupport::clipReadsBackAsMade_data()
 void TestSupport::clipReadsBackAsMade()
 {
     QFETCH(QString, name);
-    QFETCH(ClipSpec, spec);
+    QFETCH(ClipSpec, clip);
     QFETCH(QString, formatName);
     QFETCH(QString, videoCodec);
     QFETCH(QString, audioCodec);
@@ -82,7 +82,7 @@ void TestSupport::clipReadsBackAsMade()
     QVERIFY(dir.isValid());
     // A space in the name: arguments go as a list, never through a shell.
     const QString path = dir.filePath(QStringLiteral("test ") + name);
-    const ToolRun made = MakeClip(path, spec);
+    const ToolRun made = MakeClip(path, clip);
     QVERIFY2(made.succeeded, made.errors.constData());
 
     const Probe probe = ProbeFile(path);
@@ -92,13 +92,13 @@ void TestSupport::clipReadsBackAsMade()
     if (!videoCodec.isEmpty()) {
         const ProbedStream video = *probe.first(QStringLiteral("video"));
         QCOMPARE(video.codec, videoCodec);
-        QCOMPARE(QSize(video.width, video.height), spec.videoSize);
+        QCOMPARE(QSize(video.width, video.height), clip.videoSize);
     }
     QCOMPARE(probe.count(QStringLiteral("audio")), 1);
     const ProbedStream audio = *probe.first(QStringLiteral("audio"));
     QCOMPARE(audio.codec, audioCodec);
-    QCOMPARE(audio.sampleRate, spec.sampleRate);
-    QCOMPARE(audio.channels, spec.channels);
+    QCOMPARE(audio.sampleRate, clip.sampleRate);
+    QCOMPARE(audio.channels, clip.channels);
 }
 
 void TestSupport::unreadableFileIsReported()

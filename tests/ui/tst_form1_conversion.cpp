@@ -223,16 +223,16 @@ private slots:
     {
         const QString converter = QStringLiteral(VELMORA_BIN_DIR "/avformat.dll");
         if (!QFileInfo(converter).isExecutable())
-            QSKIP("the converter avformat.dll is not built");
+            QFAIL("the converter avformat.dll is not built");
         if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
-            QSKIP("ffmpeg is needed to make the test clip");
+            QFAIL("ffmpeg is needed to make the test clip");
 
         const QString clip = m_work.filePath(QStringLiteral("clip.mpg"));
-        MediaTools::ClipSpec spec;
-        spec.videoSize = QSize(160, 120);
-        spec.videoCodec = QStringLiteral("mpeg1video");
-        spec.audioCodec = QStringLiteral("mp2");
-        const MediaTools::ToolRun made = MediaTools::MakeClip(clip, spec);
+        MediaTools::ClipSpec shape;
+        shape.videoSize = QSize(160, 120);
+        shape.videoCodec = QStringLiteral("mpeg1video");
+        shape.audioCodec = QStringLiteral("mp2");
+        const MediaTools::ToolRun made = MediaTools::MakeClip(clip, shape);
         QVERIFY2(made.succeeded, made.errors.constData());
 
         Form1 form(&m_dialogs, QStringLiteral(VELMORA_BIN_DIR));
