@@ -262,10 +262,14 @@ void Form1::buildWindow()
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(TwipsRect(240, 2160, 1335, 210));
     useWindowColours(Check1);
+    // The boxes are as wide as the window's layout gives them; with the
+    // style's usual gap after the indicator the caption's last letter is cut.
+    Check1->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
     Check2 = new QCheckBox(QStringLiteral("Desentrelazado"), frame1);
     Check2->setObjectName(QStringLiteral("Check2"));
     Check2->setGeometry(TwipsRect(1620, 2160, 1455, 210));
     useWindowColours(Check2);
+    Check2->setStyleSheet(Check1->styleSheet());
     frame1->addLine(TwipsLine(0, 0, 3120, 0));
     frame1->addLine(TwipsLine(3120, 0, 3120, 2400));
     frame1->addLine(TwipsLine(0, 0, 0, 2400));
