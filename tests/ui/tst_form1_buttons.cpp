@@ -3,9 +3,12 @@
 // and the keyboard against fake converters, as the push buttons were.
 
 #include "choices.h"
+#include "converterlock.h"
+#include "fakeconverters.h"
 #include "fakedialogs.h"
 #include "form1.h"
 #include "formbutton.h"
+#include "namedchild.h"
 #include "propertybag.h"
 
 #include "engine/avc.h"
@@ -20,31 +23,13 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-
-constexpr int Patience = 60000; // a slow machine, not a speed goal
-
-QString fakeFolder(const char *mode)
-{
-    return QStringLiteral(VELMORA_FAKES_DIR "/") + QLatin1String(mode);
-}
-
-template<typename T>
-T *child(const QObject &parent, const char *name)
-{
-    T *found = parent.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-} // namespace
-
 class TestForm1Buttons : public QObject
 {
     Q_OBJECT
 
 private:
+    // Held from before the first test until the end: see ConverterProcessesLock.
+    ConverterProcessesLock m_converterLock;
     QTemporaryDir m_work;
     FakeDialogs m_dialogs;
     QString m_source;

@@ -1,5 +1,6 @@
 #include "choices.h"
 #include "converterlock.h"
+#include "fakeconverters.h"
 #include "fakedialogs.h"
 #include "form1.h"
 #include "mediatools.h"
@@ -25,12 +26,6 @@ namespace {
 
 const QStringList Turn{"Por favor Espere...-", "Por favor Espere...\\", "Por favor Espere...|",
                        "Por favor Espere.../"};
-constexpr int Patience = 60000; // a slow machine, not a speed goal
-
-QString fakeFolder(const char *mode)
-{
-    return QStringLiteral(VELMORA_FAKES_DIR "/") + QLatin1String(mode);
-}
 
 } // namespace
 
