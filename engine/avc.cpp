@@ -318,3 +318,8 @@ void AVC::CancelConvert()
     if (!m_reaped || !m_outputEnded)
         ::kill(-m_pid, SIGKILL);
 }
+
+QStringList AVC::OutputTail() const
+{
+    return {};
+}

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "conversionprogress.h"
 #include "joboptions.h"
 #include "lastline.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <sys/types.h>
@@ -65,9 +67,17 @@ public:
     /// True from a successful start until the tick that ends the conversion.
     bool isRunning() const { return m_pid > 0; }
 
+    /// The converter's last lines of output (at most 30, oldest first, without the
+    /// machine-readable progress lines), from the conversion running now or the last one
+    /// that ended; emptied when a new conversion starts.
+    QStringList OutputTail() const;
+
 signals:
     /// On every 300 ms tick while a converter runs, the last tick included.
     void Converting();
+    /// Whenever the converter reports how far it has come; never after Complete or the
+    /// ErrorEvent that ends the conversion.
+    void Progress(const ConversionProgress &progress);
     /// The converter's output has ended and the converter succeeded or was cancelled; the
     /// options are cleared before.
     void Complete();

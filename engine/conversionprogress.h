@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMetaType>
+#include <QtGlobal>
+
+/// How far one conversion has come, as the converter measured it.
+struct ConversionProgress
+{
+    /// Media time converted so far, in microseconds.
+    qint64 convertedUs = 0;
+    /// The source's duration in microseconds, or -1 when it cannot be known (a stream, a
+    /// damaged header); the window then shows the time converted instead of a percentage.
+    qint64 durationUs = -1;
+    /// Estimated wall-clock time left in milliseconds, or -1 while there is no estimate yet.
+    qint64 remainingMs = -1;
+
+    bool hasDuration() const { return durationUs > 0; }
+    /// convertedUs / durationUs within [0, 1], or -1 without a duration.
+    double fraction() const
+    {
+        if (!hasDuration())
+            return -1.0;
+        return qBound(0.0, double(convertedUs) / double(durationUs), 1.0);
+    }
+
+    bool operator==(const ConversionProgress &) const = default;
+};
+Q_DECLARE_METATYPE(ConversionProgress)
