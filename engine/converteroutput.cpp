@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
 
-constexpr QByteArrayView Marker("@velmora ");
+// The parsing works on std::string_view: a chatty converter writes hundreds of thousands of
+// lines a second, and these plain searches keep up with it.
+using Text = std::string_view;
+
+constexpr Text Marker("@velmora ");
 
 bool isLineEnd(char c)
 {
@@ -18,79 +23,95 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
-QByteArrayView rightTrimmed(QByteArrayView text)
+bool isDigit(char c)
 {
-    while (!text.isEmpty() && (isBlank(text.back()) || isLineEnd(text.back())))
-        text.chop(1);
+    return c >= '0' && c <= '9';
+}
+
+Text trimmed(Text text)
+{
+    while (!text.empty() && (isBlank(text.front()) || isLineEnd(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && (isBlank(text.back()) || isLineEnd(text.back())))
+        text.remove_suffix(1);
     return text;
 }
 
-std::optional<qint64> parseInteger(QByteArrayView text)
+// A whole decimal number with an optional sign, or nothing.
+std::optional<qint64> parseInteger(Text text)
 {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    if (!ok)
+    text = trimmed(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // 18 digits cannot overflow; no media lasts that many microseconds.
+    if (text.empty() || text.size() > 18)
         return std::nullopt;
-    return value;
+    qint64 value = 0;
+    for (char c : text) {
+        if (!isDigit(c))
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
 }
 
 // "[-]HH:MM:SS[.fraction]" in microseconds. A negative time (FFmpeg shows one while the
 // first timestamps are still before zero) counts as nothing converted yet.
-std::optional<qint64> parseClock(QByteArrayView text)
+std::optional<qint64> parseClock(Text text)
 {
     bool negative = false;
-    if (text.startsWith('-')) {
+    if (!text.empty() && text.front() == '-') {
         negative = true;
-        text = text.sliced(1);
+        text.remove_prefix(1);
     }
-    const qsizetype firstColon = text.indexOf(':');
-    if (firstColon <= 0)
+    const size_t firstColon = text.find(':');
+    if (firstColon == Text::npos || firstColon == 0)
         return std::nullopt;
-    const qsizetype secondColon = text.indexOf(':', firstColon + 1);
-    if (secondColon < 0)
+    const size_t secondColon = text.find(':', firstColon + 1);
+    if (secondColon == Text::npos)
         return std::nullopt;
-    bool ok = false;
-    const qint64 hours = text.first(firstColon).toLongLong(&ok);
-    if (!ok || hours < 0)
-        return std::nullopt;
-    const qint64 minutes = text.sliced(firstColon + 1, secondColon - firstColon - 1).toLongLong(&ok);
-    if (!ok || minutes < 0 || minutes > 59)
+    const auto hours = parseInteger(text.substr(0, firstColon));
+    const auto minutes = parseInteger(text.substr(firstColon + 1, secondColon - firstColon - 1));
+    if (!hours || *hours < 0 || !minutes || *minutes < 0 || *minutes > 59)
         return std::nullopt;
 
-    QByteArrayView secondsText = text.sliced(secondColon + 1);
-    QByteArrayView fractionText;
-    if (const qsizetype dot = secondsText.indexOf('.'); dot >= 0) {
-        fractionText = secondsText.sliced(dot + 1);
-        secondsText = secondsText.first(dot);
+    Text secondsText = text.substr(secondColon + 1);
+    Text fractionText;
+    if (const size_t dot = secondsText.find('.'); dot != Text::npos) {
+        fractionText = secondsText.substr(dot + 1);
+        secondsText = secondsText.substr(0, dot);
     }
-    const qint64 seconds = secondsText.toLongLong(&ok);
-    if (!ok || seconds < 0 || seconds > 59)
+    const auto seconds = parseInteger(secondsText);
+    if (!seconds || *seconds < 0 || *seconds > 59)
         return std::nullopt;
     qint64 micro = 0;
     qint64 scale = 100000;
     for (char c : fractionText) {
-        if (c < '0' || c > '9')
+        if (!isDigit(c))
             return std::nullopt;
         micro += (c - '0') * scale;
         scale /= 10;
     }
     if (negative)
         return 0;
-    return ((hours * 60 + minutes) * 60 + seconds) * 1000000 + micro;
+    return ((*hours * 60 + *minutes) * 60 + *seconds) * 1000000 + micro;
 }
 
 // Where the value of "key=" starts in a status line, the key standing at the start of the
-// line or after a blank; -1 when the key is absent.
-qsizetype valueOf(QByteArrayView line, QByteArrayView key)
+// line or after a blank; npos when the key is absent.
+size_t valueOf(Text line, Text key)
 {
-    for (qsizetype from = 0;;) {
-        const qsizetype at = line.indexOf(key, from);
-        if (at < 0)
-            return -1;
-        const qsizetype equals = at + key.size();
-        if ((at == 0 || isBlank(line.at(at - 1))) && equals < line.size() && line.at(equals) == '=') {
-            qsizetype start = equals + 1;
-            while (start < line.size() && isBlank(line.at(start)))
+    for (size_t from = 0;;) {
+        const size_t at = line.find(key, from);
+        if (at == Text::npos)
+            return Text::npos;
+        const size_t equals = at + key.size();
+        if ((at == 0 || isBlank(line[at - 1])) && equals < line.size() && line[equals] == '=') {
+            size_t start = equals + 1;
+            while (start < line.size() && isBlank(line[start]))
                 ++start;
             return start;
         }
@@ -98,51 +119,42 @@ qsizetype valueOf(QByteArrayView line, QByteArrayView key)
     }
 }
 
-QByteArrayView wordAt(QByteArrayView line, qsizetype start)
+Text wordAt(Text line, size_t start)
 {
-    qsizetype end = start;
-    while (end < line.size() && !isBlank(line.at(end)))
+    size_t end = start;
+    while (end < line.size() && !isBlank(line[end]))
         ++end;
-    return line.sliced(start, end - start);
+    return line.substr(start, end - start);
 }
 
-bool isStatusLine(QByteArrayView line)
+// The key of FFmpeg's machine-readable progress blocks, one key=value per line.
+bool isProgressKey(Text key)
 {
-    if (valueOf(line, "time") < 0)
-        return false;
-    return valueOf(line, "size") >= 0 || valueOf(line, "Lsize") >= 0 || valueOf(line, "frame") >= 0;
-}
-
-// The keys of FFmpeg's machine-readable progress blocks, one key=value per line.
-bool isProgressKey(QByteArrayView key)
-{
-    static constexpr QByteArrayView Keys[] = {
+    static constexpr Text Keys[] = {
         "frame", "fps", "bitrate", "total_size", "out_time_us", "out_time_ms", "out_time",
         "dup_frames", "drop_frames", "speed", "progress",
     };
     if (std::find(std::begin(Keys), std::end(Keys), key) != std::end(Keys))
         return true;
     // stream_<file>_<stream>_q
-    if (!key.startsWith("stream_") || !key.endsWith("_q"))
+    if (key.size() < 11 || key.substr(0, 7) != "stream_" || key.substr(key.size() - 2) != "_q")
         return false;
-    const QByteArrayView middle = key.sliced(7, key.size() - 9);
-    const qsizetype underscore = middle.indexOf('_');
-    if (underscore <= 0 || underscore + 1 >= middle.size())
+    const Text middle = key.substr(7, key.size() - 9);
+    const size_t underscore = middle.find('_');
+    if (underscore == Text::npos || underscore == 0 || underscore + 1 >= middle.size())
         return false;
-    const auto allDigits = [](QByteArrayView digits) {
-        return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    return allDigits(middle.first(underscore)) && allDigits(middle.sliced(underscore + 1));
+    const auto allDigits = [](Text digits) { return std::all_of(digits.begin(), digits.end(), isDigit); };
+    return allDigits(middle.substr(0, underscore)) && allDigits(middle.substr(underscore + 1));
 }
 
-ConverterLine parseFrontLine(QByteArrayView rest)
+ConverterLine parseFrontLine(Text rest)
 {
     ConverterLine result;
     result.kind = ConverterLine::Kind::MachineReadable;
-    rest = rest.trimmed();
-    const qsizetype space = rest.indexOf(' ');
-    const QByteArrayView word = space < 0 ? rest : rest.first(space);
-    const QByteArrayView argument = space < 0 ? QByteArrayView() : rest.sliced(space + 1).trimmed();
+    rest = trimmed(rest);
+    const size_t space = rest.find(' ');
+    const Text word = rest.substr(0, space);
+    const Text argument = space == Text::npos ? Text() : trimmed(rest.substr(space + 1));
     if (word == "duration") {
         if (const auto value = parseInteger(argument))
             result.durationUs = *value > 0 ? *value : -1;
@@ -152,43 +164,46 @@ ConverterLine parseFrontLine(QByteArrayView rest)
     } else if (word == "end") {
         result.ended = true;
     } else if (word == "reason") {
-        if (!argument.isEmpty())
-            result.reason = QString::fromLocal8Bit(argument);
+        if (!argument.empty())
+            result.reason = QString::fromLocal8Bit(argument.data(), qsizetype(argument.size()));
     }
     // Other words belong to later fronts; they are left out of the output like the rest.
     return result;
 }
 
-} // namespace
-
-ConverterLine ParseConverterLine(QByteArrayView line)
+ConverterLine parseLine(Text line)
 {
     ConverterLine result;
-    if (line.startsWith(Marker))
-        return parseFrontLine(line.sliced(Marker.size()));
+    if (line.substr(0, Marker.size()) == Marker)
+        return parseFrontLine(line.substr(Marker.size()));
 
-    if (isStatusLine(line)) {
+    if (const size_t time = valueOf(line, "time"); time != Text::npos
+        && (valueOf(line, "size") != Text::npos || valueOf(line, "Lsize") != Text::npos
+            || valueOf(line, "frame") != Text::npos)) {
         result.kind = ConverterLine::Kind::Status;
-        result.convertedUs = parseClock(wordAt(line, valueOf(line, "time")));
+        result.convertedUs = parseClock(wordAt(line, time));
         return result;
     }
 
-    const QByteArrayView trimmed = line.trimmed();
-    if (trimmed.startsWith("Duration:")) {
-        const QByteArrayView value = wordAt(trimmed, 9 + (trimmed.size() > 9 && trimmed.at(9) == ' '));
-        const QByteArrayView clock = value.endsWith(',') ? value.chopped(1) : value;
-        if (clock == "N/A")
+    const Text content = trimmed(line);
+    constexpr Text DurationKey("Duration:");
+    if (content.substr(0, DurationKey.size()) == DurationKey) {
+        const size_t start = content.find_first_not_of(' ', DurationKey.size());
+        Text value = start == Text::npos ? Text() : wordAt(content, start);
+        if (!value.empty() && value.back() == ',')
+            value.remove_suffix(1);
+        if (value == "N/A")
             result.durationUs = -1;
-        else if (const auto duration = parseClock(clock))
+        else if (const auto duration = parseClock(value))
             result.durationUs = *duration > 0 ? *duration : -1;
         return result;
     }
 
-    const qsizetype equals = line.indexOf('=');
-    if (equals > 0 && isProgressKey(line.first(equals))) {
+    const size_t equals = line.find('=');
+    if (equals != Text::npos && equals > 0 && isProgressKey(line.substr(0, equals))) {
         result.kind = ConverterLine::Kind::MachineReadable;
-        const QByteArrayView key = line.first(equals);
-        const QByteArrayView value = line.sliced(equals + 1).trimmed();
+        const Text key = line.substr(0, equals);
+        const Text value = trimmed(line.substr(equals + 1));
         // out_time_ms holds microseconds too, a slip FFmpeg keeps for compatibility.
         if (key == "out_time_us" || key == "out_time_ms") {
             if (const auto us = parseInteger(value); us && *us >= 0)
@@ -202,23 +217,45 @@ ConverterLine ParseConverterLine(QByteArrayView line)
     return result;
 }
 
+} // namespace
+
+ConverterLine ParseConverterLine(QByteArrayView line)
+{
+    return parseLine(Text(line.data(), size_t(line.size())));
+}
+
 void ConverterOutput::feed(const char *data, qsizetype size)
 {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (!isLineEnd(data[i]))
-            continue;
+    const char *const end = data + size;
+    const char *start = data;
+    // The next '\n' and '\r', each searched again only once passed.
+    const char *newline = nullptr;
+    const char *carriageReturn = nullptr;
+    for (;;) {
+        if (!newline || newline < start) {
+            newline = static_cast<const char *>(std::memchr(start, '\n', size_t(end - start)));
+            if (!newline)
+                newline = end;
+        }
+        if (!carriageReturn || carriageReturn < start) {
+            carriageReturn = static_cast<const char *>(std::memchr(start, '\r', size_t(end - start)));
+            if (!carriageReturn)
+                carriageReturn = end;
+        }
+        const char *lineEnd = std::min(newline, carriageReturn);
+        if (lineEnd == end)
+            break;
         if (m_partial.isEmpty()) {
-            takeLine(QByteArrayView(data + start, i - start));
+            takeLine(QByteArrayView(start, lineEnd - start));
         } else {
-            m_partial.append(data + start, i - start);
+            m_partial.append(start, lineEnd - start);
             takeLine(m_partial);
             m_partial.clear();
         }
-        start = i + 1;
+        start = lineEnd + 1;
     }
-    if (start < size) {
-        m_partial.append(data + start, size - start);
+    if (start < end) {
+        m_partial.append(start, end - start);
         if (m_partial.size() > MaxLineLength)
             m_partial.remove(0, m_partial.size() - MaxLineLength);
     }
@@ -250,10 +287,14 @@ bool ConverterOutput::takeProgressChange()
 
 void ConverterOutput::takeLine(QByteArrayView line)
 {
-    line = rightTrimmed(line);
+    while (!line.isEmpty() && (isBlank(line.back()) || isLineEnd(line.back())))
+        line.chop(1);
     if (line.size() > MaxLineLength)
         line = line.last(MaxLineLength);
-    if (line.trimmed().isEmpty())
+    if (trimmed(Text(line.data(), size_t(line.size()))).empty())
+        return;
+    // A converter that repeats its status line says nothing new.
+    if (m_lastIsStatus && !m_tail.isEmpty() && m_tail.last() == line)
         return;
 
     const ConverterLine parsed = ParseConverterLine(line);
