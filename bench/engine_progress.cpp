@@ -1,7 +1,9 @@
 // The conversion job following the real converter (avformat.dll of this build, with the
 // system's FFmpeg) converting a generated 30-second clip to H.264/AAC in MP4:
 //   Progress: when the first Progress comes after ConvertMedia (first_progress_ms; goal at
-//     most 1 s) and the first with media converted (first_media_ms); and at 25, 50 and 75 %
+//     most 1 s) and the first with media converted (first_media_ms), against when FFmpeg run
+//     directly on the same clip prints its "Duration:" line, the first thing a progress can
+//     rest on (ffmpeg_duration_line_ms, first_progress_ratio); and at 25, 50 and 75 %
 //     the time left that Progress gave against the time that truly remained until Complete,
 //     measured in the same run (left<N>_error_pct, the median relative error;
 //     left<N>_within_goal, the share of runs within 20 % or 1 s, the goal being 1).
@@ -12,6 +14,7 @@
 #include "avc.h"
 #include "converterlock.h"
 #include "mediatools.h"
+#include "posixprocess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,13 +22,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <poll.h>
 #include <time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -103,6 +109,37 @@ struct Run
 
 constexpr std::array<double, 3> Fractions{0.25, 0.50, 0.75};
 
+// How long FFmpeg run directly takes to print the source's duration; -1 when it does not.
+double ffmpegDurationLineMs(const Setup &setup)
+{
+    const QByteArray ffmpeg = QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")));
+    const QByteArray output = QFile::encodeName(setup.folder.filePath(QStringLiteral("direct.mp4")));
+    const long long began = nowNs();
+    PosixProcess::Child child;
+    if (ffmpeg.isEmpty()
+        || !child.start(ffmpeg, {ffmpeg, "-nostdin", "-hide_banner", "-i", QFile::encodeName(setup.clip), "-y",
+                                 "-vcodec", "libx264", "-acodec", "aac", output}))
+        return -1;
+    QByteArray seen;
+    double result = -1;
+    char buffer[65536];
+    while (result < 0 && !child.outputEnded()) {
+        pollfd watched{child.outputFd(), POLLIN, 0};
+        ::poll(&watched, 1, 1000);
+        for (qsizetype n; (n = child.read(buffer, sizeof buffer)) > 0;)
+            seen.append(buffer, n);
+        if (seen.contains("Duration:"))
+            result = ms(nowNs() - began);
+    }
+    child.killGroup();
+    while (!child.poll()) {
+        child.read(buffer, sizeof buffer);
+        ::usleep(1000);
+    }
+    child.close();
+    return result;
+}
+
 // Converts the clip once; cancelAfterMs >= 0 cancels that long after the first Progress.
 Run convert(const Setup &setup, int cancelAfterMs = -1)
 {
@@ -159,12 +196,14 @@ void BM_Progress(benchmark::State &state)
     }
     std::vector<double> firstProgress;
     std::vector<double> firstMedia;
+    std::vector<double> ffmpegDurationLine;
     std::array<std::vector<double>, 3> errorPct;
     std::array<int, 3> withinGoal{};
     std::array<std::vector<double>, 3> estimated;
     std::array<std::vector<double>, 3> actual;
     int runs = 0;
     for (auto _ : state) {
+        ffmpegDurationLine.push_back(ffmpegDurationLineMs(setup));
         const Run run = convert(setup);
         if (!run.completed || run.firstProgressNs == 0) {
             state.SkipWithError("the conversion did not complete with progress");
@@ -193,6 +232,8 @@ void BM_Progress(benchmark::State &state)
     state.counters["first_progress_ms"] = median(firstProgress);
     state.counters["first_progress_max_ms"] = *std::max_element(firstProgress.begin(), firstProgress.end());
     state.counters["first_media_ms"] = median(firstMedia);
+    state.counters["ffmpeg_duration_line_ms"] = median(ffmpegDurationLine);
+    state.counters["first_progress_ratio"] = median(firstProgress) / median(ffmpegDurationLine);
     const char *names[] = {"left25", "left50", "left75"};
     for (size_t i = 0; i < Fractions.size(); ++i) {
         const std::string name = names[i];
