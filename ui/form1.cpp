@@ -553,9 +553,11 @@ void Form1::Command1_Click()
 
 void Form1::Command3_Click()
 {
-    m_cancelAsked = true;
-    if (AVC1)
+    if (AVC1) {
+        // Only a conversion that still runs can end as cancelled.
+        m_cancelAsked = AVC1->isRunning();
         AVC1->CancelConvert();
+    }
     Command3->SetEnabled(false);
 }
 
