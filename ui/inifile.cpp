@@ -4,6 +4,9 @@
 #include <QIODevice>
 #include <QList>
 #include <QMap>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -109,6 +112,29 @@ std::optional<QVariant> valueOfText(const QString &s)
         return std::nullopt;
     if (const std::optional<QString> bytes = inside(QLatin1String("@ByteArray(")))
         return QVariant(bytes->toLatin1());
+    // Qt's own INI writer gives these three their own short forms.
+    const auto numbers = [&inside](QLatin1String opening, qsizetype count) -> std::optional<QList<int>> {
+        const std::optional<QString> text = inside(opening);
+        if (!text)
+            return std::nullopt;
+        const QStringList parts = text->split(u' ', Qt::SkipEmptyParts);
+        if (parts.size() != count)
+            return std::nullopt;
+        QList<int> values;
+        for (const QString &part : parts) {
+            bool ok = false;
+            values.append(part.toInt(&ok));
+            if (!ok)
+                return std::nullopt;
+        }
+        return values;
+    };
+    if (const auto v = numbers(QLatin1String("@Rect("), 4))
+        return QVariant(QRect(v->at(0), v->at(1), v->at(2), v->at(3)));
+    if (const auto v = numbers(QLatin1String("@Size("), 2))
+        return QVariant(QSize(v->at(0), v->at(1)));
+    if (const auto v = numbers(QLatin1String("@Point("), 2))
+        return QVariant(QPoint(v->at(0), v->at(1)));
     if (const std::optional<QString> bytes = inside(QLatin1String("@Variant("))) {
         const QByteArray data = bytes->toLatin1();
         QDataStream stream(data);
@@ -385,7 +411,9 @@ QSettings::SettingsMap Parse(const QByteArray &content)
         const QString text = decoder(line);
         if (decoder.hasError())
             continue;
-        if (std::any_of(text.begin(), text.end(), [](QChar c) { return isControl(c) && c != u'\t'; }))
+        // Control characters are always written escaped; raw ones mean the
+        // line is not text. DEL is let through: Qt's own writer leaves it raw.
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; }))
             continue;
         const QString trimmed = text.trimmed();
         if (trimmed.isEmpty() || trimmed.front() == u';' || trimmed.front() == u'#')

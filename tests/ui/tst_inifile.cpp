@@ -1,5 +1,6 @@
 #include "inifile.h"
 
+#include <QFile>
 #include <QRect>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -78,9 +79,14 @@ private slots:
             qt.setValue(QStringLiteral("Options/Bytes"), QByteArray("\x01z", 2));
             qt.setValue(QStringLiteral("Top"), 3);
         }
+        // Parsed from the bytes: QSettings objects of one file share what was
+        // read, whatever their format.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        const QSettings::SettingsMap ours = IniFile::Parse(written);
         QSettings qt(path, QSettings::IniFormat);
-        QSettings ours(path, IniFile::Format());
-        QCOMPARE(ours.allKeys(), qt.allKeys());
+        QCOMPARE(ours.keys(), qt.allKeys());
         for (const QString &key : qt.allKeys())
             QCOMPARE(ours.value(key), qt.value(key));
     }
