@@ -15,10 +15,9 @@ namespace IniFile {
 /// The keys and values of `content` as QSettings holds them ("Group/key";
 /// the keys of "[General]" and those before any group at the top). Dropped:
 /// a line that is not UTF-8 text or holds control characters other than tab
-/// and DEL, a line without
-/// "=", a value whose quote is not closed or that ends in a backslash, an
-/// "@" form that cannot be decoded, a key name with characters no key is
-/// written with, and the keys under a group whose name is
+/// and DEL; a line without "="; a value whose quote is not closed or that
+/// ends in a backslash; an "@" form that cannot be decoded; a key name with
+/// characters no key is written with; the keys under a group whose name is
 /// empty.
 QSettings::SettingsMap Parse(const QByteArray &content);
 
