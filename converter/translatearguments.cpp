@@ -491,9 +491,33 @@ Translation TranslateArguments(const std::vector<std::string> &legacy, const Enc
             if (!roundingFilter.empty())
                 note += " (" + sizeReason + ')';
             result.notes.push_back(note);
+        } else if (item.name == "-n") {
+            // Expressed by `overwrite`; it would also stop FFmpeg from writing
+            // the file the converter creates for it.
+            continue;
         } else {
             result.arguments.push_back(item.name);
         }
     }
     return result;
+}
+
+std::vector<std::string> FfmpegArguments(const Translation &translation, const std::string &writtenFile, int progressFd)
+{
+    std::vector<std::string> arguments = translation.arguments;
+    // The translation always starts with "-nostdin -hide_banner".
+    const auto lead = arguments.begin() + std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(arguments.size()));
+    std::size_t added = 0;
+    if (!writtenFile.empty() && translation.destinationIndex) {
+        arguments[*translation.destinationIndex] = writtenFile;
+        if (std::find(arguments.begin(), arguments.end(), "-y") == arguments.end()) {
+            arguments.insert(lead, "-y");
+            added = 1;
+        }
+    }
+    const std::vector<std::string> progress = {"-nostats", "-progress", "pipe:" + std::to_string(progressFd),
+                                               "-stats_period", "0.25"};
+    arguments.insert(arguments.begin() + std::min<std::size_t>(2, arguments.size()) + added, progress.begin(),
+                     progress.end());
+    return arguments;
 }

@@ -43,3 +43,9 @@ std::string ContainerOf(std::string_view destination, std::string_view forcedFor
 /// size its encoder accepts and frames small enough for the container. Arguments
 /// it does not know pass unchanged. `encoders` is queried only when the answer matters.
 Translation TranslateArguments(const std::vector<std::string> &legacy, const EncoderSet &encoders);
+
+/// FFmpeg's arguments for running `translation`: FFmpeg's status line replaced by
+/// its machine-readable progress on descriptor `progressFd`, about every 0.25 s;
+/// and, when `writtenFile` is not empty, that file written in place of the
+/// destination, replaced without asking ("-y") since the converter created it.
+std::vector<std::string> FfmpegArguments(const Translation &translation, const std::string &writtenFile, int progressFd);
