@@ -154,7 +154,9 @@ void ConversionReport::write(std::string_view bytes)
     if (bytes.empty())
         return;
     m_sink(bytes);
-    m_midLine = !isLineEnd(bytes.back());
+    // After FFmpeg's '\r' too: a reader that ends lines at '\n' only must
+    // still find the converter's lines at the start of a line.
+    m_midLine = bytes.back() != '\n';
 }
 
 void ConversionReport::writeOwnLine(const std::string &line)
