@@ -172,7 +172,7 @@ int TemporaryOutput::Commit(bool replace)
     // could leave an empty file under the destination's name.
     int result = syncPath(m_path, 0);
     struct stat existing {};
-    const mode_t mode = ::stat(m_destination.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : modeForNewFile();
+    const mode_t mode = ::stat(m_destination.c_str(), &existing) == 0 ? (existing.st_mode & 0777) : modeForNewFile();
     if (result == 0 && ::chmod(m_path.c_str(), mode) != 0)
         result = errno;
     if (result == 0) {
