@@ -56,11 +56,25 @@ int renameNoReplace(const std::string &from, const std::string &to)
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+/// Whether `name` holds a frame-number pattern ("%d", "%03d") that FFmpeg's
+/// image muxer fills in, writing many files instead of one.
+bool hasFramePattern(std::string_view name)
+{
+    for (auto at = name.find('%'); at != std::string_view::npos; at = name.find('%', at + 1)) {
+        auto next = at + 1;
+        while (next < name.size() && std::isdigit(static_cast<unsigned char>(name[next])))
+            ++next;
+        if (next < name.size() && name[next] == 'd')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool WritesThroughTemporary(std::string_view destination)
 {
-    if (destination.empty() || destination == "-" || destination.find('%') != std::string_view::npos)
+    if (destination.empty() || destination == "-" || hasFramePattern(destination))
         return false;
     // "pipe:1", "file:x.avi", "rtmp://host": a scheme of two or more letters
     // before the first colon, with no slash before it.

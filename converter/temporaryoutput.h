@@ -7,7 +7,7 @@
 
 /// Whether the converter writes `destination` through a hidden temporary file:
 /// a plain path, not standard output ("-", "pipe:1"), a protocol URL
-/// ("rtmp://...", "file:..."), nor a numbered image pattern ("f%03d.png").
+/// ("rtmp://...", "file:..."), nor a frame-number pattern ("f%03d.png").
 bool WritesThroughTemporary(std::string_view destination);
 
 /// The template of the hidden file beside `destination`, for mkstemps:

@@ -344,6 +344,8 @@ void TestConversionReport::writesThroughTemporary_data()
     QTest::newRow("file protocol") << "file:clip.avi" << false;
     QTest::newRow("network") << "rtmp://host/live" << false;
     QTest::newRow("image pattern") << "/d/frame%03d.png" << false;
+    QTest::newRow("image pattern without width") << "/d/frame%d.png" << false;
+    QTest::newRow("percent sign in a folder name") << "/d/100% mix/clip.avi" << true;
     QTest::newRow("nothing") << "" << false;
 }
 
