@@ -108,9 +108,9 @@ void ConversionReport::feedLog(std::string_view bytes)
     m_logPartial.append(bytes.substr(begin));
     if (m_logPartial.size() > MaxPartial) {
         write(m_logPartial);
-        m_midLine = true;
         m_logPartial.clear();
     }
+    flush();
 }
 
 void ConversionReport::finishLog()
@@ -118,9 +118,9 @@ void ConversionReport::finishLog()
     if (m_logPartial.empty())
         return;
     write(m_logPartial);
-    m_midLine = true;
     logLine(m_logPartial);
     m_logPartial.clear();
+    flush();
 }
 
 void ConversionReport::feedProgress(std::string_view bytes)
@@ -137,23 +137,36 @@ void ConversionReport::feedProgress(std::string_view bytes)
     m_progressPartial.append(bytes.substr(begin));
     if (m_progressPartial.size() > MaxPartial)
         m_progressPartial.clear();
+    flush();
 }
 
 void ConversionReport::reportFailure(std::string_view reason)
 {
     writeOwnLine(Protocol::ReasonLines(reason));
+    flush();
 }
 
 void ConversionReport::note(std::string_view line)
 {
     writeOwnLine(std::string(line) + '\n');
+    flush();
+}
+
+void ConversionReport::flush()
+{
+    if (m_pending.empty())
+        return;
+    m_sink(m_pending);
+    m_pending.clear();
 }
 
 void ConversionReport::write(std::string_view bytes)
 {
     if (bytes.empty())
         return;
-    m_sink(bytes);
+    // Gathered and handed on once per chunk read: a flood of FFmpeg warnings
+    // costs one write, not one per line.
+    m_pending.append(bytes);
     // After FFmpeg's '\r' too: a reader that ends lines at '\n' only must
     // still find the converter's lines at the start of a line.
     m_midLine = bytes.back() != '\n';

@@ -98,12 +98,14 @@ private:
     void logLine(std::string_view line);
     void progressLine(std::string_view line);
     void write(std::string_view bytes);
+    void flush();
     void writeOwnLine(const std::string &line);
     void announceDuration();
 
     Sink m_sink;
     LogFacts m_facts;
     std::deque<std::string> m_recent;
+    std::string m_pending;
     std::string m_logPartial;
     std::string m_progressPartial;
     std::optional<std::int64_t> m_outTimeUs;
