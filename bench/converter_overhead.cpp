@@ -1,7 +1,9 @@
 // Wall time of avformat.dll converting a 20-second 640x480 clip with the
-// "Zune MPEG-4 Video" options, against FFmpeg run directly with the arguments
-// avformat.dll hands it, alternating in one run so that both see the same
-// machine. Prints the median of each, their ratio and the median of the
+// "Zune MPEG-4 Video" options, against FFmpeg run directly with the translated
+// line, writing straight to the destination, alternating in one run so that
+// both see the same machine. The difference is all the converter adds: the
+// translation, relaying FFmpeg's log and progress, and writing through a hidden
+// file that is synced and renamed into place. Prints the median of each, their ratio and the median of the
 // pairs' ratios (goal: at most 1.02).
 //
 //   bench_converter_overhead [pairs]     (default 7 pairs)

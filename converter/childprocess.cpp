@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,28 +21,82 @@ bool isExecutableFile(const std::string &path)
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+/// Where the forked child's descriptors come from; -1 leaves one as it is.
+struct ChildWiring
+{
+    int standardOutput = -1;
+    int standardError = -1;
+    bool discardStandardError = false;
+    int progress = -1;
+    int progressTarget = -1;
+};
+
 /// Runs in the forked child up to exec. This program has a single thread, so
 /// the child may use anything the parent could.
-[[noreturn]] void execChild(pid_t parent, const std::string &program, char *const argv[], int outputFd)
+[[noreturn]] void execChild(pid_t parent, const std::string &program, char *const argv[], const ChildWiring &wiring)
 {
-    // A cancel kills the converter by name; its FFmpeg must not outlive it.
+    // FFmpeg must not outlive the converter, whatever ends it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The parent may have died before the line above took effect.
     if (::getppid() != parent)
         ::_exit(127);
-    const int nullFd = ::open("/dev/null", O_RDWR);
+    const sigset_t stops = StopSignals();
+    ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+
+    // Lifted above the numbers they go to first, so that no dup2 overwrites a
+    // descriptor still to be placed; the lifted copies close at exec.
+    const auto lifted = [](int fd) { return fd < 0 ? fd : ::fcntl(fd, F_DUPFD_CLOEXEC, 10); };
+    const int output = lifted(wiring.standardOutput);
+    const int error = lifted(wiring.standardError);
+    const int progress = lifted(wiring.progress);
+    const int nullFd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (nullFd >= 0) {
         ::dup2(nullFd, STDIN_FILENO);
-        if (outputFd >= 0)
+        if (wiring.discardStandardError)
             ::dup2(nullFd, STDERR_FILENO);
     }
-    if (outputFd >= 0)
-        ::dup2(outputFd, STDOUT_FILENO);
+    if (output >= 0)
+        ::dup2(output, STDOUT_FILENO);
+    if (error >= 0)
+        ::dup2(error, STDERR_FILENO);
+    if (progress >= 0)
+        ::dup2(progress, wiring.progressTarget);
     ::execv(program.c_str(), argv);
     const char *reason = std::strerror(errno);
     const std::string line = "cannot run " + program + ": " + reason + "\n";
     (void)!::write(STDERR_FILENO, line.data(), line.size());
     ::_exit(127);
+}
+
+ChildEnding endingOf(int status)
+{
+    if (WIFEXITED(status))
+        return {WEXITSTATUS(status), 0, 0};
+    if (WIFSIGNALED(status))
+        return {128 + WTERMSIG(status), WTERMSIG(status), 0};
+    return {};
+}
+
+ChildEnding killAndReap(pid_t child, int stopSignal)
+{
+    ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ChildEnding ending = endingOf(status);
+    ending.stopSignal = stopSignal;
+    return ending;
+}
+
+/// The stop signal waiting on `signalFd`, or 0.
+int pendingStop(int signalFd, short revents)
+{
+    if (!(revents & POLLIN))
+        return 0;
+    signalfd_siginfo info {};
+    if (::read(signalFd, &info, sizeof info) != static_cast<ssize_t>(sizeof info))
+        return 0;
+    return static_cast<int>(info.ssi_signo);
 }
 
 int waitForExit(pid_t child)
@@ -116,19 +172,104 @@ std::string FindProgram(std::string_view name, const std::string &besideDirector
     }
 }
 
-int RunChild(const std::string &program, const std::vector<std::string> &arguments)
+sigset_t StopSignals()
 {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
+    return signals;
+}
+
+ChildEnding RunConverter(const std::string &program, const std::vector<std::string> &arguments, int progressFd,
+                         int signalFd, const std::function<void(std::string_view)> &onLog,
+                         const std::function<void(std::string_view)> &onProgress)
+{
+    const auto cannotRun = [&](int error) {
+        onLog("cannot run " + program + ": " + std::strerror(error) + "\n");
+        return ChildEnding{};
+    };
+    int logPipe[2];
+    int progressPipe[2];
+    if (::pipe2(logPipe, O_CLOEXEC) != 0)
+        return cannotRun(errno);
+    if (::pipe2(progressPipe, O_CLOEXEC) != 0) {
+        const int error = errno;
+        ::close(logPipe[0]);
+        ::close(logPipe[1]);
+        return cannotRun(error);
+    }
     auto argv = argumentVector(program, arguments);
     const pid_t parent = ::getpid();
     std::fflush(nullptr);
     const pid_t child = ::fork();
-    if (child < 0) {
-        std::fprintf(stderr, "cannot run %s: %s\n", program.c_str(), std::strerror(errno));
-        return 127;
+    if (child == 0) {
+        ChildWiring wiring;
+        wiring.standardError = logPipe[1];
+        wiring.progress = progressPipe[1];
+        wiring.progressTarget = progressFd;
+        execChild(parent, program, argv.data(), wiring);
     }
-    if (child == 0)
-        execChild(parent, program, argv.data(), -1);
-    return waitForExit(child);
+    const int forkError = errno;
+    ::close(logPipe[1]);
+    ::close(progressPipe[1]);
+    if (child < 0) {
+        ::close(logPipe[0]);
+        ::close(progressPipe[0]);
+        return cannotRun(forkError);
+    }
+
+    pollfd watched[3] = {{logPipe[0], POLLIN, 0}, {progressPipe[0], POLLIN, 0}, {signalFd, POLLIN, 0}};
+    const std::function<void(std::string_view)> *readers[2] = {&onLog, &onProgress};
+    const auto closeStreams = [&] {
+        for (int i = 0; i < 2; ++i) {
+            if (watched[i].fd >= 0)
+                ::close(watched[i].fd);
+            watched[i].fd = -1;
+        }
+    };
+    char buffer[65536];
+    while (watched[0].fd >= 0 || watched[1].fd >= 0) {
+        if (::poll(watched, 3, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (const int stop = pendingStop(signalFd, watched[2].revents)) {
+            closeStreams();
+            return killAndReap(child, stop);
+        }
+        // The log first: FFmpeg names the source's duration there before it
+        // reports any progress.
+        for (int i = 0; i < 2; ++i) {
+            if (watched[i].fd < 0 || !(watched[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const ssize_t got = ::read(watched[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                (*readers[i])(std::string_view(buffer, static_cast<std::size_t>(got)));
+            } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                ::close(watched[i].fd);
+                watched[i].fd = -1;
+            }
+        }
+    }
+    closeStreams();
+
+    // Both streams have ended, so the child is on its way out; a stop still counts meanwhile.
+    while (true) {
+        int status = 0;
+        const pid_t reaped = ::waitpid(child, &status, WNOHANG);
+        if (reaped == child)
+            return endingOf(status);
+        if (reaped < 0 && errno != EINTR)
+            return {};
+        pollfd stop = {signalFd, POLLIN, 0};
+        if (::poll(&stop, 1, 10) > 0) {
+            if (const int signal = pendingStop(signalFd, stop.revents))
+                return killAndReap(child, signal);
+        }
+    }
 }
 
 std::string CaptureOutput(const std::string &program, const std::vector<std::string> &arguments)
@@ -146,7 +287,12 @@ std::string CaptureOutput(const std::string &program, const std::vector<std::str
         return {};
     }
     if (child == 0)
-        execChild(parent, program, argv.data(), fds[1]);
+        {
+        ChildWiring wiring;
+        wiring.standardOutput = fds[1];
+        wiring.discardStandardError = true;
+        execChild(parent, program, argv.data(), wiring);
+    }
     ::close(fds[1]);
     std::string output;
     char buffer[16384];

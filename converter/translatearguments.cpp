@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -241,6 +243,53 @@ std::vector<std::string> sameQualityFor(std::string_view encoder)
     return {"-q:v", "2"};
 }
 
+/// The picture-size step RealVideo's encoder needs when it writes into .rm
+/// (rv10, the muxer's default, wants multiples of 16; rv20 multiples of 4), or
+/// nothing when the line writes no RealVideo.
+std::optional<int> realVideoSizeStep(const ContainerRow *container, const std::optional<CodecChoice> &video)
+{
+    if (!container || container->muxer != "rm")
+        return std::nullopt;
+    const std::string encoder = video ? video->encoder : std::string("rv10");
+    if (encoder == "rv10")
+        return 16;
+    if (encoder == "rv20")
+        return 4;
+    return std::nullopt;
+}
+
+/// "WxH" with both sides rounded down to multiples of `step` (never below
+/// `step`), or nothing when `size` is no such pair ("hd720" names a size FFmpeg knows).
+std::optional<std::string> roundedSize(std::string_view size, int step)
+{
+    const auto cross = size.find('x');
+    if (cross == std::string_view::npos || cross == 0 || cross + 1 == size.size())
+        return std::nullopt;
+    const auto side = [step](std::string_view digits) -> std::optional<long> {
+        if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            return std::nullopt;
+        return std::max<long>(step, std::stol(std::string(digits)) / step * step);
+    };
+    const auto width = side(size.substr(0, cross));
+    const auto height = side(size.substr(cross + 1));
+    if (!width || !height)
+        return std::nullopt;
+    return std::to_string(*width) + 'x' + std::to_string(*height);
+}
+
+std::string joinedFilters(std::initializer_list<std::string_view> filters)
+{
+    std::string chain;
+    for (const auto filter : filters) {
+        if (filter.empty())
+            continue;
+        if (!chain.empty())
+            chain += ',';
+        chain += filter;
+    }
+    return chain;
+}
+
 std::string joined(const std::vector<std::string> &words)
 {
     std::string text;
@@ -311,20 +360,73 @@ Translation TranslateArguments(const std::vector<std::string> &legacy, const Enc
     bool sameQuality = false;
     bool deinterlace = false;
     bool hasVideoFilter = false;
+    bool hasSize = false;
+    bool hasMaxrate = false;
+    bool hasBufsize = false;
+    bool overwrite = false;
+    bool neverOverwrite = false;
     std::optional<CodecChoice> video;
     for (const auto &item : items) {
         sameQuality = sameQuality || item.name == "-sameq";
         deinterlace = deinterlace || item.name == "-deinterlace";
+        overwrite = overwrite || item.name == "-y";
+        neverOverwrite = neverOverwrite || item.name == "-n";
         hasVideoFilter = hasVideoFilter || (item.option && (item.option->modern == "-vf" || item.option->modern == "-filter:v"));
+        hasSize = hasSize || (item.name == "-s" && item.value);
+        hasMaxrate = hasMaxrate || (item.name == "-maxrate" && item.value);
+        hasBufsize = hasBufsize || (item.name == "-bufsize" && item.value);
         if (item.name == "-vcodec" && item.value)
             video = chooseEncoder(Stream::Video, *item.value, container, encoders);
     }
 
+    // RealVideo's encoder refuses other picture sizes, and the rm muxer refuses
+    // packets over 64 kB, which a constant high quality reaches even at 320x240.
+    // A small rate-control buffer makes the encoder raise the quantiser of any
+    // frame that would not fit; the high ceiling leaves every other frame alone.
+    const std::optional<int> sizeStep = realVideoSizeStep(container, video);
+    const std::string rvEncoder = video ? video->encoder : std::string("rv10");
+    const std::string sizeReason =
+        sizeStep ? rvEncoder + " needs a picture size in multiples of " + std::to_string(*sizeStep) : std::string();
+    const std::string roundingFilter =
+        sizeStep && !hasSize ? "scale=trunc(iw/" + std::to_string(*sizeStep) + ")*" + std::to_string(*sizeStep) +
+                                   ":trunc(ih/" + std::to_string(*sizeStep) + ")*" + std::to_string(*sizeStep)
+                             : std::string();
+    const std::string deinterlaceFilter = deinterlace ? "yadif" : "";
+    const auto filterReason = [&] {
+        std::string reason;
+        if (deinterlace)
+            reason = "for -deinterlace";
+        if (!roundingFilter.empty())
+            reason += (reason.empty() ? "" : "; ") + sizeReason;
+        return reason;
+    };
+
     Translation result;
     result.arguments = {"-nostdin", "-hide_banner"};
+    result.overwrite = overwrite && !neverOverwrite;
+    result.audioOnly = container && container->videoFallbacks.empty();
     bool qualityDone = false;
     bool filterDone = false;
-    for (const auto &item : items) {
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const Item &item = items[index];
+        if (!destination.empty() && index + 1 == items.size()) {
+            if (!filterDone && !roundingFilter.empty()) {
+                filterDone = true;
+                result.arguments.insert(result.arguments.end(), {"-vf", roundingFilter});
+                result.notes.push_back("+ -vf " + roundingFilter + " (" + sizeReason + ')');
+            }
+            if (sizeStep && !hasBufsize) {
+                std::vector<std::string> cap;
+                if (!hasMaxrate)
+                    cap = {"-maxrate", "20M"};
+                cap.insert(cap.end(), {"-bufsize", "400k"});
+                result.arguments.insert(result.arguments.end(), cap.begin(), cap.end());
+                result.notes.push_back("+ " + joined(cap) + " (rm holds frames of at most 64 kB)");
+            }
+            result.destinationIndex = result.arguments.size();
+            result.arguments.push_back(item.name);
+            continue;
+        }
         if (item.option && item.value) {
             const std::string modern(item.option->modern);
             std::string value = *item.value;
@@ -336,14 +438,23 @@ Translation TranslateArguments(const std::vector<std::string> &legacy, const Enc
                 const auto choice = chooseEncoder(Stream::Video, value, container, encoders);
                 value = choice.encoder;
                 reason = choice.reason;
+                result.videoCodecAsked = *item.value;
+                result.videoEncoder = value;
             } else if (item.name == "-acodec") {
                 const auto choice = chooseEncoder(Stream::Audio, value, container, encoders);
                 value = choice.encoder;
                 reason = choice.reason;
+                result.audioCodecAsked = *item.value;
+                result.audioEncoder = value;
+            } else if (item.name == "-s" && sizeStep) {
+                if (const auto rounded = roundedSize(value, *sizeStep); rounded && *rounded != value) {
+                    value = *rounded;
+                    reason = sizeReason;
+                }
             } else if (modern == "-vf" || modern == "-filter:v") {
-                if (deinterlace && !filterDone) {
-                    value = "yadif," + value;
-                    reason = "for -deinterlace";
+                if (!filterDone && (deinterlace || !roundingFilter.empty())) {
+                    value = joinedFilters({deinterlaceFilter, value, roundingFilter});
+                    reason = filterReason();
                     filterDone = true;
                 }
             }
@@ -373,12 +484,40 @@ Translation TranslateArguments(const std::vector<std::string> &legacy, const Enc
             if (hasVideoFilter || filterDone)
                 continue;
             filterDone = true;
+            const std::string chain = joinedFilters({deinterlaceFilter, roundingFilter});
             result.arguments.push_back("-vf");
-            result.arguments.push_back("yadif");
-            result.notes.push_back("-deinterlace -> -vf yadif");
+            result.arguments.push_back(chain);
+            std::string note = "-deinterlace -> -vf " + chain;
+            if (!roundingFilter.empty())
+                note += " (" + sizeReason + ')';
+            result.notes.push_back(note);
+        } else if (item.name == "-n") {
+            // Expressed by `overwrite`; it would also stop FFmpeg from writing
+            // the file the converter creates for it.
+            continue;
         } else {
             result.arguments.push_back(item.name);
         }
     }
     return result;
+}
+
+std::vector<std::string> FfmpegArguments(const Translation &translation, const std::string &writtenFile, int progressFd)
+{
+    std::vector<std::string> arguments = translation.arguments;
+    // The translation always starts with "-nostdin -hide_banner".
+    const auto lead = arguments.begin() + std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(arguments.size()));
+    std::size_t added = 0;
+    if (!writtenFile.empty() && translation.destinationIndex) {
+        arguments[*translation.destinationIndex] = writtenFile;
+        if (std::find(arguments.begin(), arguments.end(), "-y") == arguments.end()) {
+            arguments.insert(lead, "-y");
+            added = 1;
+        }
+    }
+    const std::vector<std::string> progress = {"-nostats", "-progress", "pipe:" + std::to_string(progressFd),
+                                               "-stats_period", "0.25"};
+    arguments.insert(arguments.begin() + std::min<std::size_t>(2, arguments.size()) + added, progress.begin(),
+                     progress.end());
+    return arguments;
 }

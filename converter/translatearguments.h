@@ -2,6 +2,8 @@
 
 #include "encoderset.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,18 @@ struct Translation
     /// One line per substitution, in the order of the legacy arguments, so that
     /// a user reading a failed conversion can see what FFmpeg was really asked.
     std::vector<std::string> notes;
+    /// Where the destination file stands in `arguments`, when the line names one.
+    std::optional<std::size_t> destinationIndex;
+    /// Whether the line lets an existing destination be replaced: "-y" and no "-n".
+    bool overwrite = false;
+    /// Whether the destination's container holds sound only.
+    bool audioOnly = false;
+    /// The codec names the line asked for and the encoders handed to FFmpeg for
+    /// them; empty when the line names none.
+    std::string videoCodecAsked;
+    std::string videoEncoder;
+    std::string audioCodecAsked;
+    std::string audioEncoder;
 };
 
 /// The FFmpeg muxer that a destination is written with: the forced format when
@@ -25,6 +39,13 @@ std::string ContainerOf(std::string_view destination, std::string_view forcedFor
 /// into one today's FFmpeg accepts. Bare-number bitrates are kbit/s, "-sameq"
 /// becomes a constant high quality, "-deinterlace" a deinterlacing filter, old
 /// encoder names the encoders `encoders` has, and a codec that the destination's
-/// container cannot hold the nearest one it can. Arguments it does not know pass
-/// unchanged. `encoders` is queried only when the answer matters.
+/// container cannot hold the nearest one it can. RealVideo in .rm gets a picture
+/// size its encoder accepts and frames small enough for the container. Arguments
+/// it does not know pass unchanged. `encoders` is queried only when the answer matters.
 Translation TranslateArguments(const std::vector<std::string> &legacy, const EncoderSet &encoders);
+
+/// FFmpeg's arguments for running `translation`: FFmpeg's status line replaced by
+/// its machine-readable progress on descriptor `progressFd`, about every 0.25 s;
+/// and, when `writtenFile` is not empty, that file written in place of the
+/// destination, replaced without asking ("-y") since the converter created it.
+std::vector<std::string> FfmpegArguments(const Translation &translation, const std::string &writtenFile, int progressFd);

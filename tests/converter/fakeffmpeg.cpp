@@ -5,6 +5,9 @@
 //                         "stdin=eof" or "stdin=data", "sigpipe=ignored" or
 //                         "sigpipe=default" and "pid=N"
 //   FAKE_FFMPEG_ENCODERS  file printed on standard output when asked for -encoders
+//   FAKE_FFMPEG_LOG       file copied to standard error, as FFmpeg's log
+//   FAKE_FFMPEG_PROGRESS  file copied to the descriptor named by "-progress pipe:N"
+//   FAKE_FFMPEG_OUTPUT    text written to the output file (the last argument)
 //   FAKE_FFMPEG_WAITFOR   file whose appearance it waits for before going on
 //   FAKE_FFMPEG_CHATTER   number of lines then written to standard error
 //   FAKE_FFMPEG_HANG      when set, it waits until killed
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <string>
 
@@ -61,6 +65,22 @@ int main(int argc, char *argv[])
 
     std::cout << "fake ffmpeg standard output" << std::endl;
     std::cerr << "fake ffmpeg standard error" << std::endl;
+
+    if (const char *text = setting("FAKE_FFMPEG_OUTPUT"); text && argc > 1) {
+        std::ofstream out(argv[argc - 1], std::ios::binary | std::ios::trunc);
+        out << text << std::flush;
+    }
+    if (const char *path = setting("FAKE_FFMPEG_LOG"))
+        std::cerr << std::ifstream(path).rdbuf() << std::flush;
+    if (const char *path = setting("FAKE_FFMPEG_PROGRESS")) {
+        for (int i = 1; i + 1 < argc; ++i) {
+            if (std::strcmp(argv[i], "-progress") == 0 && std::strncmp(argv[i + 1], "pipe:", 5) == 0) {
+                std::ifstream in(path);
+                const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                (void)!::write(std::atoi(argv[i + 1] + 5), text.data(), text.size());
+            }
+        }
+    }
 
     if (const char *path = setting("FAKE_FFMPEG_WAITFOR")) {
         struct stat info {};

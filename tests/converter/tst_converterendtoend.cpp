@@ -10,11 +10,16 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +116,60 @@ QList<qint64> childrenOf(qint64 pid)
     return children;
 }
 
+/// A small tmpfs mounted over a fresh folder for as long as the object lives,
+/// for a full disk or a read-only folder; only root may mount one.
+class ScratchMount
+{
+public:
+    ScratchMount(const QString &folder, const QString &size)
+        : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_mounted = ::geteuid() == 0
+                    && MediaTools::RunTool("mount", {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", folder}, 30000)
+                           .succeeded;
+    }
+    ~ScratchMount()
+    {
+        if (m_mounted)
+            MediaTools::RunTool("umount", {"-l", m_folder}, 30000);
+    }
+    ScratchMount(const ScratchMount &) = delete;
+    ScratchMount &operator=(const ScratchMount &) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    bool makeReadOnly() const
+    {
+        return MediaTools::RunTool("mount", {"-o", "remount,ro", m_folder}, 30000).succeeded;
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList hiddenFilesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\."));
+}
+
+QStringList outputLines(const QByteArray &output)
+{
+    return QString::fromUtf8(output).split(QRegularExpression("[\r\n]"), Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 class TestConverterEndToEnd : public QObject
@@ -127,6 +186,11 @@ private slots:
     void audioOnlySource();
     void failures_data();
     void failures();
+    void reasons_data();
+    void reasons();
+    void progressOfRealConversion();
+    void stopKeepsDestination();
+    void fullDisk();
     void sigkillLeavesNoFfmpeg();
 
 private:
@@ -349,13 +413,153 @@ void TestConverterEndToEnd::failures()
              qPrintable(lines.join('\n')));
 }
 
+void TestConverterEndToEnd::reasons_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("reason"); // %1: the destination's path
+
+    QTest::newRow("unsupported sample rate") << QStringList{"-acodec", "mp3", "-ar", "41000"} << "rate.mp3"
+                                             << "Specified sample rate 41000 is not supported";
+    QTest::newRow("catalogue codec without encoder") << QStringList{"-vcodec", "vc9"} << "vc9.avi"
+                                                     << "This FFmpeg cannot encode the video codec 'vc9'";
+    QTest::newRow("unknown legacy option") << QStringList{"-croptop", "10"} << "crop.avi"
+                                           << "Unrecognized option 'croptop'.";
+    QTest::newRow("read-only folder") << QStringList{"-vcodec", "mpeg4"} << "rodir/clip.avi"
+                                      << "%1: Read-only file system";
+}
+
+// Each failure ends on the line that names its cause, and the file that had
+// the destination's name stays as it was.
+void TestConverterEndToEnd::reasons()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, destination);
+    QFETCH(QString, reason);
+
+    const QString path = m_dir.filePath(destination);
+    const QString folder = QFileInfo(path).path();
+    std::optional<ScratchMount> readOnly;
+    if (destination.startsWith("rodir/")) {
+        readOnly.emplace(folder, "1m");
+        if (!readOnly->isMounted())
+            QSKIP("a read-only folder needs a tmpfs, which only root can mount");
+    }
+    QVERIFY(writeFile(path, "the user's file"));
+    if (readOnly)
+        QVERIFY(readOnly->makeReadOnly());
+
+    QProcess converter;
+    converter.setProcessChannelMode(QProcess::MergedChannels);
+    converter.start(AVFORMAT_DLL_PATH, QStringList{"-i", m_videoSource, "-y"} + options + QStringList{"-threads", "1", path});
+    QVERIFY(converter.waitForFinished(120000));
+    QCOMPARE(converter.exitStatus(), QProcess::NormalExit);
+    QVERIFY(converter.exitCode() != 0);
+
+    const QStringList lines = outputLines(converter.readAll());
+    const QString expected = reason.contains("%1") ? reason.arg(path) : reason;
+    QVERIFY(lines.size() >= 2);
+    QCOMPARE(lines.last(), expected);
+    QCOMPARE(lines.at(lines.size() - 2), "@velmora reason " + expected);
+    QCOMPARE(contentsOf(path), QByteArray("the user's file"));
+    QVERIFY2(hiddenFilesIn(folder).isEmpty(), qPrintable(hiddenFilesIn(folder).join(' ')));
+}
+
+void TestConverterEndToEnd::progressOfRealConversion()
+{
+    MediaTools::ClipSpec clip;
+    clip.videoSize = QSize(SourceWidth, SourceHeight);
+    clip.videoCodec = "mpeg4";
+    clip.audioCodec = "aac";
+    clip.seconds = 3;
+    const QString source = m_dir.filePath("three seconds.mp4");
+    const MediaTools::ToolRun made = MediaTools::MakeClip(source, clip);
+    QVERIFY2(made.succeeded, made.errors.constData());
+
+    QProcess converter;
+    converter.setProcessChannelMode(QProcess::MergedChannels);
+    converter.start(AVFORMAT_DLL_PATH, {"-i", source, "-y", "-vcodec", "mpeg4", "-threads", "1",
+                                        m_dir.filePath("three seconds.avi")});
+    QVERIFY(converter.waitForFinished(120000));
+    QCOMPARE(converter.exitCode(), 0);
+
+    const QStringList own = outputLines(converter.readAll()).filter(QRegularExpression("^@velmora "));
+    QVERIFY(own.size() >= 3);
+    QVERIFY2(own.first().startsWith("@velmora duration "), qPrintable(own.join('\n')));
+    const qint64 duration = own.first().mid(18).toLongLong();
+    QVERIFY2(qAbs(duration - 3000000) <= 100000, qPrintable(own.first()));
+    QCOMPARE(own.last(), QString("@velmora end"));
+    qint64 previous = -1;
+    for (const QString &line : own.mid(1, own.size() - 2)) {
+        QVERIFY2(line.startsWith("@velmora progress "), qPrintable(line));
+        const qint64 converted = line.mid(18).toLongLong();
+        QVERIFY2(converted >= previous, qPrintable(own.join('\n')));
+        previous = converted;
+    }
+    // The fraction the job derives reaches the end.
+    QVERIFY2(previous >= duration * 95 / 100, qPrintable(own.join('\n')));
+}
+
+// A stop at a random moment of a real conversion: FFmpeg killed and reaped by
+// the converter, its file removed, the user's file untouched.
+void TestConverterEndToEnd::stopKeepsDestination()
+{
+    const QString destination = m_dir.filePath("stopped.avi");
+    QVERIFY(writeFile(destination, "the user's file"));
+    QProcess converter;
+    converter.setProcessChannelMode(QProcess::MergedChannels);
+    converter.start(AVFORMAT_DLL_PATH, {"-stream_loop", "-1", "-re", "-i", m_videoSource, "-y", "-vcodec", "mpeg4",
+                                        "-threads", "1", destination});
+    QVERIFY(converter.waitForStarted());
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += converter.readAll()).contains("@velmora progress "), 30000);
+    const qint64 pid = converter.processId();
+    const QList<qint64> children = childrenOf(pid);
+    QCOMPARE(children.size(), 1);
+    QTest::qWait(QRandomGenerator::global()->bounded(0, 400));
+    QVERIFY(!hiddenFilesIn(m_dir.path()).isEmpty());
+
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    QVERIFY(converter.waitForFinished(30000));
+    QCOMPARE(converter.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(converter.exitCode(), 128 + SIGTERM);
+    // Reaped by its own parent: not even a zombie is left for init.
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(children.first())));
+    QCOMPARE(contentsOf(destination), QByteArray("the user's file"));
+    QVERIFY2(hiddenFilesIn(m_dir.path()).isEmpty(), qPrintable(hiddenFilesIn(m_dir.path()).join(' ')));
+}
+
+void TestConverterEndToEnd::fullDisk()
+{
+    const QString folder = m_dir.filePath("full");
+    ScratchMount disk(folder, "64k");
+    if (!disk.isMounted())
+        QSKIP("a full disk needs a tmpfs, which only root can mount; the fake FFmpeg's full disk stands in");
+    const QString destination = folder + "/clip.avi";
+    QVERIFY(writeFile(destination, "the user's file"));
+
+    QProcess converter;
+    converter.setProcessChannelMode(QProcess::MergedChannels);
+    converter.start(AVFORMAT_DLL_PATH, {"-i", m_videoSource, "-y", "-vcodec", "mpeg4", "-sameq", "-threads", "1",
+                                        destination});
+    QVERIFY(converter.waitForFinished(120000));
+    QCOMPARE(converter.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(converter.exitCode(), 1);
+    const QStringList lines = outputLines(converter.readAll());
+    QCOMPARE(lines.last(), QString("No space left on device"));
+    QCOMPARE(contentsOf(destination), QByteArray("the user's file"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"clip.avi"});
+}
+
 void TestConverterEndToEnd::sigkillLeavesNoFfmpeg()
 {
+    const QString destination = m_dir.filePath("endless.avi");
+    QVERIFY(writeFile(destination, "the user's file"));
     QProcess converter;
     converter.setProcessChannelMode(QProcess::MergedChannels);
     // Looped at its own pace, the conversion runs until it is stopped.
     converter.start(AVFORMAT_DLL_PATH, {"-stream_loop", "-1", "-re", "-i", m_videoSource, "-y", "-vcodec", "mpeg4",
-                                        "-threads", "1", m_dir.filePath("endless.avi")});
+                                        "-threads", "1", destination});
     QVERIFY(converter.waitForStarted());
     const qint64 pid = converter.processId();
     // Until its exec the forked child still runs avformat.dll; a loaded machine
@@ -371,6 +575,12 @@ void TestConverterEndToEnd::sigkillLeavesNoFfmpeg()
     ::kill(static_cast<pid_t>(pid), SIGKILL);
     QVERIFY(converter.waitForFinished(30000));
     QTRY_VERIFY_WITH_TIMEOUT(ProcessHasEnded(ffmpeg), 30000);
+    // Nothing could clean up: what is left is hidden, and the user's file whole.
+    QCOMPARE(contentsOf(destination), QByteArray("the user's file"));
+    const QStringList left = hiddenFilesIn(m_dir.path());
+    QCOMPARE(left.size(), 1);
+    QVERIFY(left.first().startsWith(".endless.velmora-"));
+    QFile::remove(m_dir.filePath(left.first()));
 }
 
 QTEST_GUILESS_MAIN(TestConverterEndToEnd)

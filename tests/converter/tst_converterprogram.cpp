@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 
@@ -66,6 +68,27 @@ public:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
+    /// Writes `bytes` to the sandbox's file `name`; returns its path.
+    QString write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(path(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        return file.fileName();
+    }
+
+    QByteArray read(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    /// The hidden files the converter left in the sandbox.
+    QStringList hiddenFiles() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\."));
+    }
+
     /// What the fake FFmpeg recorded: its arguments, then its observations.
     QStringList record() const
     {
@@ -79,6 +102,22 @@ private:
     QTemporaryDir m_dir;
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
 };
+
+/// FFmpeg's arguments before the translated line: no questions, no banner,
+/// machine-readable progress on descriptor 3 instead of the status line.
+const QStringList ffmpegLead{"-nostdin", "-hide_banner", "-nostats", "-progress", "pipe:3", "-stats_period", "0.25"};
+
+/// The converter's own lines in `output`, in order.
+QStringList ownLines(const QString &output)
+{
+    return output.split(QRegularExpression("[\r\n]"), Qt::SkipEmptyParts).filter(QRegularExpression("^@velmora "));
+}
+
+QString lastLine(const QString &output)
+{
+    const QStringList lines = output.split(QRegularExpression("[\r\n]"), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last();
+}
 
 } // namespace
 
@@ -101,6 +140,11 @@ private slots:
     void encoderListComesFromFfmpeg();
     void closedOutputDoesNotStopConversion();
     void sigkillLeavesNoFfmpeg();
+    void progressLines();
+    void wholeOrAbsent_data();
+    void wholeOrAbsent();
+    void stopAtAnyMoment_data();
+    void stopAtAnyMoment();
 
 private:
     // Held from before the first test until the end: see ConverterProcessesLock.
@@ -174,7 +218,7 @@ void TestConverterProgram::ffmpegNotFound()
     QString output;
     const int status = sandbox.run({"-i", sandbox.path("in.avi"), "-y", sandbox.path("out.avi")}, &output);
     QVERIFY(status > 0);
-    QCOMPARE(output, QString("ffmpeg not found\n"));
+    QCOMPARE(output, QString("@velmora reason ffmpeg not found\nffmpeg not found\n"));
 }
 
 void TestConverterProgram::searchPath_data()
@@ -225,9 +269,13 @@ void TestConverterProgram::ffmpegOnPath()
     QVERIFY(QFile::copy(QStringLiteral(FAKE_FFMPEG_PATH), sandbox.path("tools/ffmpeg")));
     sandbox.set("PATH", sandbox.path("emptypath") + ':' + sandbox.path("tools"));
 
-    QCOMPARE(sandbox.run({"-i", "in.avi", "-ab", "64", "out.avi"}), 0);
-    QCOMPARE(sandbox.record().mid(0, 7),
-             QStringList({"-nostdin", "-hide_banner", "-i", "in.avi", "-b:a", "64k", "out.avi"}));
+    QCOMPARE(sandbox.run({"-i", "in.avi", "-ab", "64", sandbox.path("out.avi")}), 0);
+    // The converter created the file FFmpeg writes, so FFmpeg may replace it.
+    const QStringList expected =
+        QStringList{"-nostdin", "-hide_banner", "-y"} + ffmpegLead.mid(2) + QStringList{"-i", "in.avi", "-b:a", "64k"};
+    QCOMPARE(sandbox.record().mid(0, expected.size()), expected);
+    QVERIFY(QFileInfo::exists(sandbox.path("out.avi")));
+    QVERIFY2(sandbox.hiddenFiles().isEmpty(), qPrintable(sandbox.hiddenFiles().join(' ')));
 }
 
 void TestConverterProgram::unusableFfmpeg()
@@ -240,11 +288,13 @@ void TestConverterProgram::unusableFfmpeg()
     broken.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QString output;
-    const int status = sandbox.run({"-i", "in.avi", "out.avi"}, &output);
+    const int status = sandbox.run({"-i", "in.avi", sandbox.path("out.avi")}, &output);
     QCOMPARE(status, 127);
-    const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines.first().startsWith("cannot run " + sandbox.path("ffmpeg") + ": "), qPrintable(output));
+    const QString cause = "cannot run " + sandbox.path("ffmpeg") + ": ";
+    QVERIFY2(lastLine(output).startsWith(cause), qPrintable(output));
+    QVERIFY2(ownLines(output).last().startsWith("@velmora reason " + cause), qPrintable(output));
+    QVERIFY(!QFileInfo::exists(sandbox.path("out.avi")));
+    QVERIFY2(sandbox.hiddenFiles().isEmpty(), qPrintable(sandbox.hiddenFiles().join(' ')));
 }
 
 void TestConverterProgram::exitStatus_data()
@@ -270,14 +320,14 @@ void TestConverterProgram::exitStatus()
 
     Sandbox sandbox(true);
     sandbox.set(variable, value);
-    QCOMPARE(sandbox.run({"-i", "in.avi", "-y", "out.avi"}), status);
+    QCOMPARE(sandbox.run({"-i", "in.avi", "-y", sandbox.path("out.avi")}), status);
 }
 
 void TestConverterProgram::argumentsReachFfmpeg()
 {
     Sandbox sandbox(true);
     QProcess process;
-    sandbox.start(process, {"-i", "in file.avi", "-y", "-b", "360", "-sameq", "-threads", "1", "out file.avi"});
+    sandbox.start(process, {"-i", "in file.avi", "-y", "-b", "360", "-sameq", "-threads", "1", sandbox.path("out file.avi")});
     QVERIFY(process.waitForStarted());
     // Whatever arrives on its standard input must never reach FFmpeg.
     process.write("q\nq\nq\n");
@@ -286,10 +336,15 @@ void TestConverterProgram::argumentsReachFfmpeg()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 
-    const QStringList expected{"-nostdin", "-hide_banner", "-i", "in file.avi", "-y", "-b:v", "360k",
-                               "-q:v", "2", "-threads", "1", "out file.avi",
-                               "stdin=eof", "sigpipe=ignored"};
+    const QStringList expected = ffmpegLead + QStringList{"-i", "in file.avi", "-y", "-b:v", "360k",
+                                                          "-q:v", "2", "-threads", "1"};
     QCOMPARE(sandbox.record().mid(0, expected.size()), expected);
+    // FFmpeg writes a hidden file of its own beside the destination.
+    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(sandbox.path(".out file.velmora-")) + "\\w{6}\\.avi$")
+                 .match(sandbox.record().at(expected.size()))
+                 .hasMatch(),
+             qPrintable(sandbox.record().at(expected.size())));
+    QCOMPARE(sandbox.record().mid(expected.size() + 1, 2), QStringList({"stdin=eof", "sigpipe=ignored"}));
     QCOMPARE(sandbox.record().last(), QString("finished"));
 
     const QString output = QString::fromUtf8(process.readAll());
@@ -310,10 +365,9 @@ void TestConverterProgram::encoderListComesFromFfmpeg()
     sandbox.set("FAKE_FFMPEG_ENCODERS", listing.fileName());
 
     QString output;
-    QCOMPARE(sandbox.run({"-i", "in.avi", "-vcodec", "xvid", "-acodec", "mp3", "out.avi"}, &output), 0);
+    QCOMPARE(sandbox.run({"-i", "in.avi", "-vcodec", "xvid", "-acodec", "mp3", sandbox.path("out.avi")}, &output), 0);
     const QStringList record = sandbox.record();
-    QVERIFY2(record.join(' ').startsWith("-nostdin -hide_banner -i in.avi -c:v mpeg4 -c:a mp3 out.avi"),
-             qPrintable(record.join(' ')));
+    QVERIFY2(record.join(' ').contains(" -i in.avi -c:v mpeg4 -c:a mp3 "), qPrintable(record.join(' ')));
     QVERIFY2(output.contains("avformat.dll: -vcodec xvid -> -c:v mpeg4 (libxvid is not in this FFmpeg)\n"),
              qPrintable(output));
 }
@@ -331,21 +385,24 @@ void TestConverterProgram::closedOutputDoesNotStopConversion()
         "\"$0\" \"$@\" 2>&1 | { exec 0<&-; : > \"$GO_FILE\"; }; echo ${PIPESTATUS[0]} > \"$STATUS_FILE\"");
     QProcess shell;
     shell.setProcessEnvironment(sandbox.environment());
-    shell.start("bash", {"-c", script, sandbox.program(), "-i", "in.avi", "-b", "360", "out.avi"});
+    shell.start("bash", {"-c", script, sandbox.program(), "-i", "in.avi", "-b", "360", sandbox.path("out.avi")});
     QVERIFY(shell.waitForFinished(60000));
 
     QFile status(sandbox.path("status"));
     QVERIFY(status.open(QIODevice::ReadOnly));
     QCOMPARE(status.readAll().trimmed(), QByteArray("0"));
     QCOMPARE(sandbox.record().last(), QString("finished"));
+    QVERIFY(QFileInfo::exists(sandbox.path("out.avi")));
 }
 
 void TestConverterProgram::sigkillLeavesNoFfmpeg()
 {
     Sandbox sandbox(true);
     sandbox.set("FAKE_FFMPEG_HANG", "1");
+    sandbox.set("FAKE_FFMPEG_OUTPUT", "partial");
+    sandbox.write("out.avi", "the user's file");
     QProcess process;
-    sandbox.start(process, {"-i", "in.avi", "out.avi"});
+    sandbox.start(process, {"-i", "in.avi", "-y", sandbox.path("out.avi")});
     QVERIFY(process.waitForStarted());
 
     qint64 ffmpegPid = 0;
@@ -357,6 +414,146 @@ void TestConverterProgram::sigkillLeavesNoFfmpeg()
     ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
     QVERIFY(process.waitForFinished(30000));
     QTRY_VERIFY_WITH_TIMEOUT(ProcessHasEnded(ffmpegPid), 30000);
+    // Nothing could clean up; what is left is hidden, and the user's file whole.
+    QCOMPARE(sandbox.read("out.avi"), QByteArray("the user's file"));
+    QCOMPARE(sandbox.hiddenFiles().size(), 1);
+    QVERIFY(sandbox.hiddenFiles().first().startsWith(".out.velmora-"));
+}
+
+void TestConverterProgram::progressLines()
+{
+    Sandbox sandbox(true);
+    sandbox.set("FAKE_FFMPEG_LOG", sandbox.write("log.txt", "Input #0, avi, from 'in.avi':\n"
+                                                            "  Duration: 00:00:30.00, start: 0.000000\n"
+                                                            "  Stream #0:0: Video: mpeg4, yuv420p, 320x240\n"
+                                                            "Output #0, avi, to 'x.avi':\n"));
+    sandbox.set("FAKE_FFMPEG_PROGRESS", sandbox.write("progress.txt", "frame=10\nout_time_us=4000000\n"
+                                                                      "progress=continue\nout_time_us=30000000\n"
+                                                                      "progress=end\n"));
+    QString output;
+    QCOMPARE(sandbox.run({"-i", "in.avi", "-y", sandbox.path("out.avi")}, &output), 0);
+    QCOMPARE(ownLines(output), QStringList({"@velmora duration 30000000", "@velmora progress 4000000",
+                                            "@velmora progress 30000000", "@velmora end"}));
+    // FFmpeg's own text passes on untouched around them.
+    QVERIFY2(output.contains("Input #0, avi, from 'in.avi':\n  Duration: 00:00:30.00, start: 0.000000\n"),
+             qPrintable(output));
+    QVERIFY2(output.contains("fake ffmpeg standard error\n"), qPrintable(output));
+}
+
+void TestConverterProgram::wholeOrAbsent_data()
+{
+    QTest::addColumn<QStringList>("settings"); // NAME=value for the fake FFmpeg
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("destination"); // what the destination holds afterwards
+    QTest::addColumn<QString>("reason");         // empty: none
+
+    const QByteArray users = "the user's file";
+    QTest::newRow("success replaces") << QStringList{"FAKE_FFMPEG_OUTPUT=new file"} << true << 0
+                                      << QByteArray("new file") << "";
+    QTest::newRow("failure keeps")
+        << QStringList{"FAKE_FFMPEG_OUTPUT=half", "FAKE_FFMPEG_EXIT=1",
+                       "FAKE_FFMPEG_LOG=[libmp3lame @ 0x1] Specified sample rate 41000 is not supported\n"
+                       "Conversion failed!\n"}
+        << true << 1 << users << "Specified sample rate 41000 is not supported";
+    QTest::newRow("FFmpeg killed keeps") << QStringList{"FAKE_FFMPEG_OUTPUT=half", "FAKE_FFMPEG_SIGNAL=9"} << true
+                                         << 128 + 9 << users << "FFmpeg was ended by signal 9 (Killed)";
+    // FFmpeg 5 reports a full disk under its trailer and still exits with 0.
+    QTest::newRow("full disk with status 0 keeps")
+        << QStringList{"FAKE_FFMPEG_OUTPUT=half",
+                       "FAKE_FFMPEG_LOG=Error writing trailer of x.avi: No space left on device\n"
+                       "Error closing file x.avi: No space left on device\n"}
+        << true << 1 << users << "No space left on device";
+    QTest::newRow("no -y keeps, FFmpeg not run") << QStringList{"FAKE_FFMPEG_OUTPUT=new file"} << false << 1 << users
+                                                 << "File '%1' already exists. Exiting.";
+}
+
+void TestConverterProgram::wholeOrAbsent()
+{
+    QFETCH(QStringList, settings);
+    QFETCH(bool, overwrite);
+    QFETCH(int, status);
+    QFETCH(QByteArray, destination);
+    QFETCH(QString, reason);
+
+    Sandbox sandbox(true);
+    for (const QString &setting : settings) {
+        const auto equals = setting.indexOf('=');
+        const QString name = setting.left(equals);
+        const QString value = setting.mid(equals + 1);
+        // Longer texts go through a file, as FFmpeg's log would.
+        sandbox.set(name, name == "FAKE_FFMPEG_LOG" ? sandbox.write("log.txt", value.toUtf8()) : value);
+    }
+    sandbox.write("out.avi", "the user's file");
+    QFile::setPermissions(sandbox.path("out.avi"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+
+    QStringList arguments{"-i", "in.avi"};
+    if (overwrite)
+        arguments << "-y";
+    arguments << sandbox.path("out.avi");
+    QString output;
+    QCOMPARE(sandbox.run(arguments, &output), status);
+    QCOMPARE(sandbox.read("out.avi"), destination);
+    QVERIFY2(sandbox.hiddenFiles().isEmpty(), qPrintable(sandbox.hiddenFiles().join(' ')));
+    // A replaced file keeps the permissions the user gave it.
+    const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser
+                                    | QFile::WriteUser;
+    QCOMPARE(QFile::permissions(sandbox.path("out.avi")), kept);
+    if (reason.isEmpty()) {
+        QVERIFY2(ownLines(output).filter(QRegularExpression("^@velmora reason ")).isEmpty(), qPrintable(output));
+    } else {
+        const QString expected = reason.contains("%1") ? reason.arg(sandbox.path("out.avi")) : reason;
+        QCOMPARE(ownLines(output).last(), "@velmora reason " + expected);
+        QCOMPARE(lastLine(output), expected);
+    }
+}
+
+void TestConverterProgram::stopAtAnyMoment_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("delayMs"); // -1: once FFmpeg is known to run
+
+    QTest::newRow("SIGTERM while FFmpeg runs") << int(SIGTERM) << -1;
+    QTest::newRow("SIGINT while FFmpeg runs") << int(SIGINT) << -1;
+    QTest::newRow("SIGHUP while FFmpeg runs") << int(SIGHUP) << -1;
+    // Somewhere in the start: before, while or after the hidden file is made.
+    for (int i = 0; i < 6; ++i) {
+        const int delay = QRandomGenerator::global()->bounded(0, 40);
+        QTest::addRow("SIGTERM after %d ms (%d)", delay, i) << int(SIGTERM) << delay;
+    }
+}
+
+void TestConverterProgram::stopAtAnyMoment()
+{
+    QFETCH(int, signal);
+    QFETCH(int, delayMs);
+
+    Sandbox sandbox(true);
+    sandbox.set("FAKE_FFMPEG_HANG", "1");
+    sandbox.set("FAKE_FFMPEG_OUTPUT", "partial");
+    sandbox.write("out.avi", "the user's file");
+    QProcess process;
+    sandbox.start(process, {"-i", "in.avi", "-y", sandbox.path("out.avi")});
+    QVERIFY(process.waitForStarted());
+    if (delayMs < 0)
+        QTRY_VERIFY_WITH_TIMEOUT(sandbox.record().filter(QRegularExpression("^pid=")).size() == 1, 30000);
+    else
+        QThread::msleep(delayMs);
+
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    QVERIFY(process.waitForFinished(30000));
+    // A signal that comes before the converter's main() has run ends it the
+    // default way, before it made anything.
+    if (process.exitStatus() == QProcess::NormalExit)
+        QCOMPARE(process.exitCode(), 128 + signal);
+    else
+        QVERIFY(delayMs >= 0);
+    QCOMPARE(sandbox.read("out.avi"), QByteArray("the user's file"));
+    QVERIFY2(sandbox.hiddenFiles().isEmpty(), qPrintable(sandbox.hiddenFiles().join(' ')));
+    // The converter reaped its FFmpeg itself: none is left running or waiting for init.
+    const QStringList pids = sandbox.record().filter(QRegularExpression("^pid="));
+    if (!pids.isEmpty())
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pids.first().mid(4))));
 }
 
 QTEST_GUILESS_MAIN(TestConverterProgram)

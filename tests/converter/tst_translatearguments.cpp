@@ -53,6 +53,8 @@ class TestTranslateArguments : public QObject
 private slots:
     void translate_data();
     void translate();
+    void lineFacts_data();
+    void lineFacts();
     void encoderQuery_data();
     void encoderQuery();
     void containerOf_data();
@@ -69,6 +71,8 @@ void TestTranslateArguments::translate_data()
 
     const QStringList in{"-i", "in.avi", "-y"};
     const QStringList none;
+    const QString rv10Rounding = "scale=trunc(iw/16)*16:trunc(ih/16)*16";
+    const QString rv20Rounding = "scale=trunc(iw/4)*4:trunc(ih/4)*4";
 
     // Bitrates: a bare number is kbit/s; anything else is already FFmpeg's own.
     QTest::newRow("-b bare number") << in + QStringList{"-b", "360", "o.avi"} << none
@@ -231,8 +235,11 @@ void TestTranslateArguments::translate_data()
                                  << ffmpegArgs(in + QStringList{"-c:v", "mpeg4", "o.mp4"})
                                  << QStringList{"-vcodec h263 -> -c:v mpeg4 (mp4 cannot hold h263)"};
     QTest::newRow("mp2 in rm") << in + QStringList{"-acodec", "mp2", "o.rm"} << none
-                               << ffmpegArgs(in + QStringList{"-c:a", "ac3", "o.rm"})
-                               << QStringList{"-acodec mp2 -> -c:a ac3 (rm cannot hold mp2)"};
+                               << ffmpegArgs(in + QStringList{"-c:a", "ac3", "-vf", rv10Rounding, "-maxrate", "20M",
+                                                              "-bufsize", "400k", "o.rm"})
+                               << QStringList{"-acodec mp2 -> -c:a ac3 (rm cannot hold mp2)",
+                                              "+ -vf " + rv10Rounding + " (rv10 needs a picture size in multiples of 16)",
+                                              "+ -maxrate 20M -bufsize 400k (rm holds frames of at most 64 kB)"};
     QTest::newRow("pcm in mp3") << in + QStringList{"-acodec", "pcm_s16le", "o.mp3"} << none
                                 << ffmpegArgs(in + QStringList{"-c:a", "libmp3lame", "o.mp3"})
                                 << QStringList{"-acodec pcm_s16le -> -c:a libmp3lame (mp3 cannot hold pcm_s16le)"};
@@ -246,6 +253,35 @@ void TestTranslateArguments::translate_data()
     QTest::newRow("no substitute available") << in + QStringList{"-acodec", "aac", "o.mpg"} << QStringList{"mp2"}
                                              << ffmpegArgs(in + QStringList{"-c:a", "aac", "o.mpg"})
                                              << QStringList{"-acodec aac: mpeg cannot hold aac"};
+
+    // RealVideo in .rm: a picture size the encoder takes, frames the muxer takes.
+    QTest::newRow("RM preset line")
+        << in + QStringList{"-vcodec", "rv20", "-deinterlace", "-sameq", "-ar", "44100", "-ac", "2", "o.rm"} << none
+        << ffmpegArgs(in + QStringList{"-c:v", "rv20", "-vf", "yadif," + rv20Rounding, "-q:v", "2", "-ar", "44100",
+                                       "-ac", "2", "-maxrate", "20M", "-bufsize", "400k", "o.rm"})
+        << QStringList{"-deinterlace -> -vf yadif," + rv20Rounding + " (rv20 needs a picture size in multiples of 4)",
+                       "-sameq -> -q:v 2", "+ -maxrate 20M -bufsize 400k (rm holds frames of at most 64 kB)"};
+    QTest::newRow("rv20 with -vf and odd -s")
+        << in + QStringList{"-s", "130x98", "-vcodec", "rv20", "-vf", "hflip", "-deinterlace", "o.rm"} << none
+        << ffmpegArgs(in + QStringList{"-s", "128x96", "-c:v", "rv20", "-vf", "yadif,hflip", "-maxrate", "20M",
+                                       "-bufsize", "400k", "o.rm"})
+        << QStringList{"-s 130x98 -> -s 128x96 (rv20 needs a picture size in multiples of 4)",
+                       "-vf hflip -> -vf yadif,hflip (for -deinterlace)",
+                       "+ -maxrate 20M -bufsize 400k (rm holds frames of at most 64 kB)"};
+    QTest::newRow("rv10 size rounded by 16, own buffer kept")
+        << in + QStringList{"-s", "641x481", "-vcodec", "rv10", "-bufsize", "200", "o.rm"} << none
+        << ffmpegArgs(in + QStringList{"-s", "640x480", "-c:v", "rv10", "-bufsize", "200k", "o.rm"})
+        << QStringList{"-s 641x481 -> -s 640x480 (rv10 needs a picture size in multiples of 16)",
+                       "-bufsize 200 -> -bufsize 200k (kbit/s)"};
+    QTest::newRow("rv20 with its own -maxrate, named size kept")
+        << in + QStringList{"-s", "hd720", "-vcodec", "rv20", "-maxrate", "900", "o.rm"} << none
+        << ffmpegArgs(in + QStringList{"-s", "hd720", "-c:v", "rv20", "-maxrate", "900k", "-bufsize", "400k", "o.rm"})
+        << QStringList{"-maxrate 900 -> -maxrate 900k (kbit/s)",
+                       "+ -bufsize 400k (rm holds frames of at most 64 kB)"};
+    QTest::newRow("copy into rm untouched") << in + QStringList{"-vcodec", "copy", "o.rm"} << none
+                                            << ffmpegArgs(in + QStringList{"-c:v", "copy", "o.rm"}) << none;
+    QTest::newRow("rv20 into avi untouched") << in + QStringList{"-vcodec", "rv20", "o.avi"} << none
+                                             << ffmpegArgs(in + QStringList{"-c:v", "rv20", "o.avi"}) << none;
 
     // A whole preset line as Velmora writes it.
     QTest::newRow("FLV preset")
@@ -268,6 +304,48 @@ void TestTranslateArguments::translate()
     const Translation translation = TranslateArguments(toStd(legacy), encodersWithout(missingEncoders));
     QCOMPARE(toQt(translation.arguments), arguments);
     QCOMPARE(toQt(translation.notes), notes);
+}
+
+void TestTranslateArguments::lineFacts_data()
+{
+    QTest::addColumn<QStringList>("legacy");
+    QTest::addColumn<int>("destinationIndex");
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<bool>("audioOnly");
+    QTest::addColumn<QStringList>("codecs"); // video asked, its encoder, audio asked, its encoder
+
+    QTest::newRow("preset line") << QStringList{"-i", "in.avi", "-y", "-vcodec", "xvid", "-acodec", "mp3", "o.avi"}
+                                 << 9 << true << false << QStringList{"xvid", "libxvid", "mp3", "libmp3lame"};
+    QTest::newRow("no -y") << QStringList{"-i", "in.avi", "-acodec", "vc9", "o.mp3"} << 6 << false << true
+                           << QStringList{"", "", "vc9", "vc9"};
+    QTest::newRow("-y and -n, -n dropped") << QStringList{"-i", "in.avi", "-y", "-n", "o.wav"} << 5 << false << true
+                                           << QStringList{"", "", "", ""};
+    QTest::newRow("forced mp3 into .avi") << QStringList{"-i", "in.avi", "-y", "-f", "mp3", "o.avi"} << 7 << true
+                                          << true << QStringList{"", "", "", ""};
+    QTest::newRow("ends in an option") << QStringList{"-i", "in.avi", "-y", "-sameq"} << -1 << true << false
+                                       << QStringList{"", "", "", ""};
+    QTest::newRow("nothing") << QStringList{} << -1 << false << false << QStringList{"", "", "", ""};
+}
+
+void TestTranslateArguments::lineFacts()
+{
+    QFETCH(QStringList, legacy);
+    QFETCH(int, destinationIndex);
+    QFETCH(bool, overwrite);
+    QFETCH(bool, audioOnly);
+    QFETCH(QStringList, codecs);
+
+    const Translation translation = TranslateArguments(toStd(legacy), encodersWithout({}));
+    QCOMPARE(translation.destinationIndex.has_value(), destinationIndex >= 0);
+    if (translation.destinationIndex) {
+        QCOMPARE(int(*translation.destinationIndex), destinationIndex);
+        QCOMPARE(translation.arguments.at(*translation.destinationIndex), legacy.last().toStdString());
+    }
+    QCOMPARE(translation.overwrite, overwrite);
+    QCOMPARE(translation.audioOnly, audioOnly);
+    QCOMPARE(toQt({translation.videoCodecAsked, translation.videoEncoder, translation.audioCodecAsked,
+                   translation.audioEncoder}),
+             codecs);
 }
 
 void TestTranslateArguments::encoderQuery_data()

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +77,61 @@ bool codecMatches(const QString &found, const QString &asked, const QString &int
     return false;
 }
 
+/// Clips shaped like files from other encoders: phones, old cameras, rips.
+const QHash<QString, MediaTools::ClipSpec> &realWorldClips()
+{
+    static const QHash<QString, MediaTools::ClipSpec> clips = [] {
+        QHash<QString, MediaTools::ClipSpec> made;
+        MediaTools::ClipSpec phone; // odd height, as a cropped H.264 stream decodes
+        phone.videoSize = QSize(720, 405);
+        phone.frameRate = 30;
+        phone.videoCodec = QStringLiteral("libx264");
+        phone.pixelFormat = QStringLiteral("yuv444p");
+        phone.audioCodec = QStringLiteral("aac");
+        made.insert(QStringLiteral("phone 720x405.mp4"), phone);
+
+        MediaTools::ClipSpec camera; // Motion JPEG and PCM sound
+        camera.videoSize = QSize(640, 465);
+        camera.videoCodec = QStringLiteral("mjpeg");
+        camera.pixelFormat = QStringLiteral("yuvj422p");
+        camera.audioCodec = QStringLiteral("pcm_s16le");
+        camera.sampleRate = 22050;
+        camera.channels = 1;
+        made.insert(QStringLiteral("camera 640x465.avi"), camera);
+
+        MediaTools::ClipSpec silent;
+        silent.videoSize = QSize(320, 240);
+        silent.videoCodec = QStringLiteral("mpeg4");
+        silent.audio = false;
+        made.insert(QStringLiteral("no audio track.mkv"), silent);
+
+        MediaTools::ClipSpec surround;
+        surround.videoSize = QSize(320, 240);
+        surround.videoCodec = QStringLiteral("mpeg4");
+        surround.audioCodec = QStringLiteral("ac3");
+        surround.sampleRate = 48000;
+        surround.channels = 6;
+        made.insert(QStringLiteral("5.1 sound.mkv"), surround);
+
+        MediaTools::ClipSpec variable;
+        variable.videoSize = QSize(320, 240);
+        variable.videoCodec = QStringLiteral("libx264");
+        variable.variableFrameRate = true;
+        variable.audioCodec = QStringLiteral("aac");
+        made.insert(QStringLiteral("variable frame rate.mp4"), variable);
+
+        // Grain at a constant high quality: frames far over what some muxers take.
+        MediaTools::ClipSpec grainy;
+        grainy.videoSize = QSize(320, 240);
+        grainy.videoCodec = QStringLiteral("mpeg4");
+        grainy.grain = 60;
+        grainy.audioCodec = QStringLiteral("aac");
+        made.insert(QStringLiteral("grainy 320x240.mp4"), grainy);
+        return made;
+    }();
+    return clips;
+}
+
 } // namespace
 
 class TestFormatsEndToEnd : public QObject
@@ -85,8 +142,13 @@ private slots:
     void initTestCase();
     void conversion_data();
     void conversion();
+    void realWorldSources_data();
+    void realWorldSources();
 
 private:
+    /// The source `name` of realWorldClips(), made on first use.
+    QString realWorldSource(const QString &name);
+
     // Held from before the first test until the end: see ConverterProcessesLock.
     ConverterProcessesLock m_converterLock;
     QTemporaryDir m_work;
@@ -225,6 +287,103 @@ void TestFormatsEndToEnd::conversion()
                  describe(audio->codec).constData());
     if (const QString channels = asked.text(JobField::AudioChannels); !channels.isEmpty())
         QCOMPARE(QString::number(audio->channels), channels);
+}
+
+QString TestFormatsEndToEnd::realWorldSource(const QString &name)
+{
+    const QString path = m_work.filePath(QStringLiteral("source/") + name);
+    if (!QFileInfo::exists(path)) {
+        const MediaTools::ToolRun made = MediaTools::MakeClip(path, realWorldClips().value(name));
+        if (!made.succeeded)
+            qWarning("%s: %s", qPrintable(name), made.errors.constData());
+    }
+    return path;
+}
+
+void TestFormatsEndToEnd::realWorldSources_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QString>("failure"); // empty: the conversion must succeed
+
+    // A few pairs where a source's shape meets a preset's limits, not every pair.
+    QTest::newRow("RM, odd height") << "phone 720x405.mp4" << "RM (RealONE/RealPlayer)" << "";
+    QTest::newRow("RM, odd height, camera") << "camera 640x465.avi" << "RM (RealONE/RealPlayer)" << "";
+    QTest::newRow("RM, frames over 64 kB") << "grainy 320x240.mp4" << "RM (RealONE/RealPlayer)" << "";
+    QTest::newRow("MPEG-1, odd height kept") << "phone 720x405.mp4" << "MPEG (Max Compatible)" << "";
+    QTest::newRow("WMV, odd height kept") << "camera 640x465.avi" << "WMV(WindowsMedia-Compatible)" << "";
+    QTest::newRow("iPod, variable frame rate") << "variable frame rate.mp4" << "iPOD Video (320x240) MPEG4" << "";
+    QTest::newRow("AVI, no audio track") << "no audio track.mkv" << "AVI (MPEG4-DivX-Compatible)" << "";
+    QTest::newRow("3GP, 5.1 to mono") << "5.1 sound.mkv" << "3GP (for Mobile)" << "";
+    QTest::newRow("PSP AVC, 5.1 to stereo") << "5.1 sound.mkv" << "Sony PSP (PSP AVC)" << "";
+    QTest::newRow("MP3, 5.1 to stereo") << "5.1 sound.mkv" << "MP3 Sound (MP3)" << "";
+    QTest::newRow("MP3, no audio track") << "no audio track.mkv" << "MP3 Sound (MP3)"
+                                         << "The source has no audio stream";
+    QTest::newRow("iPod Nano, no audio track") << "no audio track.mkv" << "iPOD Nano (MP3)"
+                                               << "The source has no audio stream";
+    QTest::newRow("WAVE, no audio track") << "no audio track.mkv" << "WAVE Sound (WAV)"
+                                          << "The source has no audio stream";
+}
+
+void TestFormatsEndToEnd::realWorldSources()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, preset);
+    QFETCH(QString, failure);
+
+    const QString sourceFile = realWorldSource(source);
+    QVERIFY2(QFileInfo::exists(sourceFile), qPrintable(sourceFile));
+    const QString destFolder = m_work.filePath(QStringLiteral("real/%1/").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(destFolder));
+    WindowChoices choices;
+    choices.format = preset;
+    choices.sourceFile = sourceFile;
+    choices.fileTitle = QFileInfo(sourceFile).fileName();
+    choices.destFolder = destFolder;
+    JobOptions asked;
+    QVERIFY(AssembleRequest(choices.format, choices, asked));
+    const QString destFile = asked.text(JobField::DestFile);
+
+    QTimer poll;
+    AVC job(&poll, m_applicationFolder);
+    QSignalSpy completions(&job, &AVC::Complete);
+    QStringList errors;
+    connect(&job, &AVC::ErrorEvent, this, [&errors](QString &message) { errors << message; });
+    QCOMPARE(ConvertWithPreset(choices.format, choices, job), RequestOutcome::Started);
+    QTRY_VERIFY_WITH_TIMEOUT(!completions.isEmpty() || !errors.isEmpty(), ConversionGuardMs);
+
+    // Whatever the outcome, nothing half-made is left beside the destination.
+    const QStringList hidden = QDir(destFolder).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\."));
+    QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u' ')));
+
+    if (!failure.isEmpty()) {
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().endsWith(failure), qPrintable(errors.first()));
+        QVERIFY(!QFileInfo::exists(destFile));
+        return;
+    }
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+    const MediaTools::Probe probe = MediaTools::ProbeFile(destFile);
+    QVERIFY2(probe.readable, qPrintable(destFile + u'\n' + QString::fromLocal8Bit(probe.errors)));
+    const MediaTools::ClipSpec clip = realWorldClips().value(source);
+    const bool audioOnly = asked.text(JobField::VideoCodec).isEmpty() && asked.text(JobField::VideoSize).isEmpty()
+                           && preset.contains(QStringLiteral("MP3"));
+    QCOMPARE(probe.count(QStringLiteral("video")), audioOnly ? 0 : 1);
+    QCOMPARE(probe.count(QStringLiteral("audio")), clip.audio ? 1 : 0);
+    if (const QString channels = asked.text(JobField::AudioChannels); clip.audio && !channels.isEmpty())
+        QCOMPARE(QString::number(probe.first(QStringLiteral("audio"))->channels), channels);
+    if (preset.startsWith(QStringLiteral("RM"))) {
+        const MediaTools::ProbedStream video = *probe.first(QStringLiteral("video"));
+        QCOMPARE(video.codec, QStringLiteral("rv20"));
+        QVERIFY(video.width % 4 == 0 && video.height % 4 == 0);
+        QVERIFY(video.width > clip.videoSize.width() - 4 && video.height > clip.videoSize.height() - 4);
+    }
+    // Playable: every packet decodes without a complaint.
+    const MediaTools::ToolRun decoded = MediaTools::RunTool(
+        QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                                   QStringLiteral("-i"), destFile, QStringLiteral("-f"), QStringLiteral("null"),
+                                   QStringLiteral("-")});
+    QVERIFY2(decoded.succeeded && decoded.errors.trimmed().isEmpty(), decoded.errors.constData());
 }
 
 QTEST_GUILESS_MAIN(TestFormatsEndToEnd)

@@ -34,24 +34,47 @@ ToolRun RunTool(const QString &program, const QStringList &arguments, int timeou
 ToolRun MakeClip(const QString &path, const ClipSpec &clip)
 {
     const QString seconds = QString::number(clip.seconds);
+    const bool video = !clip.videoSize.isEmpty();
     QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
                           QStringLiteral("error"), QStringLiteral("-y")};
-    if (!clip.videoSize.isEmpty())
+    if (video) {
+        // The test source rounds odd sizes down, so an odd size is scaled to.
+        const int width = clip.videoSize.width();
+        const int height = clip.videoSize.height();
         arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
                   << QStringLiteral("testsrc=size=%1x%2:rate=%3:duration=%4")
-                         .arg(clip.videoSize.width())
-                         .arg(clip.videoSize.height())
+                         .arg(width + width % 2)
+                         .arg(height + height % 2)
                          .arg(clip.frameRate)
                          .arg(seconds);
-    arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-              << QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(clip.sampleRate).arg(seconds)
-              << QStringLiteral("-ac") << QString::number(clip.channels);
-    if (!clip.videoSize.isEmpty() && !clip.videoCodec.isEmpty())
-        arguments << QStringLiteral("-c:v") << clip.videoCodec;
-    if (!clip.audioCodec.isEmpty())
+    }
+    if (clip.audio)
+        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                  << QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(clip.sampleRate).arg(seconds)
+                  << QStringLiteral("-ac") << QString::number(clip.channels);
+    if (video) {
+        QStringList filters;
+        if (clip.videoSize.width() % 2 || clip.videoSize.height() % 2)
+            filters << QStringLiteral("scale=%1:%2").arg(clip.videoSize.width()).arg(clip.videoSize.height());
+        if (clip.grain > 0)
+            filters << QStringLiteral("noise=alls=%1:allf=t+u").arg(clip.grain);
+        if (clip.variableFrameRate)
+            filters << QStringLiteral("setpts='if(lt(T,%1),PTS,2*PTS-%1/TB)'").arg(clip.seconds / 2.0);
+        if (!clip.pixelFormat.isEmpty())
+            filters << QStringLiteral("format=%1").arg(clip.pixelFormat);
+        if (!filters.isEmpty())
+            arguments << QStringLiteral("-vf") << filters.join(u',');
+        if (clip.variableFrameRate)
+            arguments << QStringLiteral("-fps_mode") << QStringLiteral("vfr");
+        if (!clip.videoCodec.isEmpty())
+            arguments << QStringLiteral("-c:v") << clip.videoCodec;
+    }
+    if (clip.audio && !clip.audioCodec.isEmpty())
         arguments << QStringLiteral("-c:a") << clip.audioCodec;
+    if (video && clip.audio)
+        arguments << QStringLiteral("-shortest");
     // One thread: the tests share a small machine.
-    arguments << QStringLiteral("-shortest") << QStringLiteral("-threads") << QStringLiteral("1") << path;
+    arguments << QStringLiteral("-threads") << QStringLiteral("1") << path;
     return RunTool(QStringLiteral("ffmpeg"), arguments);
 }
 

@@ -24,14 +24,21 @@ struct ToolRun
 /// timeoutMs is killed and counts as failed.
 ToolRun RunTool(const QString &program, const QStringList &arguments, int timeoutMs = 120000);
 
-/// A generated clip: a test picture (unless videoSize is empty) and a tone.
+/// A generated clip: a test picture (unless videoSize is empty) and a tone
+/// (unless audio is off), with what files from other encoders bring along.
 struct ClipSpec
 {
-    QSize videoSize{176, 144};
+    QSize videoSize{176, 144}; ///< odd sizes too (720x405), given a pixelFormat that allows them
     int frameRate = 25;
-    QString videoCodec; ///< empty: FFmpeg's choice for the container
+    QString videoCodec;  ///< empty: FFmpeg's choice for the container
+    QString pixelFormat; ///< empty: the encoder's choice
+    /// Frames at uneven intervals: the second half of the clip at half the rate.
+    bool variableFrameRate = false;
+    /// Strength of moving film grain (0 to 100), which makes frames hard to compress.
+    int grain = 0;
+    bool audio = true;
     int sampleRate = 44100;
-    int channels = 2;
+    int channels = 2; ///< 6 gives 5.1 sound
     QString audioCodec; ///< empty: FFmpeg's choice for the container
     int seconds = 2;
 };

@@ -1,0 +1,248 @@
+#include "conversionreport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// A line that never ends (binary garbage on FFmpeg's standard error) must not
+// hold the converter's memory or its own lines back for ever.
+constexpr std::size_t MaxPartial = 64 * 1024;
+
+} // namespace
+
+namespace Protocol {
+
+std::string DurationLine(std::int64_t microseconds)
+{
+    return std::string(Marker) + "duration " + std::to_string(microseconds) + '\n';
+}
+
+std::string ProgressLine(std::int64_t microseconds)
+{
+    return std::string(Marker) + "progress " + std::to_string(microseconds) + '\n';
+}
+
+std::string EndLine()
+{
+    return std::string(Marker) + "end\n";
+}
+
+std::string ReasonLines(std::string_view reason)
+{
+    std::string text(trimmed(reason));
+    std::replace_if(text.begin(), text.end(), isLineEnd, ' ');
+    return std::string(Marker) + "reason " + text + '\n' + text + '\n';
+}
+
+} // namespace Protocol
+
+std::optional<std::int64_t> ParseClock(std::string_view clock)
+{
+    clock = trimmed(clock);
+    std::int64_t parts[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const auto end = i < 2 ? clock.find(':') : std::min(clock.find('.'), clock.size());
+        if (end == std::string_view::npos || end == 0)
+            return std::nullopt;
+        const auto field = clock.substr(0, end);
+        const auto [ptr, error] = std::from_chars(field.data(), field.data() + field.size(), parts[i]);
+        if (error != std::errc() || ptr != field.data() + field.size() || parts[i] < 0)
+            return std::nullopt;
+        clock.remove_prefix(i < 2 ? end + 1 : end);
+    }
+    std::int64_t micros = 0;
+    if (!clock.empty()) {
+        if (clock.front() != '.')
+            return std::nullopt;
+        clock.remove_prefix(1);
+        std::int64_t scale = 100000;
+        for (const char c : clock) {
+            if (!std::isdigit(static_cast<unsigned char>(c)))
+                return std::nullopt;
+            micros += (c - '0') * scale;
+            scale /= 10;
+        }
+    }
+    return ((parts[0] * 60 + parts[1]) * 60 + parts[2]) * 1000000 + micros;
+}
+
+ConversionReport::ConversionReport(Sink sink)
+    : m_sink(std::move(sink))
+{
+}
+
+void ConversionReport::feedLog(std::string_view bytes)
+{
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!isLineEnd(bytes[i]))
+            continue;
+        const auto piece = bytes.substr(begin, i + 1 - begin);
+        m_logPartial.append(piece);
+        write(m_logPartial);
+        logLine(std::string_view(m_logPartial).substr(0, m_logPartial.size() - 1));
+        m_logPartial.clear();
+        begin = i + 1;
+    }
+    m_logPartial.append(bytes.substr(begin));
+    if (m_logPartial.size() > MaxPartial) {
+        write(m_logPartial);
+        m_logPartial.clear();
+    }
+    flush();
+}
+
+void ConversionReport::finishLog()
+{
+    if (m_logPartial.empty())
+        return;
+    write(m_logPartial);
+    logLine(m_logPartial);
+    m_logPartial.clear();
+    flush();
+}
+
+void ConversionReport::feedProgress(std::string_view bytes)
+{
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!isLineEnd(bytes[i]))
+            continue;
+        m_progressPartial.append(bytes.substr(begin, i - begin));
+        progressLine(m_progressPartial);
+        m_progressPartial.clear();
+        begin = i + 1;
+    }
+    m_progressPartial.append(bytes.substr(begin));
+    if (m_progressPartial.size() > MaxPartial)
+        m_progressPartial.clear();
+    flush();
+}
+
+void ConversionReport::reportFailure(std::string_view reason)
+{
+    writeOwnLine(Protocol::ReasonLines(reason));
+    flush();
+}
+
+void ConversionReport::note(std::string_view line)
+{
+    writeOwnLine(std::string(line) + '\n');
+    flush();
+}
+
+void ConversionReport::flush()
+{
+    if (m_pending.empty())
+        return;
+    m_sink(m_pending);
+    m_pending.clear();
+}
+
+void ConversionReport::write(std::string_view bytes)
+{
+    if (bytes.empty())
+        return;
+    // Gathered and handed on once per chunk read: a flood of FFmpeg warnings
+    // costs one write, not one per line.
+    m_pending.append(bytes);
+    // After FFmpeg's '\r' too: a reader that ends lines at '\n' only must
+    // still find the converter's lines at the start of a line.
+    m_midLine = bytes.back() != '\n';
+}
+
+void ConversionReport::writeOwnLine(const std::string &line)
+{
+    if (m_midLine)
+        write("\n");
+    write(line);
+}
+
+void ConversionReport::announceDuration()
+{
+    if (m_durationAnnounced)
+        return;
+    m_durationAnnounced = true;
+    writeOwnLine(Protocol::DurationLine(m_facts.durationUs.value_or(-1)));
+}
+
+void ConversionReport::logLine(std::string_view line)
+{
+    while (!line.empty() && isLineEnd(line.back()))
+        line.remove_suffix(1);
+    const std::string_view text = trimmed(line);
+    if (text.empty())
+        return;
+    m_recent.emplace_back(line);
+    if (m_recent.size() > KeptLines)
+        m_recent.pop_front();
+
+    // FFmpeg describes its inputs in order; only the first is the source.
+    if (startsWith(line, "Input #")) {
+        m_section = startsWith(line, "Input #0,") ? Section::Input0 : Section::Other;
+        return;
+    }
+    if (startsWith(line, "Output #") || startsWith(line, "Stream mapping:")) {
+        m_section = Section::Other;
+    } else if (m_section == Section::Input0) {
+        if (startsWith(text, "Duration:") && !m_facts.durationUs) {
+            auto clock = text.substr(9);
+            clock = clock.substr(0, clock.find(','));
+            m_facts.durationUs = ParseClock(clock).value_or(-1);
+            announceDuration();
+        } else if (startsWith(text, "Stream #0:")) {
+            m_facts.sawInputStreams = true;
+            m_facts.inputHasVideo = m_facts.inputHasVideo || text.find(": Video: ") != std::string_view::npos;
+            m_facts.inputHasAudio = m_facts.inputHasAudio || text.find(": Audio: ") != std::string_view::npos;
+        }
+    }
+
+    if (text.find("No space left on device") != std::string_view::npos
+        || text.find("Error writing trailer of ") != std::string_view::npos
+        || text.find("Error closing file ") != std::string_view::npos)
+        m_facts.writeFailed = true;
+}
+
+void ConversionReport::progressLine(std::string_view line)
+{
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return;
+    const auto key = trimmed(line.substr(0, equals));
+    const auto value = trimmed(line.substr(equals + 1));
+    if (key == "out_time_us") {
+        std::int64_t micros = 0;
+        const auto [ptr, error] = std::from_chars(value.data(), value.data() + value.size(), micros);
+        // "N/A" until the first timestamp is known.
+        if (error == std::errc() && ptr == value.data() + value.size())
+            m_outTimeUs = std::max<std::int64_t>(0, micros);
+    } else if (key == "progress") {
+        // A source without a readable header has no "Duration:" line at all.
+        announceDuration();
+        if (m_outTimeUs)
+            writeOwnLine(Protocol::ProgressLine(*m_outTimeUs));
+        if (value == "end")
+            writeOwnLine(Protocol::EndLine());
+    }
+}
