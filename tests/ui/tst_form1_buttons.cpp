@@ -146,10 +146,12 @@ private slots:
         for (const char *name : {"Command1", "Command2", "Command3", "folder"}) {
             QString error;
             const auto bag = PropertyBag::FromText(StoredButtonForm(QLatin1String(name)), &error);
-            QVERIFY2(bag, qPrintable(error));
-            for (const QString &key : written.Keys())
-                QVERIFY2(bag->Contains(key), qPrintable(QLatin1String(name) + u' ' + key));
-            QCOMPARE(bag->Count(), written.Count());
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            for (const QString &key : written.Keys()) {
+                QVERIFY2(bag.Contains(key), qPrintable(QLatin1String(name) + u' ' + key));
+                QVERIFY2(bag.Read(key).isValid(), qPrintable(QLatin1String(name) + u' ' + key));
+            }
+            QCOMPARE(bag.Count(), written.Count());
         }
         QVERIFY(StoredButtonForm(QStringLiteral("Command4")).isEmpty());
     }

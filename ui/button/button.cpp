@@ -42,12 +42,6 @@ std::optional<Qt::CursorShape> PointerShape(int number)
     }
 }
 
-ColorRef ColorFromBag(const QVariant &value)
-{
-    // Colours travel as 32-bit integers; a system colour may arrive signed.
-    return ColorRef(quint32(value.toLongLong()));
-}
-
 } // namespace
 
 Button::Button(QWidget *parent)
@@ -277,7 +271,8 @@ void Button::SetHandPointer(bool value)
 
 quintptr Button::hwnd() const
 {
-    return quintptr(winId());
+    // winId() would make the button a native window just for being asked.
+    return quintptr(internalWinId());
 }
 
 void Button::SetSoftBevel(bool value)
@@ -414,37 +409,132 @@ void Button::WriteProperties(PropertyBag &bag) const
     bag.Write(QStringLiteral("VALUE"), m_value);
 }
 
+namespace {
+
+/// Reads typed values from a saved form. A missing key gives its default
+/// quietly; a value of the wrong type gives the default too, and the first
+/// such key is reported once on standard error.
+class BagReader
+{
+public:
+    BagReader(const PropertyBag &bag, const QString &instance)
+        : m_bag(bag)
+        , m_instance(instance)
+    {
+    }
+
+    int Integer(const char *key, int fallback)
+    {
+        const QVariant value = Value(key);
+        if (!value.isValid() && !m_bag.Contains(QLatin1String(key)))
+            return fallback;
+        if (!IsInteger(value))
+            return Bad(key, "an integer", fallback);
+        return int(value.toLongLong());
+    }
+    ColorRef Color(const char *key, ColorRef fallback)
+    {
+        // Colours travel as 32-bit integers; a system colour may arrive signed.
+        return ColorRef(quint32(Integer(key, int(fallback))));
+    }
+    bool Boolean(const char *key, bool fallback)
+    {
+        const QVariant value = Value(key);
+        if (!value.isValid() && !m_bag.Contains(QLatin1String(key)))
+            return fallback;
+        if (value.metaType().id() != QMetaType::Bool)
+            return Bad(key, "a boolean", fallback);
+        return value.toBool();
+    }
+    QString Text(const char *key, const QString &fallback)
+    {
+        return Typed<QString>(key, QMetaType::QString, "a text", fallback);
+    }
+    QFont Font(const char *key, const QFont &fallback)
+    {
+        return Typed<QFont>(key, QMetaType::QFont, "a font", fallback);
+    }
+    QImage Picture(const char *key)
+    {
+        return Typed<QImage>(key, QMetaType::QImage, "a picture", QImage());
+    }
+
+private:
+    static bool IsInteger(const QVariant &value)
+    {
+        switch (value.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return true;
+        default:
+            return false;
+        }
+    }
+    QVariant Value(const char *key) const { return m_bag.Read(QLatin1String(key)); }
+    template<typename T>
+    T Typed(const char *key, QMetaType::Type type, const char *expected, const T &fallback)
+    {
+        const QVariant value = Value(key);
+        if (!value.isValid() && !m_bag.Contains(QLatin1String(key)))
+            return fallback;
+        if (value.metaType().id() != type)
+            return Bad(key, expected, fallback);
+        return value.value<T>();
+    }
+    template<typename T>
+    T Bad(const char *key, const char *expected, const T &fallback)
+    {
+        if (!m_reported)
+            qWarning("%s: the stored value of \"%s\" is not %s; it takes its default",
+                     qPrintable(m_instance), key, expected);
+        m_reported = true;
+        return fallback;
+    }
+
+    const PropertyBag &m_bag;
+    QString m_instance;
+    bool m_reported = false;
+};
+
+} // namespace
+
 void Button::ReadProperties(const PropertyBag &bag)
 {
     const QPalette palette = QApplication::palette();
-    auto read = [&bag](const char *key, const QVariant &fallback) {
-        return bag.Read(QString::fromLatin1(key), fallback);
-    };
+    BagReader read(bag, m_host->InstanceName());
 
-    m_buttonType = read("BTYPE", 2).toInt();
-    m_caption = read("TX", QString()).toString();
-    m_enabled = read("ENAB", true).toBool();
-    setFont(read("FONT", font()).value<QFont>());
-    m_colorScheme = read("COLTYPE", 1).toInt();
-    m_showFocusRect = read("FOCUSR", true).toBool();
-    m_backColor = ColorFromBag(read("BCOL", SystemColor(COLOR_BTNFACE, palette)));
-    m_backOver = ColorFromBag(read("BCOLO", m_backColor));
-    m_foreColor = ColorFromBag(read("FCOL", SystemColor(COLOR_BTNTEXT, palette)));
-    m_foreOver = ColorFromBag(read("FCOLO", m_foreColor));
-    m_maskColor = ColorFromBag(read("MCOL", DefaultMaskColor));
-    m_mousePointer = qint16(read("MPTR", 0).toInt());
-    m_mouseIcon = read("MICON", QImage()).value<QImage>();
+    m_buttonType = read.Integer("BTYPE", 2);
+    m_caption = read.Text("TX", QString());
+    m_enabled = read.Boolean("ENAB", true);
+    setFont(read.Font("FONT", font()));
+    m_colorScheme = read.Integer("COLTYPE", 1);
+    m_showFocusRect = read.Boolean("FOCUSR", true);
+    m_backColor = read.Color("BCOL", SystemColor(COLOR_BTNFACE, palette));
+    m_backOver = read.Color("BCOLO", m_backColor);
+    m_foreColor = read.Color("FCOL", SystemColor(COLOR_BTNTEXT, palette));
+    m_foreOver = read.Color("FCOLO", m_foreColor);
+    m_maskColor = read.Color("MCOL", DefaultMaskColor);
+    m_mousePointer = qint16(read.Integer("MPTR", 0));
+    m_mouseIcon = read.Picture("MICON");
     ApplyPointer();
-    m_pictureNormal = read("PICN", QImage()).value<QImage>();
-    m_pictureOver = read("PICH", QImage()).value<QImage>();
-    m_useMaskColor = read("UMCOL", true).toBool();
-    m_softBevel = read("SOFT", false).toBool();
-    m_picturePosition = read("PICPOS", 0).toInt();
-    m_useGreyscale = read("NGREY", false).toBool();
-    m_specialEffect = read("FX", 0).toInt();
-    SetHandPointer(read("HAND", false).toBool());
-    m_checkBoxBehaviour = read("CHECK", false).toBool();
-    m_value = read("VALUE", false).toBool();
+    m_pictureNormal = read.Picture("PICN");
+    m_pictureOver = read.Picture("PICH");
+    m_useMaskColor = read.Boolean("UMCOL", true);
+    m_softBevel = read.Boolean("SOFT", false);
+    m_picturePosition = read.Integer("PICPOS", 0);
+    m_useGreyscale = read.Boolean("NGREY", false);
+    m_specialEffect = read.Integer("FX", 0);
+    SetHandPointer(read.Boolean("HAND", false));
+    m_checkBoxBehaviour = read.Boolean("CHECK", false);
+    m_value = read.Boolean("VALUE", false);
 
     QWidget::setEnabled(m_enabled);
     MeasurePicture();
@@ -625,6 +715,7 @@ FaceSnapshot Button::Snapshot(FaceState state) const
     f.CaptionHeight = m_layout.CaptionHeight;
     f.Caption = m_caption;
     f.font = font();
+    f.CaptionWrapWidth = m_layout.WrapWidth;
     // A picture with an alpha channel has transparent parts of its own, as an
     // icon does; one without is a bitmap.
     if (!m_pictureNormal.isNull())
@@ -653,7 +744,7 @@ std::optional<BoldCaptionLayout> Button::BorrowBoldLayout()
     const bool wasBold = FontBold();
     m_redrawEnabled = false;
     SetFontBold(true);
-    BoldCaptionLayout bold{font(), m_layout.CaptionRect};
+    BoldCaptionLayout bold{font(), m_layout.CaptionRect, m_layout.WrapWidth};
     // Restored whatever the default-button flag says by now: leaving the
     // font bold and painting disabled would freeze the button.
     SetFontBold(wasBold);

@@ -118,7 +118,8 @@ public:
     void SetMouseIcon(const QImage &value);
     bool HandPointer() const { return m_handPointer; }
     void SetHandPointer(bool value);
-    /// The native window id (creates the native window on first use).
+    /// The native window id; 0 while the button has no native window of its
+    /// own (reading it never creates one).
     quintptr hwnd() const;
     bool SoftBevel() const { return m_softBevel; }
     void SetSoftBevel(bool value);
@@ -216,7 +217,7 @@ public:
     /// The button mask of the last press, as the MouseDown handlers left it.
     quint8 LastMouseButton() const { return m_lastMouseButton; }
     /// The key code of the last key-down, as the KeyDown handlers left it.
-    quint8 LastKeyCode() const { return m_lastKeyCode; }
+    quint8 LastKeyCode() const { return quint8(m_lastKeyCode); }
     /// True from the moment the pointer is first seen over the button until a
     /// tick of the hover timer finds it gone.
     bool OverTimerRunning() const;
@@ -284,7 +285,9 @@ private:
     QTimer *m_overTimer = nullptr;
     CursorPositionSource m_cursorPositionSource;
     quint8 m_lastMouseButton = 0;
-    quint8 m_lastKeyCode = 0;
+    // Kept whole: a key coded by its Unicode value (U+0120, say) must not
+    // pass for the space bar at the key-up.
+    qint16 m_lastKeyCode = 0;
     /// The button whose release over the control completes a click.
     Qt::MouseButton m_clickButton = Qt::NoButton;
 

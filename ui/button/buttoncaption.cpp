@@ -1,5 +1,7 @@
 #include "buttonpainter.h"
 
+#include "wrappedcaption.h"
+
 #include <QPainter>
 
 #include <array>
@@ -7,14 +9,13 @@
 
 namespace {
 
-constexpr int CaptionFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
-
 // The coverage of a caption laid out in a rectangle of rectSize, for the part
 // visible of that rectangle (relative to its top-left corner).
 struct CaptionCoverage
 {
     QString caption;
     QFont font;
+    int wrapWidth = 0;
     QSize rectSize;
     QRect visible;
     QImage alpha;
@@ -23,13 +24,15 @@ struct CaptionCoverage
 // A caption is drawn up to six times a paint in up to three colours, and
 // the same caption again at the next paint, so its glyph coverage is laid out
 // and rasterised once and then only blended.
-const QImage &CoverageOf(const QString &caption, const QFont &font, QSize rectSize, const QRect &visible)
+const QImage &CoverageOf(const QString &caption, const QFont &font, int wrapWidth, QSize rectSize,
+                         const QRect &visible)
 {
     constexpr int cacheSize = 8;
     thread_local std::array<CaptionCoverage, cacheSize> cache;
     thread_local int next = 0;
     for (const CaptionCoverage &entry : cache)
-        if (entry.rectSize == rectSize && entry.visible == visible && entry.caption == caption
+        if (entry.rectSize == rectSize && entry.visible == visible && entry.wrapWidth == wrapWidth
+            && entry.caption == caption
             && entry.font == font && !entry.alpha.isNull())
             return entry.alpha;
 
@@ -39,19 +42,18 @@ const QImage &CoverageOf(const QString &caption, const QFont &font, QSize rectSi
     layer.fill(Qt::transparent);
     {
         QPainter painter(&layer);
-        painter.setFont(font);
         painter.setPen(Qt::white);
         painter.translate(-visible.topLeft());
-        painter.drawText(QRect(QPoint(0, 0), rectSize), CaptionFlags, caption);
+        WrapCaption(caption, font, wrapWidth).Draw(painter, QRect(QPoint(0, 0), rectSize));
     }
-    entry = {caption, font, rectSize, visible, layer.convertToFormat(QImage::Format_Alpha8)};
+    entry = {caption, font, wrapWidth, rectSize, visible, layer.convertToFormat(QImage::Format_Alpha8)};
     return entry.alpha;
 }
 
 } // namespace
 
 void DrawCaptionText(QImage &surface, const QString &caption, const QFont &font, const QRect &rect,
-                     ColorRef colour)
+                     ColorRef colour, int wrapWidth)
 {
     if (caption.isEmpty() || rect.isEmpty() || surface.depth() != 32)
         return;
@@ -60,7 +62,8 @@ void DrawCaptionText(QImage &surface, const QString &caption, const QFont &font,
     const QRect onSurface = rect.intersected(surface.rect());
     if (onSurface.isEmpty())
         return;
-    const QImage &alpha = CoverageOf(caption, font, rect.size(), onSurface.translated(-rect.topLeft()));
+    const QImage &alpha = CoverageOf(caption, font, wrapWidth < 0 ? rect.width() : wrapWidth,
+                                     rect.size(), onSurface.translated(-rect.topLeft()));
     const int red = RedOf(colour);
     const int green = GreenOf(colour);
     const int blue = BlueOf(colour);
@@ -96,17 +99,18 @@ void PaintCaptionRelief(QImage &surface, const FaceSnapshot &face, const QRect &
     const ColorRef light = NudgeColor(base, 40, false, face.SoftBevel);
     const ColorRef dark = NudgeColor(base, -40, false, face.SoftBevel);
     const bool sunken = face.SpecialEffect == 2;
-    DrawCaptionText(surface, face.Caption, face.font, rect.translated(1, 1), sunken ? light : dark);
+    DrawCaptionText(surface, face.Caption, face.font, rect.translated(1, 1), sunken ? light : dark,
+                    face.CaptionWrapWidth);
     if (face.SpecialEffect == 1 || sunken)
         DrawCaptionText(surface, face.Caption, face.font, rect.translated(-1, -1),
-                        sunken ? dark : light);
+                        sunken ? dark : light, face.CaptionWrapWidth);
 }
 
 void PaintCaption(QImage &surface, const FaceSnapshot &face, int mode)
 {
     const DerivedColors &c = face.colors;
     auto text = [&](const QRect &rect, ColorRef colour) {
-        DrawCaptionText(surface, face.Caption, face.font, rect, colour);
+        DrawCaptionText(surface, face.Caption, face.font, rect, colour, face.CaptionWrapWidth);
     };
     switch (mode) {
     case CaptionUp:

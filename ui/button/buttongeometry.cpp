@@ -1,6 +1,6 @@
 #include "buttongeometry.h"
 
-#include <QFontMetrics>
+#include "wrappedcaption.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,13 +79,7 @@ QSize MeasurePicture(const QImage &picture)
 
 QSize MeasureCaptionText(const QFont &font, const QString &caption, int width)
 {
-    if (caption.isEmpty())
-        return {0, 0};
-    // A tall enough box that the text is never cut at the bottom.
-    const QRect box(0, 0, std::max(width, 0), 1 << 20);
-    const QRect used = QFontMetrics(font).boundingRect(
-        box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, caption);
-    return used.size();
+    return WrapCaption(caption, font, width).Size();
 }
 
 CaptionLayout LayoutCaption(const LayoutInputs &in, const CaptionLayout &previous,
@@ -106,8 +100,9 @@ CaptionLayout LayoutCaption(const LayoutInputs &in, const CaptionLayout &previou
     default: m = previous.PressedCaptionRect; break;
     }
 
-    const QSize text = measure(in.Caption, RightOf(m) - m.x());
     CaptionLayout out;
+    out.WrapWidth = RightOf(m) - m.x();
+    const QSize text = measure(in.Caption, out.WrapWidth);
     out.CaptionRect = QRect(m.topLeft(), text);
     out.CaptionWidth = text.width();
     out.CaptionHeight = text.height();

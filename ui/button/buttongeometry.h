@@ -43,7 +43,8 @@ QSize MeasurePicture(const QImage &picture);
 /// handled as in drawing. An empty caption measures 0 x 0.
 using CaptionMeasure = std::function<QSize(const QString &caption, int width)>;
 
-/// The measure LayoutCaption uses on screen: the font's metrics.
+/// The measure LayoutCaption uses on screen: the caption wrapped as it is
+/// drawn (WrapCaption).
 QSize MeasureCaptionText(const QFont &font, const QString &caption, int width);
 
 /// What caption and picture placement depend on.
@@ -66,6 +67,9 @@ struct CaptionLayout
     int CaptionWidth = 0;
     int CaptionHeight = 0;
     QPoint PicturePos; ///< PictureLeft, PictureTop
+    /// The width the caption was broken into lines at; drawing breaks it at
+    /// the same width, so the lines drawn are the lines measured.
+    int WrapWidth = 0;
 
     bool operator==(const CaptionLayout &) const = default;
 };

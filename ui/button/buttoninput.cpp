@@ -151,6 +151,56 @@ qint16 HostKeyCode(int qtKey, Qt::KeyboardModifiers modifiers)
     return FixedKeyCode(qtKey);
 }
 
+namespace {
+
+/// The combining mark a dead key puts on the next letter.
+char16_t DeadKeyMark(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Dead_Grave: return 0x0300;
+    case Qt::Key_Dead_Acute: return 0x0301;
+    case Qt::Key_Dead_Circumflex: return 0x0302;
+    case Qt::Key_Dead_Tilde: return 0x0303;
+    case Qt::Key_Dead_Macron: return 0x0304;
+    case Qt::Key_Dead_Breve: return 0x0306;
+    case Qt::Key_Dead_Abovedot: return 0x0307;
+    case Qt::Key_Dead_Diaeresis: return 0x0308;
+    case Qt::Key_Dead_Abovering: return 0x030A;
+    case Qt::Key_Dead_Doubleacute: return 0x030B;
+    case Qt::Key_Dead_Caron: return 0x030C;
+    case Qt::Key_Dead_Cedilla: return 0x0327;
+    case Qt::Key_Dead_Ogonek: return 0x0328;
+    case Qt::Key_Dead_Iota: return 0x0345;
+    case Qt::Key_Dead_Belowdot: return 0x0323;
+    case Qt::Key_Dead_Hook: return 0x0309;
+    case Qt::Key_Dead_Horn: return 0x031B;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+qint16 EventKeyCode(int qtKey, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    if (const qint16 code = HostKeyCode(qtKey, modifiers))
+        return code;
+    // Qt names printable keys by their Unicode value (Qt::Key_Ntilde is
+    // U+00D1); the lower-case letter is the one the key types unshifted.
+    if (qtKey > 0 && qtKey <= 0xFFFF)
+        return qint16(QChar(char16_t(qtKey)).toLower().unicode());
+    if (const char16_t mark = DeadKeyMark(qtKey))
+        return qint16(mark);
+    if (!text.isEmpty() && !text.at(0).isNull())
+        return qint16(text.at(0).toLower().unicode());
+    // Keys that type nothing (media, launch, unknown keys) get a code in
+    // Unicode's private use area, from where Qt numbers them.
+    if (qtKey > 0xFFFF)
+        return qint16((qtKey & 0xFFFF0000) == 0x01000000 && (qtKey & 0xF000) == 0
+                          ? 0xE000 + (qtKey & 0x0FFF)
+                          : 0xF000 + (qtKey & 0x0FFF));
+    return 0;
+}
+
 bool PointerOverButton(const PointerProbe &probe)
 {
     if (!probe.ButtonUnderPointer || !probe.Visible || !probe.Enabled)
@@ -342,7 +392,7 @@ void Button::AccessKeyArrived()
 
 void Button::keyPressEvent(QKeyEvent *event)
 {
-    qint16 keyCode = HostKeyCode(event->key(), event->modifiers());
+    qint16 keyCode = EventKeyCode(event->key(), event->modifiers(), event->text());
     qint16 shift = HostShiftMask(event->modifiers());
     const QPointer<Button> alive(this);
     bool handled = false;
@@ -352,7 +402,7 @@ void Button::keyPressEvent(QKeyEvent *event)
         emit KeyDown(keyCode, shift);
         if (!alive)
             return;
-        m_lastKeyCode = quint8(keyCode);
+        m_lastKeyCode = keyCode;
         switch (keyCode) {
         case HostKey::Space:
             PaintFace(FaceState::Down, false);
@@ -394,7 +444,7 @@ void Button::keyReleaseEvent(QKeyEvent *event)
     // real release counts, so holding the space bar clicks once.
     if (event->isAutoRepeat())
         return;
-    qint16 keyCode = HostKeyCode(event->key(), event->modifiers());
+    qint16 keyCode = EventKeyCode(event->key(), event->modifiers(), event->text());
     if (keyCode == 0) {
         event->ignore();
         return;

@@ -73,7 +73,7 @@ private:
     void FocusMark()
     {
         if (f.ShowFocusRect && f.HasFocus)
-            DrawFocusMark(s, f.FocusRect, c.TextColor);
+            DrawFocusMark(s, f.FocusRect);
     }
     void CornerPixels(ColorRef colour)
     {
@@ -261,7 +261,7 @@ private:
             StrokeLine(s, W() - 1, 1, W() - 1, H(), c.HighlightColor);
             StrokeLine(s, 1, H() - 1, W() - 1, H() - 1, c.HighlightColor);
             // Drawn in place and without relief; CaptionMode stays as it was.
-            DrawCaptionText(s, f.Caption, f.font, f.CaptionRect, c.TextOverColor);
+            DrawCaptionText(s, f.Caption, f.font, f.CaptionRect, c.TextOverColor, f.CaptionWrapWidth);
             Type5CaptionFrame();
             break;
         case Look::Disabled:
@@ -436,6 +436,7 @@ private:
                 FaceSnapshot bold = f;
                 bold.font = f.boldCaption->font;
                 bold.CaptionRect = f.boldCaption->CaptionRect;
+                bold.CaptionWrapWidth = f.boldCaption->WrapWidth;
                 const int mode = f.IsMouseOver ? CaptionUpHovered : CaptionUp;
                 PaintCaption(s, bold, mode);
                 f.CaptionMode = mode;

@@ -22,6 +22,7 @@ struct BoldCaptionLayout
 {
     QFont font;
     QRect CaptionRect;
+    int WrapWidth = -1;
 };
 
 /// Everything one paint of the face reads, taken from the button at the moment
@@ -50,6 +51,8 @@ struct FaceSnapshot
     int CaptionHeight = 0;
     QString Caption;
     QFont font;
+    /// The width the caption was measured at; negative for CaptionRect's own.
+    int CaptionWrapWidth = -1;
     /// Set for a type-14 default button: its up caption is drawn bold here.
     std::optional<BoldCaptionLayout> boldCaption;
 
@@ -134,7 +137,8 @@ void CompositePicture(QImage &surface, int x, int y, int w, int h, const ButtonP
 /// The grey of a picture pixel in greyscale copies.
 int GreyOf(QRgb pixel);
 
-/// The whole caption in one colour inside rect: word-wrapped, centred line by
-/// line from the top, clipped to rect, "&" marking the access key.
+/// The whole caption in one colour inside rect: word-wrapped at wrapWidth
+/// (rect's width when negative), centred line by line from the top, clipped to
+/// rect, "&" marking the access key.
 void DrawCaptionText(QImage &surface, const QString &caption, const QFont &font, const QRect &rect,
-                     ColorRef colour);
+                     ColorRef colour, int wrapWidth = -1);

@@ -196,6 +196,8 @@ private slots:
     void hostShiftMask();
     void hostKeyCode_data();
     void hostKeyCode();
+    void eventKeyCode_data();
+    void eventKeyCode();
     void pointerOverButton_data();
     void pointerOverButton();
     void overTimerInterval_data();
@@ -217,6 +219,7 @@ private slots:
 
     void arrowsMoveFocus_data();
     void arrowsMoveFocus();
+    void keysWithoutTableCode();
     void otherKeysGoToTheWindow();
     void heldSpaceClicksOnce();
     void focusChangesFaceOnly();
@@ -327,6 +330,34 @@ void tst_ButtonEvents::hostKeyCode()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, code);
     QCOMPARE(int(HostKeyCode(key, modifiers)), code);
+}
+
+void tst_ButtonEvents::eventKeyCode_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+    QTest::newRow("letter from the table") << int(Qt::Key_A) << QStringLiteral("a") << 65;
+    QTest::newRow("space from the table") << int(Qt::Key_Space) << QStringLiteral(" ") << 32;
+    QTest::newRow("n with tilde") << int(Qt::Key_Ntilde) << QStringLiteral("ñ") << 0xF1;
+    QTest::newRow("capital n with tilde") << int(Qt::Key_Ntilde) << QStringLiteral("Ñ") << 0xF1;
+    QTest::newRow("c with cedilla") << int(Qt::Key_Ccedilla) << QStringLiteral("ç") << 0xE7;
+    QTest::newRow("inverted exclamation") << int(Qt::Key_exclamdown) << QStringLiteral("¡") << 0xA1;
+    QTest::newRow("masculine ordinal") << int(Qt::Key_masculine) << QStringLiteral("º") << 0xBA;
+    QTest::newRow("dead acute") << int(Qt::Key_Dead_Acute) << QString() << 0x301;
+    QTest::newRow("dead diaeresis") << int(Qt::Key_Dead_Diaeresis) << QString() << 0x308;
+    QTest::newRow("unknown key typing the euro")
+        << int(Qt::Key_unknown) << QStringLiteral("€") << 0x20AC;
+    QTest::newRow("launch key") << int(Qt::Key_Launch0) << QString() << 0xE000 + 0xA2;
+    QTest::newRow("no key at all") << 0 << QString() << 0;
+}
+
+void tst_ButtonEvents::eventKeyCode()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    QCOMPARE(int(quint16(EventKeyCode(key, Qt::NoModifier, text))), code);
 }
 
 void tst_ButtonEvents::pointerOverButton_data()
@@ -774,6 +805,29 @@ void tst_ButtonEvents::arrowsMoveFocus()
     QVERIFY(!form.button->HasFocus());
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(recorder.events.size(), 1);
+}
+
+// A Spanish keyboard's own keys and its dead keys raise KeyDown and KeyUp
+// too, with a code of their own; a key whose code shares its low byte with
+// the space bar does not pass for it.
+void tst_ButtonEvents::keysWithoutTableCode()
+{
+    Form form;
+    QVERIFY(form.Ready());
+    form.button->setFocus();
+    Recorder recorder(*form.button);
+    auto send = [&](QEvent::Type type, int key, const QString &text) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        QApplication::sendEvent(form.button, &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_Ntilde, QStringLiteral("ñ"));
+    send(QEvent::KeyRelease, Qt::Key_Ntilde, QStringLiteral("ñ"));
+    send(QEvent::KeyPress, Qt::Key_Dead_Acute, QString());
+    send(QEvent::KeyRelease, Qt::Key_Dead_Acute, QString());
+    send(QEvent::KeyPress, 0x120, QStringLiteral("ġ"));
+    send(QEvent::KeyRelease, Qt::Key_Space, QStringLiteral(" "));
+    QCOMPARE(recorder.events, (QStringList{"KeyDown 241", "KeyPress 241", "KeyUp 241", "KeyDown 769",
+                                           "KeyUp 769", "KeyDown 289", "KeyPress 289", "KeyUp 32"}));
 }
 
 void tst_ButtonEvents::otherKeysGoToTheWindow()

@@ -126,6 +126,8 @@ private slots:
     void writeHandsAllKeysInOrder();
     void bagRoundTrip_data();
     void bagRoundTrip();
+    void bagWrongValuesTakeDefaults_data();
+    void bagWrongValuesTakeDefaults();
     void bagWithOnlyButtonType();
     void bagPointerFollowsHand_data();
     void bagPointerFollowsHand();
@@ -736,8 +738,14 @@ void tst_ButtonProperties::readOnlyValues()
     QCOMPARE(button.Version(), QStringLiteral("2.0.6 B"));
     QCOMPARE(button.property("Version").toString(), QStringLiteral("2.0.6 B"));
     QVERIFY(!button.setProperty("Version", QStringLiteral("x")));
-    QVERIFY(button.hwnd() != 0);
-    QCOMPARE(button.hwnd(), quintptr(button.winId()));
+    // Reading the handle leaves an alien widget alien; once the button has a
+    // native window, the handle is that window's.
+    QCOMPARE(button.hwnd(), quintptr(0));
+    QCOMPARE(button.property("hwnd").value<quintptr>(), quintptr(0));
+    QVERIFY(!button.testAttribute(Qt::WA_NativeWindow));
+    const quintptr native = quintptr(button.winId());
+    QVERIFY(native != 0);
+    QCOMPARE(button.hwnd(), native);
 }
 
 void tst_ButtonProperties::writeHandsAllKeysInOrder()
@@ -792,10 +800,9 @@ void tst_ButtonProperties::bagRoundTrip()
 
     PropertyBag bag;
     source.WriteProperties(bag);
-    const auto stored = PropertyBag::FromText(bag.ToText());
-    QVERIFY(stored);
+    const PropertyBag stored = PropertyBag::FromText(bag.ToText());
     Button copy(QStringLiteral("Other"), &window);
-    copy.ReadProperties(*stored);
+    copy.ReadProperties(stored);
 
     QCOMPARE(copy.ButtonType(), 14);
     QCOMPARE(copy.Caption(), QStringLiteral("Con&vertir"));
@@ -830,6 +837,61 @@ void tst_ButtonProperties::bagRoundTrip()
     QCOMPARE(copy.HandPointer(), hand);
     QVERIFY(copy.CheckBoxBehaviour());
     QVERIFY(copy.Value());
+}
+
+void tst_ButtonProperties::bagWrongValuesTakeDefaults_data()
+{
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("reported");
+
+    QTest::newRow("type as text") << "BTYPE=s:tres" << "ButtonType" << QVariant(2) << "BTYPE";
+    QTest::newRow("type unreadable") << "BTYPE=i:tres" << "ButtonType" << QVariant(2) << "BTYPE";
+    QTest::newRow("caption as number") << "TX=i:5" << "Caption" << QVariant(QString()) << "TX";
+    QTest::newRow("enabled as text") << "ENAB=s:no" << "Enabled" << QVariant(true) << "ENAB";
+    QTest::newRow("focus rectangle as number") << "FOCUSR=i:0" << "ShowFocusRect" << QVariant(true)
+                                              << "FOCUSR";
+    QTest::newRow("scheme as text") << "COLTYPE=s:2" << "ColorScheme" << QVariant(1) << "COLTYPE";
+    QTest::newRow("face colour as text") << "BCOL=s:rojo" << "BackColor" << QVariant(SystemFace())
+                                         << "BCOL";
+    QTest::newRow("hover colour follows the face's default")
+        << "BCOL=s:rojo" << "BackOver" << QVariant(SystemFace()) << "BCOL";
+    QTest::newRow("mask colour unreadable") << "MCOL=i:gris" << "MaskColor" << QVariant(ColorRef(0xC0C0C0))
+                                            << "MCOL";
+    QTest::newRow("picture unreadable") << "PICN=p:bm90IGEgcG5n" << "PictureNormal" << QVariant(QImage())
+                                        << "PICN";
+    QTest::newRow("effect as boolean") << "FX=b:1" << "SpecialEffect" << QVariant(0) << "FX";
+    QTest::newRow("only the first bad key is told")
+        << "BTYPE=s:x\nENAB=s:no" << "Enabled" << QVariant(true) << "BTYPE";
+}
+
+// A wrongly typed or unreadable value takes its key's own default (never 0
+// or black), the other keys are still read, and the first bad key is named
+// once on standard error.
+void tst_ButtonProperties::bagWrongValuesTakeDefaults()
+{
+    QFETCH(QString, lines);
+    QFETCH(QString, property);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, reported);
+
+    QWidget window;
+    Button button(QStringLiteral("Command1"), &window);
+    const PropertyBag bag = PropertyBag::FromText(
+        QStringLiteral("PICPOS=i:3\n") + lines + QStringLiteral("\nCHECK=b:1\n"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Command1: .*\"%1\"").arg(reported)));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    button.ReadProperties(bag);
+
+    const QVariant actual = button.property(qPrintable(property));
+    if (expected.metaType().id() == QMetaType::QImage)
+        QVERIFY(actual.value<QImage>().isNull());
+    else
+        QCOMPARE(actual, expected);
+    QCOMPARE(button.PicturePosition(), 3);
+    QVERIFY(button.CheckBoxBehaviour());
 }
 
 void tst_ButtonProperties::bagWithOnlyButtonType()
@@ -949,10 +1011,9 @@ void tst_ButtonProperties::bagTextDescribesButton()
         "COLTYPE=i:2\n"
         "BCOL=i:13160660\n"
         "HAND=b:1\n"));
-    QVERIFY(bag);
     Form form(QStringLiteral("Command1"), false);
     Button &button = *form.button;
-    button.ReadProperties(*bag);
+    button.ReadProperties(bag);
     form.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form.window));
 
