@@ -7,6 +7,9 @@
 //                  OUT.png
 //       one button at device pixel ratio 1
 //
+// Either form takes --font FAMILY and --font-size PT, so that a face can be
+// looked at in any font (the application's font otherwise).
+//
 // LOOK is up, hovered, down, disabled, focused or default.
 
 #include "button.h"
@@ -34,6 +37,7 @@ struct Options
     int effect = 0;
     bool picture = false;
     int picturePosition = 0;
+    QFont font = QApplication::font();
 };
 
 // A 16 by 16 test bitmap: a dark ring with a red centre on the mask colour,
@@ -88,6 +92,7 @@ public:
         Button &b = *m_button;
         b.DisableRefresh();
         b.SetEnabled(o.look != "disabled");
+        b.SetFont(o.font);
         b.SetCaption(o.caption);
         b.SetColorScheme(o.scheme);
         b.SetBackColor(o.back);
@@ -189,6 +194,8 @@ int main(int argc, char *argv[])
         {"effect", "Special effect 0 to 3.", "N"},
         {"picture", "Draw a 16 by 16 test picture."},
         {"picpos", "Picture position 0 to 4.", "N"},
+        {"font", "Caption font family.", "FAMILY"},
+        {"font-size", "Caption font size in points.", "PT"},
     });
     parser.addPositionalArgument("OUT.png", "Where to write the image.");
     parser.process(app);
@@ -211,6 +218,17 @@ int main(int argc, char *argv[])
     if (parser.isSet("back") && !ParseColor(parser.value("back"), &o.back)) {
         err << "button-gallery: --back wants a colour such as 0xC8D0D4\n";
         return 2;
+    }
+    if (parser.isSet("font"))
+        o.font.setFamily(parser.value("font"));
+    if (parser.isSet("font-size")) {
+        bool ok = false;
+        const double points = parser.value("font-size").toDouble(&ok);
+        if (!ok || points <= 0 || points > 200) {
+            err << "button-gallery: --font-size wants a size in points, such as 11\n";
+            return 2;
+        }
+        o.font.setPointSizeF(points);
     }
     if (parser.isSet("size")) {
         const QStringList parts = parser.value("size").split('x');
