@@ -13,6 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace velmora;
+
+
 namespace {
 
 constexpr QSize ButtonSize(89, 25);
@@ -51,8 +54,8 @@ void BM_PaintFaceForced(benchmark::State &state)
 {
     ShownButton shown(int(state.range(0)));
     for (auto _ : state) {
-        shown.button->PaintFace(FaceState::Up, true);
-        benchmark::DoNotOptimize(shown.button->Surface().constBits());
+        shown.button->Model().PaintFace(FaceState::Up, true);
+        benchmark::DoNotOptimize(shown.button->Model().Surface().constBits());
     }
     // The widget's pending update requests are dropped with it.
 }
@@ -92,7 +95,7 @@ void BM_PaintFaceNewCaption(benchmark::State &state)
     qsizetype i = 0;
     for (auto _ : state) {
         shown.button->SetCaption(captions.at(i++ % captions.size()));
-        benchmark::DoNotOptimize(shown.button->Surface().constBits());
+        benchmark::DoNotOptimize(shown.button->Model().Surface().constBits());
     }
 }
 BENCHMARK(BM_PaintFaceNewCaption)->Arg(2)->Arg(3)->Arg(14);
@@ -101,7 +104,7 @@ void BM_PaintFaceSkipped(benchmark::State &state)
 {
     ShownButton shown(3);
     for (auto _ : state)
-        shown.button->PaintFace(FaceState::Up, false);
+        shown.button->Model().PaintFace(FaceState::Up, false);
 }
 BENCHMARK(BM_PaintFaceSkipped);
 

@@ -44,7 +44,7 @@ QString WordsForm(const char *caption)
 void FormButton::click()
 {
     if (isEnabled())
-        AccessKeyArrived();
+        Model().AccessKeyArrived();
 }
 
 QString StoredButtonForm(const QString &name)
@@ -64,7 +64,7 @@ FormButton *CreateFormButton(QWidget *parent, const QString &name, const QRect &
     // A value that cannot be read leaves its key at its default, and the
     // reading names the first such key; only lines without a key are told here.
     QString error;
-    const PropertyBag bag = PropertyBag::FromText(StoredButtonForm(name), &error);
+    const velmora::PropertyBag bag = velmora::PropertyBag::FromText(StoredButtonForm(name), &error);
     if (!error.isEmpty())
         qWarning("The stored form of %s: %s", qPrintable(name), qPrintable(error));
     button->ReadProperties(bag);

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+namespace velmora {
+
 QRect MakeRect(int left, int top, int right, int bottom)
 {
     return QRect(left, top, right - left, bottom - top);
 }
 
-QRegion BuildShape(int buttonType, int width, int height)
+QRegion ShapeFor(int buttonType, int width, int height)
 {
     const int w = width;
     const int h = height;
@@ -69,7 +71,7 @@ QChar AccessKeyOf(const QString &caption)
     return caption.at(amp + 1).toLower();
 }
 
-QSize MeasurePicture(const QImage &picture)
+QSize PictureSizeOf(const QImage &picture)
 {
     if (picture.isNull())
         return {0, 0};
@@ -82,7 +84,7 @@ QSize MeasureCaptionText(const QFont &font, const QString &caption, int width)
     return WrapCaption(caption, font, width).Size();
 }
 
-CaptionLayout LayoutCaption(const LayoutInputs &in, const CaptionLayout &previous,
+CaptionLayout CaptionLayoutFor(const LayoutInputs &in, const CaptionLayout &previous,
                             const CaptionMeasure &measure)
 {
     const int w = in.FaceWidth;
@@ -118,16 +120,20 @@ CaptionLayout LayoutCaption(const LayoutInputs &in, const CaptionLayout &previou
     default: break;
     }
     out.PressedCaptionRect = out.CaptionRect.translated(1, 1);
-    out.PicturePos = PlacePicture(in, out.CaptionRect, previous.PicturePos);
+    out.PicturePos = PicturePlaceFor(in, out.CaptionRect, previous.PicturePos);
     return out;
 }
 
-static bool IsBlank(const QString &text)
+namespace {
+
+bool IsBlank(const QString &text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
 }
 
-QPoint PlacePicture(const LayoutInputs &in, const QRect &captionRect, QPoint previous)
+} // namespace
+
+QPoint PicturePlaceFor(const LayoutInputs &in, const QRect &captionRect, QPoint previous)
 {
     if (!in.HasPicture)
         return previous;
@@ -145,3 +151,5 @@ QPoint PlacePicture(const LayoutInputs &in, const QRect &captionRect, QPoint pre
     default: return previous;
     }
 }
+
+} // namespace velmora

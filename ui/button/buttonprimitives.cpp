@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace velmora {
+
 namespace {
 
 inline QRgb *Row(QImage &surface, int y)
@@ -234,3 +236,5 @@ void DrawFocusMark(QImage &surface, const QRect &rect)
             combine(right, y);
     }
 }
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QRect>
 
+namespace velmora {
+
 // Drawing primitives of the button face. They write whole pixels of a 32-bit
 // surface (RGB32, ARGB32 or ARGB32_Premultiplied), never blend and never
 // anti-alias, so every pixel of a face is predictable. Anything that falls
@@ -48,3 +50,5 @@ void ShadeRows(QImage &surface, ColorRef base, int k, bool proportional, bool do
 /// caption's gaps combine with zero, and a light one would otherwise fill
 /// them in).
 void DrawFocusMark(QImage &surface, const QRect &rect);
+
+} // namespace velmora

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace velmora {
+
 qsizetype PropertyBag::IndexOf(const QString &key) const
 {
     for (qsizetype i = 0; i < m_entries.size(); ++i)
@@ -151,3 +153,5 @@ PropertyBag PropertyBag::FromText(const QString &text, QString *error)
     }
     return bag;
 }
+
+} // namespace velmora

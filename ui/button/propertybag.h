@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+namespace velmora {
 
 /// A keyed bag of saved values. Keys match without regard to case and keep
 /// the order in which they were first written. Values are integers, booleans,
@@ -38,3 +39,5 @@ private:
 
     QList<QPair<QString, QVariant>> m_entries;
 };
+
+} // namespace velmora

@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 
+namespace velmora {
+
 QString ShownCaption(const QString &caption, QList<int> *marked)
 {
     QString shown;
@@ -116,3 +118,5 @@ WrappedCaption WrapCaption(const QString &caption, const QFont &font, int wrapWi
     entry = {caption, font, wrapWidth, WrappedCaption(caption, font, wrapWidth), true};
     return entry.wrapped;
 }
+
+} // namespace velmora

@@ -11,6 +11,8 @@
 class QPainter;
 class QTextLayout;
 
+namespace velmora {
+
 /// A caption broken into lines for one wrap width. The same object serves
 /// measuring and drawing, so every line that was measured is drawn: lines
 /// break between words where a line would grow wider than the wrap width and
@@ -48,3 +50,5 @@ QString ShownCaption(const QString &caption, QList<int> *marked = nullptr);
 /// A WrappedCaption, kept for the captions used most recently: a button lays
 /// its caption out once and then draws it many times.
 WrappedCaption WrapCaption(const QString &caption, const QFont &font, int wrapWidth);
+
+} // namespace velmora

@@ -1,10 +1,14 @@
 #include "buttongeometry.h"
-#include "buttonpainter.h"
+#include "captionpainter.h"
+#include "facepainter.h"
+#include "picturepainter.h"
 #include "wrappedcaption.h"
 
 #include <QFontDatabase>
 #include <QPainter>
 #include <QtTest>
+
+using namespace velmora;
 
 namespace {
 
@@ -27,7 +31,7 @@ DerivedColors Colours(int type, int scheme, bool soft)
     in.BackColor = 0xC8D0D4;
     in.ForeColor = 0x101010;
     in.ForeOver = 0x800000;
-    return DeriveColors(in);
+    return DeriveColorsFrom(in);
 }
 
 FaceSnapshot Caption(int type, int scheme = 2, bool soft = false)
@@ -342,7 +346,7 @@ void TestButtonCaptions::wrappedCaptionsAreWhole()
             in.FaceWidth = width + 3; // the caption is measured from x 1 to W - 2
             in.FaceHeight = 40;
             in.Caption = caption;
-            const CaptionLayout layout = LayoutCaption(in, CaptionLayout{}, [&font](const QString &c, int w) {
+            const CaptionLayout layout = CaptionLayoutFor(in, CaptionLayout{}, [&font](const QString &c, int w) {
                 return MeasureCaptionText(font, c, w);
             });
             QCOMPARE(layout.WrapWidth, width);
@@ -364,3 +368,4 @@ void TestButtonCaptions::wrappedCaptionsAreWhole()
 
 QTEST_MAIN(TestButtonCaptions)
 #include "tst_buttoncaptions.moc"
+

@@ -1,6 +1,10 @@
-#include "buttonpainter.h"
+#include "captionpainter.h"
+#include "facepainter.h"
+#include "picturepainter.h"
 
 #include <QtTest>
+
+using namespace velmora;
 
 namespace {
 
@@ -32,7 +36,7 @@ DerivedColors ColorsFor(int type, int scheme = 2)
     in.BackColor = 0xC8D0D4; // (212, 208, 200)
     in.ForeColor = 0x000000;
     in.ForeOver = 0x800000;
-    return DeriveColors(in);
+    return DeriveColorsFrom(in);
 }
 
 FaceSnapshot Face(int type, Look look, int scheme = 2)
@@ -526,3 +530,4 @@ void TestButtonFaces::smallSurfaces()
 
 QTEST_MAIN(TestButtonFaces)
 #include "tst_buttonfaces.moc"
+

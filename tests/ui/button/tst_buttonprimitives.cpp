@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+using namespace velmora;
+
 namespace {
 
 constexpr ColorRef Back = 0x102030;
@@ -369,3 +371,4 @@ void TestButtonPrimitives::primitivesOnEmptySurface()
 
 QTEST_APPLESS_MAIN(TestButtonPrimitives)
 #include "tst_buttonprimitives.moc"
+

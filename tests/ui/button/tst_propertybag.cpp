@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QTest>
 
+using namespace velmora;
+
 namespace {
 
 QImage SamplePicture()
@@ -199,3 +201,4 @@ void tst_PropertyBag::readsAroundUnreadableLines()
 
 QTEST_MAIN(tst_PropertyBag)
 #include "tst_propertybag.moc"
+

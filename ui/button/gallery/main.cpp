@@ -13,13 +13,15 @@
 // LOOK is up, hovered, down, disabled, focused or default.
 
 #include "button.h"
-#include "buttonhost.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
+
+using namespace velmora;
+
 
 namespace {
 
@@ -75,21 +77,24 @@ protected:
 };
 
 // Paints one button through the real widget and returns its face, with the
-// pixels outside its window shape in the sheet's colour.
+// pixels outside its window shape in the sheet's colour. The looks come from
+// the model's own input: a move of the pointer over it, the focus, a press.
 class Studio
 {
 public:
     Studio()
     {
         m_window.resize(400, 300);
-        m_button = new Button(QStringLiteral("Button1"), &m_window);
         m_window.show();
         QCoreApplication::processEvents();
     }
 
     QImage Render(const Options &o)
     {
-        Button &b = *m_button;
+        // A fresh button for every face, so no look lingers from the last one.
+        Button button(QStringLiteral("Button1"), &m_window);
+        button.setFocusPolicy(Qt::NoFocus);
+        Button &b = button;
         b.DisableRefresh();
         b.SetEnabled(o.look != "disabled");
         b.SetFont(o.font);
@@ -105,19 +110,19 @@ public:
         b.SetPicturePosition(o.picturePosition);
         b.SetButtonType(o.type);
         b.setGeometry(QRect(QPoint(20, 20), o.size));
-        if (o.type == 11) {
-            // The see-through face captures the window when it is shown.
-            b.hide();
-            b.show();
-        }
-        b.SetIsMouseOver(o.look == "hovered");
-        b.SetHasFocus(o.look == "focused" || o.look == "default");
-        static_cast<WidgetButtonHost &>(b.Host()).SetDefaultButton(o.look == "default");
+        // Shown, the see-through face captures the window under it.
+        b.show();
+        b.SetDefaultButton(o.look == "default");
         b.Refresh();
-        b.PaintFace(o.look == "down" ? FaceState::Down : FaceState::Up, true);
+        ButtonModel &model = b.Model();
+        if (o.look == "hovered")
+            model.MouseMove(0, 0, 1.0f, 1.0f, true);
+        if (o.look == "focused" || o.look == "default")
+            model.GotFocus();
+        model.PaintFace(o.look == "down" ? FaceState::Down : FaceState::Up, true);
 
-        QImage face = b.Surface().copy();
-        const QRegion shape = b.ShapeRegion();
+        QImage face = b.Model().Surface().copy();
+        const QRegion shape = b.Model().ShapeRegion();
         if (!shape.isEmpty())
             for (int y = 0; y < face.height(); ++y)
                 for (int x = 0; x < face.width(); ++x)
@@ -130,7 +135,6 @@ public:
 
 private:
     StripedWindow m_window;
-    Button *m_button = nullptr;
 };
 
 QImage Sheet(Studio &studio, Options o)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <Qt>
 
+namespace velmora {
+
 /// The host's key codes the button reacts to.
 namespace HostKey {
 inline constexpr qint16 Space = 32;
@@ -77,3 +79,5 @@ inline constexpr int OverTimerRestingInterval = 30;
 
 /// The hover timer's next interval.
 int OverTimerIntervalFor(bool underMouseAsQtSees);
+
+} // namespace velmora

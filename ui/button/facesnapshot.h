@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace velmora {
+
 /// A picture of the button: a bitmap is copied pixel for pixel, an icon is
 /// drawn over the mask colour so its own transparent parts take that colour.
 struct ButtonPicture
@@ -97,48 +99,4 @@ enum CaptionModes : int {
 /// Picture modes of PaintPicture.
 enum PictureModes : int { PictureUp = 0, PictureDown = 1, PictureDisabled = 2 };
 
-/// Fills the face, draws the face of the button type in the up, down or
-/// disabled look with its caption and focus marking, then the picture. The
-/// surface must be a 32-bit image; it is drawn at whatever size it has.
-FacePaintOutcome DrawFace(QImage &surface, const FaceSnapshot &face);
-
-/// Draws the caption in mode 0 to 7 with its relief; the caller records mode
-/// as the new CaptionMode.
-void PaintCaption(QImage &surface, const FaceSnapshot &face, int mode);
-
-/// The SpecialEffect copies of the caption around rect.
-void PaintCaptionRelief(QImage &surface, const FaceSnapshot &face, const QRect &rect);
-
-/// The picture of the look (0 up, 1 down, 2 disabled); at PicturePosition 4
-/// also the caption again, in face.CaptionMode, over the picture.
-void PaintPicture(QImage &surface, const FaceSnapshot &face, int mode);
-
-/// The SpecialEffect silhouettes of picture around its box moved by offset.
-void PaintPictureRelief(QImage &surface, const FaceSnapshot &face, int offset,
-                        const ButtonPicture &picture);
-
-/// How one copy of a picture is laid onto the surface.
-struct CompositeOptions
-{
-    ColorRef mask = 0xC0C0C0;
-    bool useMaskColor = true;
-    std::optional<ColorRef> tint;
-    bool darkOnly = false;
-    bool greyscale = false;
-    bool blend = false;
-};
-
-/// Lays the w by h top-left block of picture onto the surface at (x, y):
-/// mask-coloured pixels leave the surface alone; the rest are copied, made
-/// grey, blended two-thirds over the surface, or replaced by the tint.
-void CompositePicture(QImage &surface, int x, int y, int w, int h, const ButtonPicture &picture,
-                      const CompositeOptions &options);
-
-/// The grey of a picture pixel in greyscale copies.
-int GreyOf(QRgb pixel);
-
-/// The whole caption in one colour inside rect: word-wrapped at wrapWidth
-/// (rect's width when negative), centred line by line from the top, clipped to
-/// rect, "&" marking the access key.
-void DrawCaptionText(QImage &surface, const QString &caption, const QFont &font, const QRect &rect,
-                     ColorRef colour, int wrapWidth = -1);
+} // namespace velmora

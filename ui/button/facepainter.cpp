@@ -1,8 +1,13 @@
-#include "buttonpainter.h"
+#include "facepainter.h"
+
+#include "captionpainter.h"
+#include "picturepainter.h"
 
 #include "buttonprimitives.h"
 
 #include <algorithm>
+
+namespace velmora {
 
 namespace {
 
@@ -475,3 +480,5 @@ FacePaintOutcome DrawFace(QImage &surface, const FaceSnapshot &face)
         return {face.CaptionMode, face.colors.TintColor};
     return FaceDrawing(surface, face).Run();
 }
+
+} // namespace velmora
