@@ -1,8 +1,10 @@
 #include "button.h"
 
+#include "buttonaccessible.h"
 #include "hostinput.h"
 #include "propertybag.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -71,6 +73,7 @@ Button::~Button() = default;
 
 void Button::InitWidget()
 {
+    InstallButtonAccessibility();
     // Moves without a button held are what show the hover look.
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -198,6 +201,19 @@ void Button::StopOverTimer()
 
 void Button::MarkChanged(const char *name)
 {
+    const QLatin1String property(name);
+    if (QAccessible::isActive()) {
+        if (property == QLatin1String("Caption")) {
+            QAccessibleEvent event(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        } else if (property == QLatin1String("Value") || property == QLatin1String("Enabled")) {
+            QAccessible::State changed;
+            changed.checked = property == QLatin1String("Value");
+            changed.disabled = property == QLatin1String("Enabled");
+            QAccessibleStateChangeEvent event(this, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
     emit PropertyChanged(QString::fromLatin1(name));
 }
 
