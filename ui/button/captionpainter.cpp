@@ -42,6 +42,8 @@ const QImage &CoverageOf(const QString &caption, const QFont &font, int wrapWidt
 
     CaptionCoverage &entry = cache[next];
     next = (next + 1) % cacheSize;
+    // The layer is the visible part of the rectangle, so its bounds do the
+    // clipping.
     QImage layer(visible.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {

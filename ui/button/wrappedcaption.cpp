@@ -86,14 +86,11 @@ void WrappedCaption::Draw(QPainter &painter, const QRect &rect) const
 {
     if (!m_layout || rect.isEmpty())
         return;
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
     for (int i = 0; i < m_layout->lineCount(); ++i) {
         const QTextLine line = m_layout->lineAt(i);
         const qreal x = rect.left() + (rect.width() - line.naturalTextWidth()) / 2;
         line.draw(&painter, QPointF(x, rect.top()));
     }
-    painter.restore();
 }
 
 WrappedCaption WrapCaption(const QString &caption, const QFont &font, int wrapWidth)

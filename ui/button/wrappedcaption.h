@@ -35,7 +35,8 @@ public:
     QList<QRectF> LineBoxes() const;
 
     /// Draws the lines from rect's top, each centred horizontally in rect,
-    /// with the painter's pen; nothing outside rect is drawn.
+    /// with the painter's pen. Glyphs that reach past rect are drawn too: the
+    /// caller clips (the caption painter draws into a layer of rect's size).
     void Draw(QPainter &painter, const QRect &rect) const;
 
 private:
