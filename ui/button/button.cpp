@@ -118,6 +118,11 @@ ColorRef Button::ParentText() const
     return FromQColor(palette.color(parent ? parent->foregroundRole() : QPalette::WindowText));
 }
 
+qreal Button::DevicePixelRatio() const
+{
+    return devicePixelRatioF();
+}
+
 void Button::CaptureParent(QImage &image)
 {
     // The parent is rendered with this button in it; paintEvent draws nothing
@@ -327,7 +332,7 @@ void Button::paintEvent(QPaintEvent *)
     if (m_model.CapturingBackground())
         return;
     QPainter painter(this);
-    painter.drawImage(0, 0, m_model.Surface());
+    painter.drawImage(0, 0, m_model.ScreenSurface());
 }
 
 void Button::resizeEvent(QResizeEvent *)

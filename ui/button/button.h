@@ -208,6 +208,7 @@ private:
     QFont ContainerFont() const override;
     ColorRef ParentBackground() const override;
     ColorRef ParentText() const override;
+    qreal DevicePixelRatio() const override;
     void CaptureParent(QImage &image) override;
     void SurfaceChanged() override;
     void ShowSurfaceNow() override;

@@ -36,6 +36,8 @@ public:
     /// True when the window under the pointer's current screen position is
     /// the control's own.
     virtual bool IsCursorOverControl() const = 0;
+    /// Device pixels per logical pixel of the screen the control shows on.
+    virtual qreal DevicePixelRatio() const = 0;
     /// Copies the parent's pixels under the control into image, from its
     /// top-left corner.
     virtual void CaptureParent(QImage &image) = 0;

@@ -1,6 +1,7 @@
 #include "buttonmodel.h"
 
 #include "buttonhost.h"
+#include "captionpainter.h"
 #include "facepainter.h"
 #include "hostinput.h"
 #include "propertybag.h"
@@ -629,6 +630,18 @@ void ButtonModel::PaintFace(FaceState state, bool force)
     if (m_buttonType == 14 && m_enabled && state == FaceState::Up && face.isDefault)
         face.boldCaption = BorrowBoldLayout();
     const FacePaintOutcome outcome = DrawFace(m_surface, face);
+    const qreal dpr = m_host.DevicePixelRatio();
+    if (dpr != 1.0) {
+        // The same face once more without its caption, whose drawings are
+        // then made again at the screen's resolution.
+        std::vector<CaptionDraw> captionDraws;
+        face.captionDraws = &captionDraws;
+        QImage base(m_surface.size(), QImage::Format_RGB32);
+        DrawFace(base, face);
+        m_deviceSurface = DeviceFace(base, captionDraws, dpr);
+    } else {
+        m_deviceSurface = QImage();
+    }
     m_captionMode = outcome.CaptionMode;
     m_colors.TintColor = outcome.TintColor;
 

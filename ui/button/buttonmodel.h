@@ -181,8 +181,12 @@ public:
     int CaptionMode() const { return m_captionMode; }
     /// The access key "&" marks in Caption, lower case; null for none.
     QChar AccessKey() const { return m_accessKey; }
-    /// The retained face.
+    /// The retained face, one pixel per logical pixel.
     const QImage &Surface() const { return m_surface; }
+    /// The face as the screen shows it: at a device pixel ratio other than 1,
+    /// the face's pixels enlarged with the caption drawn at the device's
+    /// resolution (its devicePixelRatio() says which); Surface() otherwise.
+    const QImage &ScreenSurface() const { return m_deviceSurface.isNull() ? m_surface : m_deviceSurface; }
     /// Faces drawn so far (paints that were not skipped).
     int PaintCount() const { return m_paintCount; }
     /// The button mask of the last press, as the MouseDown handlers left it.
@@ -259,6 +263,7 @@ private:
     bool m_hasFocus = false;
     QChar m_accessKey;
     QImage m_surface;
+    QImage m_deviceSurface;
     int m_paintCount = 0;
     int m_captionMode = 0;
     quint8 m_lastMouseButton = 0;

@@ -266,7 +266,7 @@ private:
             StrokeLine(s, W() - 1, 1, W() - 1, H(), c.HighlightColor);
             StrokeLine(s, 1, H() - 1, W() - 1, H() - 1, c.HighlightColor);
             // Drawn in place and without relief; CaptionMode stays as it was.
-            DrawCaptionText(s, f.Caption, f.font, f.CaptionRect, c.TextOverColor, f.CaptionWrapWidth);
+            DrawFaceCaption(s, f, f.CaptionRect, c.TextOverColor);
             Type5CaptionFrame();
             break;
         case Look::Disabled:

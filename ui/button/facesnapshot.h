@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace velmora {
 
@@ -17,6 +18,17 @@ struct ButtonPicture
 {
     QImage image;
     bool icon = false;
+};
+
+/// One drawing of the caption text, kept to be drawn again at the screen's
+/// resolution.
+struct CaptionDraw
+{
+    QString caption;
+    QFont font;
+    QRect rect;
+    ColorRef colour = 0;
+    int wrapWidth = -1;
 };
 
 /// The caption of a type-14 default button as the bold font lays it out.
@@ -73,6 +85,10 @@ struct FaceSnapshot
 
     /// Mode of the last caption drawing, from an earlier paint.
     int CaptionMode = 0;
+
+    /// When set, the caption is not drawn on the surface but its drawings are
+    /// appended here, in order, for a surface of a finer resolution.
+    std::vector<CaptionDraw> *captionDraws = nullptr;
 };
 
 /// What a paint leaves behind in the button's state.

@@ -8,7 +8,8 @@
 //       one button at device pixel ratio 1
 //
 // Either form takes --font FAMILY and --font-size PT, so that a face can be
-// looked at in any font (the application's font otherwise).
+// looked at in any font (the application's font otherwise), and --scale F to
+// draw the faces as a screen of F device pixels per logical pixel shows them.
 //
 // LOOK is up, hovered, down, disabled, focused or default.
 
@@ -121,12 +122,13 @@ public:
             model.GotFocus();
         model.PaintFace(o.look == "down" ? FaceState::Down : FaceState::Up, true);
 
-        QImage face = b.Model().Surface().copy();
+        QImage face = b.Model().ScreenSurface().copy();
+        const qreal scale = face.devicePixelRatio();
         const QRegion shape = b.Model().ShapeRegion();
         if (!shape.isEmpty())
             for (int y = 0; y < face.height(); ++y)
                 for (int x = 0; x < face.width(); ++x)
-                    if (!shape.contains(QPoint(x, y)))
+                    if (!shape.contains(QPoint(int(x / scale), int(y / scale))))
                         face.setPixel(x, y, SheetColor);
         return face;
     }
@@ -144,7 +146,11 @@ QImage Sheet(Studio &studio, Options o)
     constexpr int labelW = 60;
     constexpr int headerH = 22;
     const int blockH = headerH + 14 * cellH + 10;
-    QImage sheet(labelW + int(Looks.size()) * cellW, 4 * blockH, QImage::Format_RGB32);
+    // The sheet has the screen's resolution, so the faces keep theirs.
+    const qreal scale = qApp->devicePixelRatio();
+    const QSize size(labelW + int(Looks.size()) * cellW, 4 * blockH);
+    QImage sheet((QSizeF(size) * scale).toSize(), QImage::Format_RGB32);
+    sheet.setDevicePixelRatio(scale);
     sheet.fill(Studio::SheetColor);
     QPainter painter(&sheet);
     painter.setPen(Qt::black);
@@ -181,8 +187,17 @@ bool ParseColor(const QString &text, ColorRef *out)
 
 } // namespace
 
+// The scale has to be in place before the application starts.
+void ApplyScaleOption(int argc, char *argv[])
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--scale") == 0)
+            qputenv("QT_SCALE_FACTOR", argv[i + 1]);
+}
+
 int main(int argc, char *argv[])
 {
+    ApplyScaleOption(argc, argv);
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription("Draws button faces into a PNG for review.");
@@ -200,6 +215,7 @@ int main(int argc, char *argv[])
         {"picpos", "Picture position 0 to 4.", "N"},
         {"font", "Caption font family.", "FAMILY"},
         {"font-size", "Caption font size in points.", "PT"},
+        {"scale", "Device pixels per logical pixel, such as 1.25 or 2.", "F"},
     });
     parser.addPositionalArgument("OUT.png", "Where to write the image.");
     parser.process(app);
@@ -222,6 +238,14 @@ int main(int argc, char *argv[])
     if (parser.isSet("back") && !ParseColor(parser.value("back"), &o.back)) {
         err << "button-gallery: --back wants a colour such as 0xC8D0D4\n";
         return 2;
+    }
+    if (parser.isSet("scale")) {
+        bool ok = false;
+        const double scale = parser.value("scale").toDouble(&ok);
+        if (!ok || scale < 0.5 || scale > 8) {
+            err << "button-gallery: --scale wants a factor such as 1.25 or 2\n";
+            return 2;
+        }
     }
     if (parser.isSet("font"))
         o.font.setFamily(parser.value("font"));
