@@ -27,6 +27,9 @@
 #include <map>
 #include <string>
 
+using namespace velmora;
+
+
 namespace {
 
 constexpr int RestMilliseconds = 5000;
@@ -99,7 +102,7 @@ void Rest(benchmark::State &state, bool overButton)
     }
     const double percent = 100.0 * cpu / wall;
     state.counters["cpu_percent_of_core"] = percent;
-    state.counters["still_hovered"] = w.button->IsMouseOver() ? 1 : 0;
+    state.counters["still_hovered"] = w.button->Model().IsMouseOver() ? 1 : 0;
     CpuPercent()[overButton ? "over" : "elsewhere"] = percent;
 }
 
@@ -144,14 +147,14 @@ void BM_MovesOverUnchangedFace(benchmark::State &state)
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w.button, &press);
     }
-    const int paints = w.button->PaintCount();
+    const int paints = w.button->Model().PaintCount();
     int x = 0;
     for (auto _ : state) {
         SendMove(w.button, QPoint(10 + x, 12), held);
         x = (x + 1) % 60;
     }
     state.counters["paints_per_move"] =
-        benchmark::Counter(w.button->PaintCount() - paints, benchmark::Counter::kAvgIterations);
+        benchmark::Counter(w.button->Model().PaintCount() - paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MovesOverUnchangedFace)->Arg(0)->Arg(1);
 
@@ -164,14 +167,14 @@ void BM_MovesChangingFace(benchmark::State &state)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 10), w.button->mapToGlobal(QPointF(20, 10)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w.button, &press);
-    const int paints = w.button->PaintCount();
+    const int paints = w.button->Model().PaintCount();
     bool inside = false;
     for (auto _ : state) {
         SendMove(w.button, inside ? QPoint(20, 10) : QPoint(200, 10), Qt::LeftButton);
         inside = !inside;
     }
     state.counters["paints_per_move"] =
-        benchmark::Counter(w.button->PaintCount() - paints, benchmark::Counter::kAvgIterations);
+        benchmark::Counter(w.button->Model().PaintCount() - paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MovesChangingFace);
 

@@ -44,7 +44,7 @@ QString WordsForm(const char *caption)
 void FormButton::click()
 {
     if (isEnabled())
-        AccessKeyArrived();
+        Model().AccessKeyArrived();
 }
 
 QString StoredButtonForm(const QString &name)
@@ -61,11 +61,13 @@ QString StoredButtonForm(const QString &name)
 FormButton *CreateFormButton(QWidget *parent, const QString &name, const QRect &geometry)
 {
     auto *button = new FormButton(name, parent);
+    // A value that cannot be read leaves its key at its default, and the
+    // reading names the first such key; only lines without a key are told here.
     QString error;
-    if (const auto bag = PropertyBag::FromText(StoredButtonForm(name), &error))
-        button->ReadProperties(*bag);
-    else
-        qWarning("The stored form of %s cannot be read: %s", qPrintable(name), qPrintable(error));
+    const velmora::PropertyBag bag = velmora::PropertyBag::FromText(StoredButtonForm(name), &error);
+    if (!error.isEmpty())
+        qWarning("The stored form of %s: %s", qPrintable(name), qPrintable(error));
+    button->ReadProperties(bag);
     button->setGeometry(geometry);
     return button;
 }

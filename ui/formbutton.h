@@ -4,17 +4,17 @@
 
 /// The window's push buttons: the styled button control, read from the
 /// window's stored form of each.
-class FormButton : public Button
+class FormButton : public velmora::Button
 {
     Q_OBJECT
 public:
-    using Button::Button;
+    using velmora::Button::Button;
 
     /// Clicks the button without the pointer, as its access key does; nothing
     /// while it is disabled.
     void click();
 };
-inline constexpr auto FormButtonClick = &Button::Click;
+inline constexpr auto FormButtonClick = &velmora::Button::Click;
 
 /// The stored form (property-bag text) of the window's button named name:
 /// "Command1", "Command2", "Command3" or "folder"; empty for any other name.

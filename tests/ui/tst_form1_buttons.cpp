@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace velmora;
+
 class TestForm1Buttons : public QObject
 {
     Q_OBJECT
@@ -146,10 +148,12 @@ private slots:
         for (const char *name : {"Command1", "Command2", "Command3", "folder"}) {
             QString error;
             const auto bag = PropertyBag::FromText(StoredButtonForm(QLatin1String(name)), &error);
-            QVERIFY2(bag, qPrintable(error));
-            for (const QString &key : written.Keys())
-                QVERIFY2(bag->Contains(key), qPrintable(QLatin1String(name) + u' ' + key));
-            QCOMPARE(bag->Count(), written.Count());
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            for (const QString &key : written.Keys()) {
+                QVERIFY2(bag.Contains(key), qPrintable(QLatin1String(name) + u' ' + key));
+                QVERIFY2(bag.Read(key).isValid(), qPrintable(QLatin1String(name) + u' ' + key));
+            }
+            QCOMPARE(bag.Count(), written.Count());
         }
         QVERIFY(StoredButtonForm(QStringLiteral("Command4")).isEmpty());
     }
@@ -209,7 +213,7 @@ private slots:
         if (!starts) {
             QVERIFY(idle(form));
             if (input.contains(QLatin1String("click")) || input == QLatin1String("drag off"))
-                QCOMPARE(convert->PaintedState(), FaceState::Up);
+                QCOMPARE(convert->Model().PaintedState(), FaceState::Up);
             QVERIFY(child<QLabel>(form, "Label9")->text().startsWith(QLatin1String("Loaded ")));
             return;
         }
@@ -236,22 +240,23 @@ private slots:
         QVERIFY(prepare(form));
         auto *convert = child<FormButton>(form, "Command1");
         const QPoint onBottomLine(convert->width() / 2, convert->height() - 2);
-        const QImage normal = convert->Surface().copy();
+        const QImage normal = convert->Model().Surface().copy();
         QSignalSpy done(child<AVC>(form, "AVC1"), &AVC::Complete);
 
         QTest::mouseClick(convert, Qt::LeftButton, {}, convert->rect().center());
         QVERIFY(!convert->Enabled());
-        const QImage disabled = convert->Surface().copy();
+        const QImage disabled = convert->Model().Surface().copy();
         QVERIFY(disabled != normal);
         QVERIFY(disabled.pixelColor(onBottomLine) != normal.pixelColor(onBottomLine));
 
         QVERIFY(done.wait(Patience));
         QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Listo"));
         QVERIFY(convert->Enabled());
-        QCOMPARE(convert->PaintedState(), FaceState::Up);
-        QVERIFY(convert->Surface().pixelColor(onBottomLine) != disabled.pixelColor(onBottomLine));
+        QCOMPARE(convert->Model().PaintedState(), FaceState::Up);
+        QVERIFY(convert->Model().Surface().pixelColor(onBottomLine) != disabled.pixelColor(onBottomLine));
     }
 };
 
 QTEST_MAIN(TestForm1Buttons)
 #include "tst_form1_buttons.moc"
+

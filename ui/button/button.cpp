@@ -1,22 +1,29 @@
 #include "button.h"
 
+#include "buttonaccessible.h"
+#include "hostinput.h"
 #include "propertybag.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QShortcutEvent>
+#include <QTimer>
 
-#include <cmath>
 #include <optional>
+
+namespace velmora {
 
 namespace {
 
-constexpr ColorRef DefaultMaskColor = 0xC0C0C0;
-constexpr qint16 ArrowPointer = 1;
 constexpr qint16 CustomPointer = 99;
 
 /// Standard pointer shapes for the host's pointer numbers; nullopt means the
@@ -42,671 +49,433 @@ std::optional<Qt::CursorShape> PointerShape(int number)
     }
 }
 
-ColorRef ColorFromBag(const QVariant &value)
+QPoint GlobalPoint(const QMouseEvent *event)
 {
-    // Colours travel as 32-bit integers; a system colour may arrive signed.
-    return ColorRef(quint32(value.toLongLong()));
+    return event->globalPosition().toPoint();
 }
 
 } // namespace
 
 Button::Button(QWidget *parent)
     : QWidget(parent)
-    , m_host(std::make_unique<WidgetButtonHost>(this))
 {
-    InitInput();
-    InitProperties();
+    InitWidget();
 }
 
 Button::Button(const QString &name, QWidget *parent)
     : QWidget(parent)
-    , m_host(std::make_unique<WidgetButtonHost>(this))
 {
     setObjectName(name);
-    InitInput();
-    InitProperties();
+    InitWidget();
 }
 
-Button::~Button()
+Button::~Button() = default;
+
+void Button::InitWidget()
 {
-    m_redrawEnabled = false;
-    m_shapeRegion = QRegion();
-    m_backgroundImage = QImage();
+    InstallButtonAccessibility();
+    // Moves without a button held are what show the hover look.
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_overTimer = new QTimer(this);
+    m_overTimer->setInterval(OverTimerInterval);
+    m_overTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_overTimer, &QTimer::timeout, this, &Button::OverTimerTick);
+    m_model.InitProperties();
 }
 
-void Button::SetHost(std::unique_ptr<ButtonHost> host)
+void Button::SetDefaultButton(bool defaultButton)
 {
-    if (host)
-        m_host = std::move(host);
+    if (m_defaultButton == defaultButton)
+        return;
+    m_defaultButton = defaultButton;
+    m_model.AmbientChanged();
 }
 
-void Button::Mark(const char *name)
+// --- the host of the model --------------------------------------------------
+
+QString Button::InstanceName() const
 {
-    emit PropertyChanged(QString::fromLatin1(name));
+    return objectName();
 }
 
-// --- properties -------------------------------------------------------------
-
-void Button::SetBackColor(ColorRef value)
+QFont Button::ContainerFont() const
 {
-    m_backColor = value;
-    if (m_host->DesignMode())
-        m_backOver = value;
-    DeriveColors();
-    PaintFace(m_paintedState, true);
-    Mark("BackColor");
+    return parentWidget() ? parentWidget()->font() : QApplication::font();
 }
 
-void Button::SetBackOver(ColorRef value)
+ColorRef Button::ParentBackground() const
 {
-    m_backOver = value;
-    DeriveColors();
-    PaintFace(m_paintedState, true);
-    Mark("BackOver");
+    const QWidget *parent = parentWidget();
+    const QPalette palette = parent ? parent->palette() : QApplication::palette();
+    return FromQColor(palette.color(parent ? parent->backgroundRole() : QPalette::Window));
 }
 
-void Button::SetForeColor(ColorRef value)
+ColorRef Button::ParentText() const
 {
-    m_foreColor = value;
-    if (m_host->DesignMode())
-        m_foreOver = value;
-    DeriveColors();
-    PaintFace(m_paintedState, true);
-    Mark("ForeColor");
+    const QWidget *parent = parentWidget();
+    const QPalette palette = parent ? parent->palette() : QApplication::palette();
+    return FromQColor(palette.color(parent ? parent->foregroundRole() : QPalette::WindowText));
 }
 
-void Button::SetForeOver(ColorRef value)
+qreal Button::DevicePixelRatio() const
 {
-    m_foreOver = value;
-    DeriveColors();
-    PaintFace(m_paintedState, true);
-    Mark("ForeOver");
+    return devicePixelRatioF();
 }
 
-void Button::SetMaskColor(ColorRef value)
+void Button::CaptureParent(QImage &image)
 {
-    m_maskColor = value;
-    DeriveColors();
-    PaintFace(m_paintedState, true);
-    Mark("MaskColor");
-}
-
-void Button::SetButtonType(int value)
-{
-    m_buttonType = value;
-    if (value == 5 && m_host->DesignMode()) {
-        QFont bold = font();
-        bold.setBold(true);
-        setFont(bold);
-    } else if (value == 11 && m_redrawEnabled) {
-        CaptureBackground();
+    // The parent is rendered with this button in it; paintEvent draws nothing
+    // while the model captures, so the pixels under the button come through.
+    if (QWidget *parent = parentWidget()) {
+        const QRect source(pos(), image.size());
+        parent->render(&image, QPoint(0, 0), QRegion(source),
+                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
-    ApplySize();
-    Mark("ButtonType");
 }
 
-void Button::SetCaption(const QString &value)
+void Button::SurfaceChanged()
 {
-    m_caption = value;
-    UpdateAccessKey();
-    LayoutCaption();
-    PaintFace(FaceState::Up, true);
-    Mark("Caption");
+    update();
 }
 
-void Button::SetEnabled(bool value)
+void Button::ShowSurfaceNow()
 {
-    m_enabled = value;
-    PaintFace(FaceState::Up, true);
-    QWidget::setEnabled(value);
-    Mark("Enabled");
+    repaint();
 }
 
-// The facet setters come here too but do not mark: the saved form holds the
-// font as a whole, and PaintFace toggles FontBold within a paint.
-void Button::ApplySurfaceFont(const QFont &value)
+void Button::SetWindowEnabled(bool enabled)
 {
-    setFont(value);
-    LayoutCaption();
-    PaintFace(FaceState::Up, true);
+    QWidget::setEnabled(enabled);
 }
 
-void Button::SetFont(const QFont &value)
+void Button::SetWindowShape(const QRegion &shape)
 {
-    ApplySurfaceFont(value);
-    Mark("Font");
+    if (shape.isEmpty())
+        clearMask();
+    else
+        setMask(shape);
 }
 
-void Button::SetFontBold(bool value)
+void Button::SetSurfaceFont(const QFont &font)
 {
-    QFont f = font();
-    f.setBold(value);
-    ApplySurfaceFont(f);
+    setFont(font);
 }
 
-void Button::SetFontItalic(bool value)
+void Button::SetPointer(qint16 pointerNumber, const QImage &icon, bool hand)
 {
-    QFont f = font();
-    f.setItalic(value);
-    ApplySurfaceFont(f);
-}
-
-void Button::SetFontUnderline(bool value)
-{
-    QFont f = font();
-    f.setUnderline(value);
-    ApplySurfaceFont(f);
-}
-
-qint16 Button::FontSize() const
-{
-    // lrint rounds in the default mode: to nearest, ties to even (8.5 -> 8).
-    return qint16(std::lrint(font().pointSizeF()));
-}
-
-void Button::SetFontSize(qint16 value)
-{
-    QFont f = font();
-    if (value > 0)
-        f.setPointSize(value);
-    ApplySurfaceFont(f);
-}
-
-void Button::SetFontName(const QString &value)
-{
-    QFont f = font();
-    f.setFamily(value);
-    ApplySurfaceFont(f);
-}
-
-void Button::SetColorScheme(int value)
-{
-    m_colorScheme = value;
-    DeriveColors();
-    PaintFace(FaceState::Up, true);
-    Mark("ColorScheme");
-}
-
-void Button::SetShowFocusRect(bool value)
-{
-    m_showFocusRect = value;
-    PaintFace(m_paintedState, true);
-    Mark("ShowFocusRect");
-}
-
-void Button::ApplyPointer()
-{
-    if (m_mousePointer == CustomPointer) {
-        if (m_handPointer && m_mouseIcon.isNull())
+    if (pointerNumber == CustomPointer) {
+        if (hand && icon.isNull())
             setCursor(Qt::PointingHandCursor);
-        else if (!m_mouseIcon.isNull())
-            setCursor(QCursor(QPixmap::fromImage(m_mouseIcon)));
+        else if (!icon.isNull())
+            setCursor(QCursor(QPixmap::fromImage(icon)));
         else
             unsetCursor();
         return;
     }
-    if (const auto shape = PointerShape(m_mousePointer))
+    if (const auto shape = PointerShape(pointerNumber))
         setCursor(*shape);
     else
         unsetCursor();
 }
 
-void Button::SetMousePointer(qint16 value)
-{
-    m_mousePointer = value;
-    ApplyPointer();
-    Mark("MousePointer");
-}
-
-void Button::SetMouseIcon(const QImage &value)
-{
-    m_mouseIcon = value;
-    ApplyPointer();
-    Mark("MouseIcon");
-}
-
-void Button::SetHandPointer(bool value)
-{
-    m_handPointer = value;
-    // The hand is the toolkit's own pointer shape, so no image stands for it.
-    m_mouseIcon = QImage();
-    m_mousePointer = value ? CustomPointer : ArrowPointer;
-    ApplyPointer();
-    Mark("HandPointer");
-}
-
-quintptr Button::hwnd() const
-{
-    return quintptr(winId());
-}
-
-void Button::SetSoftBevel(bool value)
-{
-    m_softBevel = value;
-    DeriveColors();
-    PaintFace(m_paintedState, true);
-    Mark("SoftBevel");
-}
-
-void Button::SetPictureNormal(const QImage &value)
-{
-    m_pictureNormal = value;
-    MeasurePicture();
-    LayoutCaption();
-    PaintFace(m_paintedState, true);
-    Mark("PictureNormal");
-}
-
-void Button::SetPictureOver(const QImage &value)
-{
-    m_pictureOver = value;
-    if (m_isMouseOver)
-        PaintFace(m_paintedState, true);
-    Mark("PictureOver");
-}
-
-void Button::SetPicturePosition(int value)
-{
-    m_picturePosition = value;
-    Mark("PicturePosition");
-    LayoutCaption();
-    PaintFace(m_paintedState, true);
-}
-
-void Button::SetUseMaskColor(bool value)
-{
-    m_useMaskColor = value;
-    if (!m_pictureNormal.isNull())
-        PaintFace(m_paintedState, true);
-    Mark("UseMaskColor");
-}
-
-void Button::SetUseGreyscale(bool value)
-{
-    m_useGreyscale = value;
-    if (!m_pictureNormal.isNull())
-        PaintFace(m_paintedState, true);
-    Mark("UseGreyscale");
-}
-
-void Button::SetSpecialEffect(int value)
-{
-    m_specialEffect = value;
-    PaintFace(m_paintedState, true);
-    Mark("SpecialEffect");
-}
-
-void Button::SetCheckBoxBehaviour(bool value)
-{
-    m_checkBoxBehaviour = value;
-    PaintFace(m_paintedState, true);
-    Mark("CheckBoxBehaviour");
-}
-
-void Button::SetValue(bool value)
-{
-    m_value = value;
-    if (m_checkBoxBehaviour)
-        PaintFace(FaceState::Up, true);
-    Mark("Value");
-}
-
-// --- methods ----------------------------------------------------------------
-
-void Button::DisableRefresh()
-{
-    m_redrawEnabled = false;
-}
-
-void Button::Refresh()
-{
-    if (m_buttonType == 11)
-        CaptureBackground();
-    DeriveColors();
-    LayoutCaption();
-    m_redrawEnabled = true;
-    PaintFace(m_paintedState, true);
-}
-
-// --- saved form -------------------------------------------------------------
-
-void Button::InitProperties()
-{
-    m_enabled = true;
-    QWidget::setEnabled(true);
-    m_showFocusRect = true;
-    m_useMaskColor = true;
-    m_caption = m_host->InstanceName();
-    setFont(m_host->ContainerFont());
-    m_buttonType = 2;
-    m_colorScheme = 1;
-    DeriveColors();
-    m_backColor = m_backOver = m_colors.FaceColor;
-    m_foreColor = m_foreOver = m_colors.TextColor;
-    m_maskColor = DefaultMaskColor;
-    LayoutCaption();
-}
-
-void Button::WriteProperties(PropertyBag &bag) const
-{
-    bag.Write(QStringLiteral("BTYPE"), m_buttonType);
-    bag.Write(QStringLiteral("TX"), m_caption);
-    bag.Write(QStringLiteral("ENAB"), m_enabled);
-    bag.Write(QStringLiteral("FONT"), font());
-    bag.Write(QStringLiteral("COLTYPE"), m_colorScheme);
-    bag.Write(QStringLiteral("FOCUSR"), m_showFocusRect);
-    bag.Write(QStringLiteral("BCOL"), m_backColor);
-    bag.Write(QStringLiteral("BCOLO"), m_backOver);
-    bag.Write(QStringLiteral("FCOL"), m_foreColor);
-    bag.Write(QStringLiteral("FCOLO"), m_foreOver);
-    bag.Write(QStringLiteral("MCOL"), m_maskColor);
-    bag.Write(QStringLiteral("MPTR"), int(m_mousePointer));
-    bag.Write(QStringLiteral("MICON"), m_mouseIcon);
-    bag.Write(QStringLiteral("PICN"), m_pictureNormal);
-    bag.Write(QStringLiteral("PICH"), m_pictureOver);
-    bag.Write(QStringLiteral("UMCOL"), m_useMaskColor);
-    bag.Write(QStringLiteral("SOFT"), m_softBevel);
-    bag.Write(QStringLiteral("PICPOS"), m_picturePosition);
-    bag.Write(QStringLiteral("NGREY"), m_useGreyscale);
-    bag.Write(QStringLiteral("FX"), m_specialEffect);
-    bag.Write(QStringLiteral("HAND"), m_handPointer);
-    bag.Write(QStringLiteral("CHECK"), m_checkBoxBehaviour);
-    bag.Write(QStringLiteral("VALUE"), m_value);
-}
-
-void Button::ReadProperties(const PropertyBag &bag)
-{
-    const QPalette palette = QApplication::palette();
-    auto read = [&bag](const char *key, const QVariant &fallback) {
-        return bag.Read(QString::fromLatin1(key), fallback);
-    };
-
-    m_buttonType = read("BTYPE", 2).toInt();
-    m_caption = read("TX", QString()).toString();
-    m_enabled = read("ENAB", true).toBool();
-    setFont(read("FONT", font()).value<QFont>());
-    m_colorScheme = read("COLTYPE", 1).toInt();
-    m_showFocusRect = read("FOCUSR", true).toBool();
-    m_backColor = ColorFromBag(read("BCOL", SystemColor(COLOR_BTNFACE, palette)));
-    m_backOver = ColorFromBag(read("BCOLO", m_backColor));
-    m_foreColor = ColorFromBag(read("FCOL", SystemColor(COLOR_BTNTEXT, palette)));
-    m_foreOver = ColorFromBag(read("FCOLO", m_foreColor));
-    m_maskColor = ColorFromBag(read("MCOL", DefaultMaskColor));
-    m_mousePointer = qint16(read("MPTR", 0).toInt());
-    m_mouseIcon = read("MICON", QImage()).value<QImage>();
-    ApplyPointer();
-    m_pictureNormal = read("PICN", QImage()).value<QImage>();
-    m_pictureOver = read("PICH", QImage()).value<QImage>();
-    m_useMaskColor = read("UMCOL", true).toBool();
-    m_softBevel = read("SOFT", false).toBool();
-    m_picturePosition = read("PICPOS", 0).toInt();
-    m_useGreyscale = read("NGREY", false).toBool();
-    m_specialEffect = read("FX", 0).toInt();
-    SetHandPointer(read("HAND", false).toBool());
-    m_checkBoxBehaviour = read("CHECK", false).toBool();
-    m_value = read("VALUE", false).toBool();
-
-    QWidget::setEnabled(m_enabled);
-    MeasurePicture();
-    LayoutCaption();
-    UpdateAccessKey();
-}
-
-// --- geometry and colours ---------------------------------------------------
-
-void Button::DeriveColors()
-{
-    ColorInputs in;
-    in.ColorScheme = m_colorScheme;
-    in.ButtonType = m_buttonType;
-    in.SoftBevel = m_softBevel;
-    in.BackColor = m_backColor;
-    in.ForeColor = m_foreColor;
-    in.ForeOver = m_foreOver;
-    in.MaskColor = m_maskColor;
-    in.palette = QApplication::palette();
-    const QWidget *parent = parentWidget();
-    const QPalette parentPalette = parent ? parent->palette() : in.palette;
-    in.parentBackground =
-        FromQColor(parentPalette.color(parent ? parent->backgroundRole() : QPalette::Window));
-    in.parentText =
-        FromQColor(parentPalette.color(parent ? parent->foregroundRole() : QPalette::WindowText));
-    m_colors = ::DeriveColors(in);
-}
-
-void Button::BuildShape()
-{
-    m_shapeRegion = ::BuildShape(m_buttonType, m_faceWidth, m_faceHeight);
-}
-
-void Button::UpdateAccessKey()
+void Button::SetAccessKey(QChar key)
 {
     if (m_accessKeyId != 0) {
         releaseShortcut(m_accessKeyId);
         m_accessKeyId = 0;
     }
-    m_accessKey = AccessKeyOf(m_caption);
-    if (!m_accessKey.isNull())
-        m_accessKeyId = grabShortcut(QKeySequence::mnemonic(QStringLiteral("&") + m_accessKey));
+    if (!key.isNull())
+        m_accessKeyId = grabShortcut(QKeySequence::mnemonic(QStringLiteral("&") + key));
 }
 
-void Button::MeasurePicture()
+void Button::MoveFocus(bool next)
 {
-    m_pictureSize = ::MeasurePicture(m_pictureNormal);
+    focusNextPrevChild(next);
 }
 
-LayoutInputs Button::CurrentLayoutInputs() const
+void Button::StartOverTimer()
 {
-    LayoutInputs in;
-    in.FaceWidth = m_faceWidth;
-    in.FaceHeight = m_faceHeight;
-    in.PictureWidth = m_pictureSize.width();
-    in.PictureHeight = m_pictureSize.height();
-    in.PicturePosition = m_picturePosition;
-    in.Caption = m_caption;
-    in.HasPicture = !m_pictureNormal.isNull() || !m_pictureOver.isNull();
-    return in;
+    m_overTimer->start(OverTimerInterval);
 }
 
-void Button::LayoutCaption()
+void Button::StopOverTimer()
 {
-    const QFont surfaceFont = font();
-    m_layout = ::LayoutCaption(CurrentLayoutInputs(), m_layout,
-                               [&surfaceFont](const QString &caption, int width) {
-                                   return MeasureCaptionText(surfaceFont, caption, width);
-                               });
+    m_overTimer->stop();
 }
 
-void Button::PlacePicture()
+void Button::MarkChanged(const char *name)
 {
-    m_layout.PicturePos =
-        ::PlacePicture(CurrentLayoutInputs(), m_layout.CaptionRect, m_layout.PicturePos);
-}
-
-void Button::CaptureBackground()
-{
-    QWidget *parent = parentWidget();
-    if (m_capturingBackground)
-        return;
-    m_capturingBackground = true;
-    // The parent is rendered with this button in it; paintEvent draws nothing
-    // while capturing, so the pixels under the button come through.
-    if (parent && !m_backgroundImage.isNull()) {
-        const QRect source(pos(), QSize(m_faceWidth, m_faceHeight));
-        parent->render(&m_backgroundImage, QPoint(0, 0), QRegion(source),
-                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    const QLatin1String property(name);
+    if (QAccessible::isActive()) {
+        if (property == QLatin1String("Caption")) {
+            QAccessibleEvent event(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        } else if (property == QLatin1String("Value") || property == QLatin1String("Enabled")) {
+            QAccessible::State changed;
+            changed.checked = property == QLatin1String("Value");
+            changed.disabled = property == QLatin1String("Enabled");
+            QAccessibleStateChangeEvent event(this, changed);
+            QAccessible::updateAccessibility(&event);
+        }
     }
-    m_capturingBackground = false;
+    emit PropertyChanged(QString::fromLatin1(name));
 }
 
-void Button::ApplySize()
+void Button::RaiseClick()
 {
-    if (m_capturingBackground)
+    emit Click();
+}
+
+void Button::RaiseMouseDown(qint16 &button, qint16 &shift, float &x, float &y)
+{
+    emit MouseDown(button, shift, x, y);
+}
+
+void Button::RaiseMouseMove(qint16 &button, qint16 &shift, float &x, float &y)
+{
+    emit MouseMove(button, shift, x, y);
+}
+
+void Button::RaiseMouseUp(qint16 &button, qint16 &shift, float &x, float &y)
+{
+    emit MouseUp(button, shift, x, y);
+}
+
+void Button::RaiseKeyPress(qint16 &keyAscii)
+{
+    emit KeyPress(keyAscii);
+}
+
+void Button::RaiseKeyDown(qint16 &keyCode, qint16 &shift)
+{
+    emit KeyDown(keyCode, shift);
+}
+
+void Button::RaiseKeyUp(qint16 &keyCode, qint16 &shift)
+{
+    emit KeyUp(keyCode, shift);
+}
+
+void Button::RaiseMouseOver()
+{
+    emit MouseOver();
+}
+
+void Button::RaiseMouseOut()
+{
+    emit MouseOut();
+}
+
+void Button::RaiseAccessKeyPressed()
+{
+    emit AccessKeyPressed();
+}
+
+// --- the pointer -------------------------------------------------------------
+
+bool Button::OverTimerRunning() const
+{
+    return m_overTimer->isActive();
+}
+
+void Button::SetCursorPositionSource(CursorPositionSource source)
+{
+    m_cursorPositionSource = std::move(source);
+}
+
+bool Button::IsOverControlAt(QPoint globalPos) const
+{
+    PointerProbe probe;
+    probe.ButtonUnderPointer = QApplication::widgetAt(globalPos) == this;
+    probe.Visible = isVisible();
+    probe.Enabled = isEnabled();
+    probe.Size = size();
+    probe.Shape = mask();
+    probe.Local = mapFromGlobal(globalPos);
+    return PointerOverButton(probe);
+}
+
+bool Button::IsCursorOverControl() const
+{
+    // Hidden and disabled buttons never count; deciding that first spares the
+    // window-system queries on the timer's ticks.
+    if (!isVisible() || !isEnabled())
+        return false;
+    return IsOverControlAt(m_cursorPositionSource ? m_cursorPositionSource() : QCursor::pos());
+}
+
+void Button::OverTimerTick()
+{
+    m_model.OverTimerTick();
+    if (!m_overTimer->isActive())
         return;
-    m_faceWidth = width();
-    m_faceHeight = height();
-    m_focusRect = FocusRectFor(m_buttonType, m_faceWidth, m_faceHeight);
-    LayoutCaption();
-    BuildShape();
-    if (m_shapeRegion.isEmpty())
-        clearMask();
-    else
-        setMask(m_shapeRegion);
-    if (m_surface.size() != size())
-        m_surface = QImage(size(), QImage::Format_RGB32);
-    update();
-    if (m_faceHeight != 0)
-        PaintFace(FaceState::Up, true);
+    const int interval = OverTimerIntervalFor(underMouse());
+    if (m_overTimer->interval() != interval)
+        m_overTimer->start(interval);
 }
 
-void Button::AmbientChanged()
-{
-    DeriveColors();
-    PaintFace(m_paintedState, true);
-}
-
-// --- painting ---------------------------------------------------------------
-
-void Button::PaintFace(FaceState state, bool force)
-{
-    if (m_checkBoxBehaviour && m_value)
-        state = FaceState::Down;
-    if (!force && m_caption == m_paintedCaption && state == m_paintedState)
-        return;
-    if (m_faceHeight == 0 || !m_redrawEnabled)
-        return;
-    m_paintedState = state;
-    m_paintedCaption = m_caption;
-
-    // Scheme 2 shows BackOver while hovered by deriving this paint's colours
-    // from it; BackColor and the colours are back as they were afterwards.
-    const bool hoverColours = m_isMouseOver && m_colorScheme == 2;
-    const ColorRef backColor = m_backColor;
-    if (hoverColours) {
-        m_backColor = m_backOver;
-        DeriveColors();
-    }
-
-    FaceSnapshot face = Snapshot(state);
-    if (m_buttonType == 14 && m_enabled && state == FaceState::Up && face.isDefault)
-        face.boldCaption = BorrowBoldLayout();
-    const FacePaintOutcome outcome = DrawFace(m_surface, face);
-    m_captionMode = outcome.CaptionMode;
-    m_colors.TintColor = outcome.TintColor;
-
-    if (hoverColours) {
-        m_backColor = backColor;
-        DeriveColors();
-    }
-    ++m_paintCount;
-    update();
-}
-
-FaceSnapshot Button::Snapshot(FaceState state) const
-{
-    FaceSnapshot f;
-    f.W = m_faceWidth;
-    f.H = m_faceHeight;
-    f.ButtonType = m_buttonType;
-    f.ColorScheme = m_colorScheme;
-    f.down = state == FaceState::Down;
-    f.Enabled = m_enabled;
-    f.ShowFocusRect = m_showFocusRect;
-    f.IsMouseOver = m_isMouseOver;
-    f.HasFocus = m_hasFocus;
-    f.isDefault = Host().DefaultButton();
-    f.SoftBevel = m_softBevel;
-    f.SpecialEffect = m_specialEffect;
-    f.colors = m_colors;
-    f.FocusRect = m_focusRect;
-    f.CaptionRect = m_layout.CaptionRect;
-    f.PressedCaptionRect = m_layout.PressedCaptionRect;
-    f.CaptionWidth = m_layout.CaptionWidth;
-    f.CaptionHeight = m_layout.CaptionHeight;
-    f.Caption = m_caption;
-    f.font = font();
-    // A picture with an alpha channel has transparent parts of its own, as an
-    // icon does; one without is a bitmap.
-    if (!m_pictureNormal.isNull())
-        f.PictureNormal = ButtonPicture{m_pictureNormal, m_pictureNormal.hasAlphaChannel()};
-    if (!m_pictureOver.isNull())
-        f.PictureOver = ButtonPicture{m_pictureOver, m_pictureOver.hasAlphaChannel()};
-    f.PicturePosition = m_picturePosition;
-    f.PictureLeft = m_layout.PicturePos.x();
-    f.PictureTop = m_layout.PicturePos.y();
-    f.PictureWidth = m_pictureSize.width();
-    f.PictureHeight = m_pictureSize.height();
-    f.UseMaskColor = m_useMaskColor;
-    f.UseGreyscale = m_useGreyscale;
-    f.BackgroundImage = m_backgroundImage;
-    f.CaptionMode = m_captionMode;
-    return f;
-}
-
-// The default type-14 button draws its caption bold, laid out in the bold
-// font. The bold layout is made through the public FontBold property, with
-// painting held back so that the repaint the setter asks for returns at once,
-// and FontBold is set back before the face is drawn.
-std::optional<BoldCaptionLayout> Button::BorrowBoldLayout()
-{
-    const bool redrawEnabled = m_redrawEnabled;
-    const bool wasBold = FontBold();
-    m_redrawEnabled = false;
-    SetFontBold(true);
-    BoldCaptionLayout bold{font(), m_layout.CaptionRect};
-    // Restored whatever the default-button flag says by now: leaving the
-    // font bold and painting disabled would freeze the button.
-    SetFontBold(wasBold);
-    m_redrawEnabled = redrawEnabled;
-    return bold;
-}
-
-void Button::paintEvent(QPaintEvent *)
-{
-    if (m_capturingBackground)
-        return;
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_surface);
-}
-
-// --- host notifications -----------------------------------------------------
+// --- Qt's events ---------------------------------------------------------------
 
 bool Button::event(QEvent *event)
 {
-    if (event->type() == QEvent::Shortcut
-        && static_cast<QShortcutEvent *>(event)->shortcutId() == m_accessKeyId
-        && m_accessKeyId != 0) {
-        AccessKeyArrived();
+    if (event->type() == QEvent::Shortcut && m_accessKeyId != 0
+        && static_cast<QShortcutEvent *>(event)->shortcutId() == m_accessKeyId) {
+        m_model.AccessKeyArrived();
         return true;
     }
     return QWidget::event(event);
 }
 
+void Button::paintEvent(QPaintEvent *)
+{
+    if (m_model.CapturingBackground())
+        return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_model.ScreenSurface());
+}
+
 void Button::resizeEvent(QResizeEvent *)
 {
-    ApplySize();
+    m_model.Resize(width(), height());
 }
 
 void Button::showEvent(QShowEvent *)
 {
-    if (m_buttonType == 11) {
-        if (m_backgroundImage.isNull() && m_faceWidth > 0 && m_faceHeight > 0)
-            m_backgroundImage = QImage(m_faceWidth, m_faceHeight, QImage::Format_RGB32);
-        CaptureBackground();
-    }
-    m_redrawEnabled = true;
-    DeriveColors();
-    PaintFace(FaceState::Up, true);
+    m_model.Show();
 }
 
 void Button::hideEvent(QHideEvent *)
 {
-    m_redrawEnabled = false;
+    m_model.Hide();
 }
 
 void Button::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)
-        AmbientChanged();
+        m_model.AmbientChanged();
     QWidget::changeEvent(event);
 }
+
+void Button::mousePressEvent(QMouseEvent *event)
+{
+    const qint16 pressed = HostMouseButtons(event->button());
+    if (pressed == 0) {
+        // The extra buttons have no host mask: the host never reports them.
+        event->ignore();
+        return;
+    }
+    // A click is a press and a release of the same button over the control;
+    // a second button pressed meanwhile starts none of its own.
+    m_clickButton = HostMouseButtons(event->buttons() & ~event->button()) == 0 ? event->button()
+                                                                              : Qt::NoButton;
+    m_model.MouseDown(pressed, HostShiftMask(event->modifiers()), float(event->position().x()),
+                      float(event->position().y()));
+}
+
+void Button::mouseMoveEvent(QMouseEvent *event)
+{
+    const qint16 button = HostMouseButtons(event->buttons());
+    // The move carries where the pointer is; only the window under it is
+    // asked for.
+    const bool over = button < 2 && IsOverControlAt(GlobalPoint(event));
+    // Qt reports no leave while a held button drags the pointer outside, so
+    // the timer looks closely then.
+    if (!over && m_overTimer->isActive() && m_overTimer->interval() != OverTimerInterval)
+        m_overTimer->start(OverTimerInterval);
+    const QPointer<Button> alive(this);
+    m_model.MouseMove(button, HostShiftMask(event->modifiers()), float(event->position().x()),
+                      float(event->position().y()), over);
+}
+
+void Button::mouseReleaseEvent(QMouseEvent *event)
+{
+    const qint16 button = HostMouseButtons(event->button());
+    if (button == 0) {
+        event->ignore();
+        return;
+    }
+    const bool completesClick = event->button() == m_clickButton;
+    if (completesClick)
+        m_clickButton = Qt::NoButton;
+    const QPointer<Button> alive(this);
+    m_model.MouseUp(button, HostShiftMask(event->modifiers()), float(event->position().x()),
+                    float(event->position().y()));
+    if (alive && completesClick && IsOverControlAt(GlobalPoint(event)))
+        m_model.Click();
+}
+
+void Button::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (HostMouseButtons(event->button()) == 0) {
+        event->ignore();
+        return;
+    }
+    // The second click of a double click is reported as this press alone; it
+    // does not arm a click, so its release raises MouseUp but no Click. Qt
+    // already sends the release that follows to this widget (the press
+    // grabbed the mouse implicitly), so no capture is needed here.
+    m_model.DoubleClick();
+}
+
+void Button::keyPressEvent(QKeyEvent *event)
+{
+    const qint16 keyCode = EventKeyCode(event->key(), event->modifiers(), event->text());
+    const QPointer<Button> alive(this);
+    bool handled = false;
+    // Held keys repeat their key-down, as the host's do: the face stays down
+    // and an arrow moves the focus again.
+    if (keyCode != 0) {
+        handled = m_model.KeyDown(keyCode, HostShiftMask(event->modifiers()));
+        if (!alive)
+            return;
+    }
+    // Alt combinations are menu and access keys, not characters.
+    if (!(event->modifiers() & Qt::AltModifier)) {
+        for (const QChar c : event->text()) {
+            m_model.KeyPress(qint16(c.unicode()));
+            if (!alive)
+                return;
+        }
+    }
+    // Enter, Esc and the rest go on to the window, which may act on them.
+    event->setAccepted(handled);
+}
+
+void Button::keyReleaseEvent(QKeyEvent *event)
+{
+    // The host sends no key-up between the repeats of a held key; only the
+    // real release counts, so holding the space bar clicks once.
+    if (event->isAutoRepeat())
+        return;
+    const qint16 keyCode = EventKeyCode(event->key(), event->modifiers(), event->text());
+    if (keyCode == 0) {
+        event->ignore();
+        return;
+    }
+    const QPointer<Button> alive(this);
+    const bool handled = m_model.KeyUp(keyCode, HostShiftMask(event->modifiers()));
+    if (alive)
+        event->setAccepted(handled);
+}
+
+void Button::focusInEvent(QFocusEvent *event)
+{
+    m_model.GotFocus();
+    QWidget::focusInEvent(event);
+}
+
+void Button::focusOutEvent(QFocusEvent *event)
+{
+    m_model.LostFocus();
+    QWidget::focusOutEvent(event);
+}
+
+void Button::leaveEvent(QEvent *event)
+{
+    if (m_overTimer->isActive())
+        m_overTimer->start(OverTimerInterval);
+    QWidget::leaveEvent(event);
+}
+
+} // namespace velmora

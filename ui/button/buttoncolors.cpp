@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace velmora {
+
 ColorRef SystemColor(int index, const QPalette &palette)
 {
     // Nearest palette role for each system colour index; -1 marks an index
@@ -77,7 +79,7 @@ ColorRef LightenColor(ColorRef color, int base)
     return MakeColorRef(squeeze(RedOf(color)), squeeze(GreenOf(color)), squeeze(BlueOf(color)));
 }
 
-DerivedColors DeriveColors(const ColorInputs &in)
+DerivedColors DeriveColorsFrom(const ColorInputs &in)
 {
     DerivedColors d;
     auto sh = [&in](ColorRef c, int n) { return NudgeColor(c, n, false, in.SoftBevel); };
@@ -133,3 +135,5 @@ DerivedColors DeriveColors(const ColorInputs &in)
     d.TintColor = NudgeColor(d.FaceColor, 48, in.ButtonType == 3, in.SoftBevel);
     return d;
 }
+
+} // namespace velmora

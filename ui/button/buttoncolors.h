@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QtGlobal>
 
+namespace velmora {
+
 /// A colour as the button stores it: 0xBBGGRR, red in the low byte. A value
 /// with the top bit set names a system colour (its low bits are the index).
 using ColorRef = quint32;
@@ -85,4 +87,8 @@ struct ColorInputs
     ColorRef parentText = 0;       ///< scheme 4: the parent's text colour, as RGB
 };
 
-DerivedColors DeriveColors(const ColorInputs &in);
+/// The derived colours of the colour scheme in in (DeriveColors of a
+/// button, without the button).
+DerivedColors DeriveColorsFrom(const ColorInputs &in);
+
+} // namespace velmora

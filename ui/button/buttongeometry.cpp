@@ -1,16 +1,18 @@
 #include "buttongeometry.h"
 
-#include <QFontMetrics>
+#include "wrappedcaption.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace velmora {
 
 QRect MakeRect(int left, int top, int right, int bottom)
 {
     return QRect(left, top, right - left, bottom - top);
 }
 
-QRegion BuildShape(int buttonType, int width, int height)
+QRegion ShapeFor(int buttonType, int width, int height)
 {
     const int w = width;
     const int h = height;
@@ -69,7 +71,7 @@ QChar AccessKeyOf(const QString &caption)
     return caption.at(amp + 1).toLower();
 }
 
-QSize MeasurePicture(const QImage &picture)
+QSize PictureSizeOf(const QImage &picture)
 {
     if (picture.isNull())
         return {0, 0};
@@ -79,16 +81,10 @@ QSize MeasurePicture(const QImage &picture)
 
 QSize MeasureCaptionText(const QFont &font, const QString &caption, int width)
 {
-    if (caption.isEmpty())
-        return {0, 0};
-    // A tall enough box that the text is never cut at the bottom.
-    const QRect box(0, 0, std::max(width, 0), 1 << 20);
-    const QRect used = QFontMetrics(font).boundingRect(
-        box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, caption);
-    return used.size();
+    return WrapCaption(caption, font, width).Size();
 }
 
-CaptionLayout LayoutCaption(const LayoutInputs &in, const CaptionLayout &previous,
+CaptionLayout CaptionLayoutFor(const LayoutInputs &in, const CaptionLayout &previous,
                             const CaptionMeasure &measure)
 {
     const int w = in.FaceWidth;
@@ -106,8 +102,9 @@ CaptionLayout LayoutCaption(const LayoutInputs &in, const CaptionLayout &previou
     default: m = previous.PressedCaptionRect; break;
     }
 
-    const QSize text = measure(in.Caption, RightOf(m) - m.x());
     CaptionLayout out;
+    out.WrapWidth = RightOf(m) - m.x();
+    const QSize text = measure(in.Caption, out.WrapWidth);
     out.CaptionRect = QRect(m.topLeft(), text);
     out.CaptionWidth = text.width();
     out.CaptionHeight = text.height();
@@ -123,16 +120,20 @@ CaptionLayout LayoutCaption(const LayoutInputs &in, const CaptionLayout &previou
     default: break;
     }
     out.PressedCaptionRect = out.CaptionRect.translated(1, 1);
-    out.PicturePos = PlacePicture(in, out.CaptionRect, previous.PicturePos);
+    out.PicturePos = PicturePlaceFor(in, out.CaptionRect, previous.PicturePos);
     return out;
 }
 
-static bool IsBlank(const QString &text)
+namespace {
+
+bool IsBlank(const QString &text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
 }
 
-QPoint PlacePicture(const LayoutInputs &in, const QRect &captionRect, QPoint previous)
+} // namespace
+
+QPoint PicturePlaceFor(const LayoutInputs &in, const QRect &captionRect, QPoint previous)
 {
     if (!in.HasPicture)
         return previous;
@@ -150,3 +151,5 @@ QPoint PlacePicture(const LayoutInputs &in, const QRect &captionRect, QPoint pre
     default: return previous;
     }
 }
+
+} // namespace velmora

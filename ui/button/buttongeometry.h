@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace velmora {
+
 // The button's own geometry: pixels of its client area, (0, 0) top left.
 // Rectangles here are built from left, top, right and bottom with right and
 // bottom exclusive, so QRect::x() + width() is the exclusive right edge.
@@ -24,7 +26,7 @@ inline int BottomOf(const QRect &r) { return r.y() + r.height(); }
 /// The window shape of a width x height button of the given type: corner
 /// pixels cut for types 1, 3, 4, 5 and 14, an ellipse for 13, otherwise the
 /// whole rectangle.
-QRegion BuildShape(int buttonType, int width, int height);
+QRegion ShapeFor(int buttonType, int width, int height);
 
 /// Where the focus rectangle is drawn: the client area inset by 3 pixels for
 /// types 7 to 13, by 5 and then moved one pixel right and down for type 14,
@@ -37,13 +39,14 @@ QChar AccessKeyOf(const QString &caption);
 
 /// The picture's size in pixels (its device-independent size, rounded); 0 x 0
 /// without a picture.
-QSize MeasurePicture(const QImage &picture);
+QSize PictureSizeOf(const QImage &picture);
 
 /// Size of caption drawn word-wrapped into the given width with "&" marks
 /// handled as in drawing. An empty caption measures 0 x 0.
 using CaptionMeasure = std::function<QSize(const QString &caption, int width)>;
 
-/// The measure LayoutCaption uses on screen: the font's metrics.
+/// The measure LayoutCaption uses on screen: the caption wrapped as it is
+/// drawn (WrapCaption).
 QSize MeasureCaptionText(const QFont &font, const QString &caption, int width);
 
 /// What caption and picture placement depend on.
@@ -66,6 +69,9 @@ struct CaptionLayout
     int CaptionWidth = 0;
     int CaptionHeight = 0;
     QPoint PicturePos; ///< PictureLeft, PictureTop
+    /// The width the caption was broken into lines at; drawing breaks it at
+    /// the same width, so the lines drawn are the lines measured.
+    int WrapWidth = 0;
 
     bool operator==(const CaptionLayout &) const = default;
 };
@@ -74,9 +80,11 @@ struct CaptionLayout
 /// this one replaces: an out-of-range PicturePosition starts measuring from
 /// its PressedCaptionRect and does not centre, and the picture keeps its
 /// previous place when there is no picture to place.
-CaptionLayout LayoutCaption(const LayoutInputs &in, const CaptionLayout &previous,
+CaptionLayout CaptionLayoutFor(const LayoutInputs &in, const CaptionLayout &previous,
                             const CaptionMeasure &measure);
 
 /// The picture's top-left corner next to captionRect; previous when no picture
 /// is set or the position is out of range.
-QPoint PlacePicture(const LayoutInputs &in, const QRect &captionRect, QPoint previous);
+QPoint PicturePlaceFor(const LayoutInputs &in, const QRect &captionRect, QPoint previous);
+
+} // namespace velmora

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace velmora {
+
 namespace {
 
 inline QRgb *Row(QImage &surface, int y)
@@ -201,20 +203,21 @@ void ShadeRows(QImage &surface, ColorRef base, int k, bool proportional, bool do
     }
 }
 
-void DrawFocusMark(QImage &surface, const QRect &rect, ColorRef textColor)
+void DrawFocusMark(QImage &surface, const QRect &rect)
 {
     // A focus rectangle turned inside out by a tiny button draws nothing.
     const QRect r = rect;
     if (r.isEmpty())
         return;
-    const QRgb gapMask = ToQRgb(textColor) & 0x00FFFFFFu;
     // The dots sit on the pixels whose x + y is even, a pattern anchored to the
     // surface so that neighbouring edges meet cleanly at the corners.
     auto combine = [&](int x, int y) {
         if (!Inside(surface, x, y))
             return;
-        QRgb &pixel = Row(surface, y)[x];
-        pixel ^= ((x + y) & 1) == 0 ? 0x00FFFFFFu : gapMask;
+        // Only the dots change; the gaps keep the face, so the outline stays
+        // dotted whatever colours the face and the caption have.
+        if (((x + y) & 1) == 0)
+            Row(surface, y)[x] ^= 0x00FFFFFFu;
     };
     const int left = r.left();
     const int right = r.right();
@@ -233,3 +236,5 @@ void DrawFocusMark(QImage &surface, const QRect &rect, ColorRef textColor)
             combine(right, y);
     }
 }
+
+} // namespace velmora

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QRect>
 
+namespace velmora {
+
 // Drawing primitives of the button face. They write whole pixels of a 32-bit
 // surface (RGB32, ARGB32 or ARGB32_Premultiplied), never blend and never
 // anti-alias, so every pixel of a face is predictable. Anything that falls
@@ -42,7 +44,11 @@ void ShadeRows(QImage &surface, ColorRef base, int k, bool proportional, bool do
                bool softBevel);
 
 /// The keyboard-focus rectangle: a one-pixel dotted outline on rect combined by
-/// exclusive-or, so that drawing it twice restores the surface. The dots are
-/// inverted; the gaps are combined with textColor, as a two-colour halftone
-/// pattern with the text colour as foreground would do.
-void DrawFocusMark(QImage &surface, const QRect &rect, ColorRef textColor);
+/// exclusive-or, so that drawing it twice restores the surface. Every other
+/// pixel of the outline is inverted and the ones between are left alone: the
+/// outline is dotted on any face, whatever the caption's colour (a dark
+/// caption's gaps combine with zero, and a light one would otherwise fill
+/// them in).
+void DrawFocusMark(QImage &surface, const QRect &rect);
+
+} // namespace velmora

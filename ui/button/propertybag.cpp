@@ -5,6 +5,10 @@
 #include <QImage>
 #include <QUrl>
 
+#include <optional>
+
+namespace velmora {
+
 qsizetype PropertyBag::IndexOf(const QString &key) const
 {
     for (qsizetype i = 0; i < m_entries.size(); ++i)
@@ -126,7 +130,7 @@ QString PropertyBag::ToText() const
     return text;
 }
 
-std::optional<PropertyBag> PropertyBag::FromText(const QString &text, QString *error)
+PropertyBag PropertyBag::FromText(const QString &text, QString *error)
 {
     PropertyBag bag;
     const QStringList lines = text.split(u'\n');
@@ -135,15 +139,19 @@ std::optional<PropertyBag> PropertyBag::FromText(const QString &text, QString *e
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const qsizetype eq = line.indexOf(u'=');
-        std::optional<QVariant> value;
-        if (eq > 0)
-            value = DecodeValue(QStringView(line).mid(eq + 1));
-        if (!value) {
-            if (error)
-                *error = QStringLiteral("line %1: cannot read \"%2\"").arg(n + 1).arg(line);
-            return std::nullopt;
+        const QString key = (eq < 0 ? line : line.left(eq)).trimmed();
+        if (key.isEmpty()) {
+            if (error && error->isEmpty())
+                *error = QStringLiteral("line %1: no key in \"%2\"").arg(n + 1).arg(line);
+            continue;
         }
-        bag.Write(line.left(eq).trimmed(), *value);
+        // A value that cannot be read stays as an invalid QVariant, so the
+        // reader can tell it from a missing key and name it.
+        const std::optional<QVariant> value =
+            eq < 0 ? std::nullopt : DecodeValue(QStringView(line).mid(eq + 1));
+        bag.Write(key, value.value_or(QVariant()));
     }
     return bag;
 }
+
+} // namespace velmora

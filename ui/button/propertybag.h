@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-#include <optional>
+namespace velmora {
 
 /// A keyed bag of saved values. Keys match without regard to case and keep
 /// the order in which they were first written. Values are integers, booleans,
@@ -27,12 +27,17 @@ public:
     /// base64 PNG (empty for none). Lines that are empty or start with "#"
     /// are comments.
     QString ToText() const;
-    /// Reads the form ToText writes; nullopt and a message in error for a
-    /// line that cannot be read.
-    static std::optional<PropertyBag> FromText(const QString &text, QString *error = nullptr);
+    /// Reads the form ToText writes. A line that cannot be read does not
+    /// spoil the others: a key whose value cannot be read is kept with an
+    /// invalid QVariant (its reader names it and uses its default), and a line
+    /// without a key is left out, with a message naming the first such line
+    /// in error.
+    static PropertyBag FromText(const QString &text, QString *error = nullptr);
 
 private:
     qsizetype IndexOf(const QString &key) const;
 
     QList<QPair<QString, QVariant>> m_entries;
 };
+
+} // namespace velmora

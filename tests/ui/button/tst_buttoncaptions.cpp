@@ -1,7 +1,14 @@
-#include "buttonpainter.h"
+#include "buttongeometry.h"
+#include "captionpainter.h"
+#include "facepainter.h"
+#include "picturepainter.h"
+#include "wrappedcaption.h"
 
+#include <QFontDatabase>
 #include <QPainter>
 #include <QtTest>
+
+using namespace velmora;
 
 namespace {
 
@@ -24,7 +31,7 @@ DerivedColors Colours(int type, int scheme, bool soft)
     in.BackColor = 0xC8D0D4;
     in.ForeColor = 0x101010;
     in.ForeOver = 0x800000;
-    return DeriveColors(in);
+    return DeriveColorsFrom(in);
 }
 
 FaceSnapshot Caption(int type, int scheme = 2, bool soft = false)
@@ -81,6 +88,8 @@ private slots:
     void textWraps();
     void doubledAmpersandDrawsOne();
     void emptyCaptionDrawsNothing();
+    void wrappedCaptionsAreWhole_data();
+    void wrappedCaptionsAreWhole();
 };
 
 void TestButtonCaptions::initTestCase()
@@ -296,5 +305,67 @@ void TestButtonCaptions::emptyCaptionDrawsNothing()
     }
 }
 
+void TestButtonCaptions::wrappedCaptionsAreWhole_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+    int rows = 0;
+    for (const char *family :
+         {"DejaVu Sans", "DejaVu Serif", "Liberation Sans", "Liberation Serif", "DejaVu Sans Mono"}) {
+        if (!QFontDatabase::hasFamily(QLatin1String(family)))
+            continue;
+        for (int points : {8, 9, 10, 11, 12, 14}) {
+            QTest::addRow("%s %d pt", family, points) << QString::fromLatin1(family) << points;
+            ++rows;
+        }
+    }
+    // The application's font stands in on a machine without those families.
+    if (rows == 0)
+        QTest::newRow("application font") << QApplication::font().family() << 10;
+}
+
+// Every line the layout measured is drawn: a caption drawn inside the
+// rectangle the layout gave it looks exactly as it does with room below, for
+// every width from a word per line to one line.
+void TestButtonCaptions::wrappedCaptionsAreWhole()
+{
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    QFont font(family);
+    font.setPointSize(points);
+    const QStringList captions{
+        "Por favor Espere...", "Convertir",      "Cancelar",          "Formato Personalizado",
+        "Misma Calidad",       "Desentrelazado", "Con&vertir ahora",  "A&&B y más",
+        "iPOD Video (320x240) MPEG4",            "WMV(WindowsMedia-Compatible)",
+        "Sony PSP (Normal)",   "Una línea\nY otra", "fff ffff fffff f", "Wy, Wy; Wy. Wy!"};
+    int wrapped = 0;
+    for (const QString &caption : captions) {
+        const int oneLine = MeasureCaptionText(font, caption, 10000).width();
+        for (int width = 12; width <= oneLine + 4; width += 2) {
+            LayoutInputs in;
+            in.FaceWidth = width + 3; // the caption is measured from x 1 to W - 2
+            in.FaceHeight = 40;
+            in.Caption = caption;
+            const CaptionLayout layout = CaptionLayoutFor(in, CaptionLayout{}, [&font](const QString &c, int w) {
+                return MeasureCaptionText(font, c, w);
+            });
+            QCOMPARE(layout.WrapWidth, width);
+            if (WrapCaption(caption, font, width).LineCount() > 1)
+                ++wrapped;
+            const QRect rect = layout.CaptionRect;
+            QImage clipped(in.FaceWidth + 40, BottomOf(rect) + 240, QImage::Format_RGB32);
+            clipped.fill(Qt::white);
+            QImage roomy = clipped.copy();
+            DrawCaptionText(clipped, caption, font, rect, 0x000000, layout.WrapWidth);
+            DrawCaptionText(roomy, caption, font, rect.adjusted(0, 0, 0, 200), 0x000000, layout.WrapWidth);
+            QVERIFY2(clipped == roomy, qPrintable(QStringLiteral("\"%1\" at width %2 loses a line")
+                                                      .arg(caption)
+                                                      .arg(width)));
+        }
+    }
+    QVERIFY(wrapped > 0);
+}
+
 QTEST_MAIN(TestButtonCaptions)
 #include "tst_buttoncaptions.moc"
+

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace velmora;
+
 namespace {
 
 QString Triple(ColorRef c)
@@ -202,7 +204,7 @@ void tst_ButtonColors::customSchemeExample()
     in.ForeColor = MakeColorRef(1, 2, 3);
     in.ForeOver = MakeColorRef(4, 5, 6);
     in.MaskColor = 0xFF00FF;
-    const DerivedColors d = DeriveColors(in);
+    const DerivedColors d = DeriveColorsFrom(in);
 
     QCOMPARE(Triple(d.FaceColor), Triple(MakeColorRef(212, 208, 200)));
     QCOMPARE(Triple(d.ShadowColor), Triple(MakeColorRef(148, 144, 136)));
@@ -222,9 +224,9 @@ void tst_ButtonColors::customSchemeSoftBevelHalvesShifts()
     ColorInputs in;
     in.ColorScheme = 2;
     in.BackColor = MakeColorRef(212, 208, 200);
-    const DerivedColors hard = DeriveColors(in);
+    const DerivedColors hard = DeriveColorsFrom(in);
     in.SoftBevel = true;
-    const DerivedColors soft = DeriveColors(in);
+    const DerivedColors soft = DeriveColorsFrom(in);
 
     QCOMPARE(Triple(hard.ShadowColor), Triple(MakeColorRef(148, 144, 136)));
     QCOMPARE(Triple(soft.ShadowColor), Triple(MakeColorRef(180, 176, 168)));
@@ -265,7 +267,7 @@ void tst_ButtonColors::fixedGreySchemeIgnoresEveryInput()
     in.palette = PaletteWithButtonColours(systemFace, QColor(9, 9, 9));
     in.parentBackground = parentBackground;
     in.parentText = foreColor;
-    const DerivedColors d = DeriveColors(in);
+    const DerivedColors d = DeriveColorsFrom(in);
 
     QCOMPARE(d.FaceColor, ColorRef(0xC0C0C0));
     QCOMPARE(d.TextColor, ColorRef(0x000000));
@@ -289,7 +291,7 @@ void tst_ButtonColors::parentScheme()
     in.palette = PaletteWithButtonColours(QColor(11, 11, 11), QColor(12, 12, 12));
     in.parentBackground = MakeColorRef(212, 208, 200);
     in.parentText = MakeColorRef(0, 0, 128);
-    const DerivedColors d = DeriveColors(in);
+    const DerivedColors d = DeriveColorsFrom(in);
 
     QCOMPARE(Triple(d.FaceColor), Triple(MakeColorRef(212, 208, 200)));
     QCOMPARE(Triple(d.TextColor), Triple(MakeColorRef(0, 0, 128)));
@@ -320,7 +322,7 @@ void tst_ButtonColors::systemSchemeFollowsPalette()
     in.BackColor = MakeColorRef(1, 2, 3);
     in.ForeColor = MakeColorRef(4, 5, 6);
     in.palette = PaletteWithButtonColours(QColor(212, 208, 200), QColor(0, 0, 0));
-    const DerivedColors before = DeriveColors(in);
+    const DerivedColors before = DeriveColorsFrom(in);
 
     QCOMPARE(Triple(before.FaceColor), Triple(MakeColorRef(212, 208, 200)));
     QCOMPARE(Triple(before.TextColor), Triple(MakeColorRef(0, 0, 0)));
@@ -334,7 +336,7 @@ void tst_ButtonColors::systemSchemeFollowsPalette()
 
     in.palette = PaletteWithButtonColours(QColor(50, 60, 70), QColor(250, 240, 230));
     in.palette.setColor(QPalette::Highlight, QColor(0, 0, 0));
-    const DerivedColors after = DeriveColors(in);
+    const DerivedColors after = DeriveColorsFrom(in);
     QCOMPARE(Triple(after.FaceColor), Triple(MakeColorRef(50, 60, 70)));
     QCOMPARE(Triple(after.TextColor), Triple(MakeColorRef(250, 240, 230)));
     QCOMPARE(Triple(after.HotFrameColor), Triple(MakeColorRef(0, 0, 0)));
@@ -362,9 +364,9 @@ void tst_ButtonColors::maskAndTintForEveryScheme()
     in.palette = PaletteWithButtonColours(QColor(100, 100, 192), QColor(0, 0, 0));
     in.MaskColor = SystemColorFlag | COLOR_HIGHLIGHT;
     in.ButtonType = 3;
-    const DerivedColors type3 = DeriveColors(in);
+    const DerivedColors type3 = DeriveColorsFrom(in);
     in.ButtonType = 4;
-    const DerivedColors type4 = DeriveColors(in);
+    const DerivedColors type4 = DeriveColorsFrom(in);
 
     QCOMPARE(Triple(type3.MaskRgb), Triple(MakeColorRef(10, 36, 106)));
     const ColorRef face = type3.FaceColor;
@@ -374,3 +376,4 @@ void tst_ButtonColors::maskAndTintForEveryScheme()
 
 QTEST_GUILESS_MAIN(tst_ButtonColors)
 #include "tst_buttoncolors.moc"
+

@@ -3,13 +3,15 @@
 // with the face state after every step.
 
 #include "button.h"
-#include "buttoninput.h"
+#include "hostinput.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace velmora;
 
 namespace {
 
@@ -123,10 +125,10 @@ struct Form
     QString Look() const
     {
         QString look;
-        if (button->PaintedState() == FaceState::Down)
-            look = button->IsMouseOver() ? QStringLiteral("pressed over") : QStringLiteral("pressed");
+        if (button->Model().PaintedState() == FaceState::Down)
+            look = button->Model().IsMouseOver() ? QStringLiteral("pressed over") : QStringLiteral("pressed");
         else
-            look = button->IsMouseOver() ? QStringLiteral("hovered") : QStringLiteral("normal");
+            look = button->Model().IsMouseOver() ? QStringLiteral("hovered") : QStringLiteral("normal");
         if (button->Value())
             look += QStringLiteral(" checked");
         return look;
@@ -196,6 +198,8 @@ private slots:
     void hostShiftMask();
     void hostKeyCode_data();
     void hostKeyCode();
+    void eventKeyCode_data();
+    void eventKeyCode();
     void pointerOverButton_data();
     void pointerOverButton();
     void overTimerInterval_data();
@@ -217,6 +221,7 @@ private slots:
 
     void arrowsMoveFocus_data();
     void arrowsMoveFocus();
+    void keysWithoutTableCode();
     void otherKeysGoToTheWindow();
     void heldSpaceClicksOnce();
     void focusChangesFaceOnly();
@@ -327,6 +332,34 @@ void tst_ButtonEvents::hostKeyCode()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, code);
     QCOMPARE(int(HostKeyCode(key, modifiers)), code);
+}
+
+void tst_ButtonEvents::eventKeyCode_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+    QTest::newRow("letter from the table") << int(Qt::Key_A) << QStringLiteral("a") << 65;
+    QTest::newRow("space from the table") << int(Qt::Key_Space) << QStringLiteral(" ") << 32;
+    QTest::newRow("n with tilde") << int(Qt::Key_Ntilde) << QStringLiteral("ñ") << 0xF1;
+    QTest::newRow("capital n with tilde") << int(Qt::Key_Ntilde) << QStringLiteral("Ñ") << 0xF1;
+    QTest::newRow("c with cedilla") << int(Qt::Key_Ccedilla) << QStringLiteral("ç") << 0xE7;
+    QTest::newRow("inverted exclamation") << int(Qt::Key_exclamdown) << QStringLiteral("¡") << 0xA1;
+    QTest::newRow("masculine ordinal") << int(Qt::Key_masculine) << QStringLiteral("º") << 0xBA;
+    QTest::newRow("dead acute") << int(Qt::Key_Dead_Acute) << QString() << 0x301;
+    QTest::newRow("dead diaeresis") << int(Qt::Key_Dead_Diaeresis) << QString() << 0x308;
+    QTest::newRow("unknown key typing the euro")
+        << int(Qt::Key_unknown) << QStringLiteral("€") << 0x20AC;
+    QTest::newRow("launch key") << int(Qt::Key_Launch0) << QString() << 0xE000 + 0xA2;
+    QTest::newRow("no key at all") << 0 << QString() << 0;
+}
+
+void tst_ButtonEvents::eventKeyCode()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    QCOMPARE(int(quint16(EventKeyCode(key, Qt::NoModifier, text))), code);
 }
 
 void tst_ButtonEvents::pointerOverButton_data()
@@ -585,10 +618,10 @@ void tst_ButtonEvents::lookOnTheSurface()
     const QColor warm(231, 150, 0);
     const QColor blue(107, 130, 239);
     if (bottomLine.isValid()) {
-        QTRY_COMPARE(form.button->Surface().pixelColor(onBottomLine), bottomLine);
+        QTRY_COMPARE(form.button->Model().Surface().pixelColor(onBottomLine), bottomLine);
     } else {
-        QTRY_VERIFY(form.button->Surface().pixelColor(onBottomLine) != warm);
-        QVERIFY(form.button->Surface().pixelColor(onBottomLine) != blue);
+        QTRY_VERIFY(form.button->Model().Surface().pixelColor(onBottomLine) != warm);
+        QVERIFY(form.button->Model().Surface().pixelColor(onBottomLine) != blue);
     }
     if (inputs.contains(QStringLiteral("press left")) && !inputs.contains(QStringLiteral("release left")))
         QTest::mouseRelease(form.button, Qt::LeftButton, {}, Inside);
@@ -631,7 +664,7 @@ void tst_ButtonEvents::pressArguments()
         QCOMPARE(seen->at(0).x, float(at.x()));
         QCOMPARE(seen->at(0).y, float(at.y()));
     }
-    QCOMPARE(int(form.button->LastMouseButton()), mask);
+    QCOMPARE(int(form.button->Model().LastMouseButton()), mask);
 }
 
 void tst_ButtonEvents::doubleClickPressArguments()
@@ -694,7 +727,7 @@ void tst_ButtonEvents::handlerRewritesMouse()
     QTest::mouseRelease(form.button, pressed, {}, Inside);
     QCOMPARE(recorder.events, expected);
     QCOMPARE(form.Look(), look);
-    QCOMPARE(int(form.button->LastMouseButton()), lastMouseButton);
+    QCOMPARE(int(form.button->Model().LastMouseButton()), lastMouseButton);
 }
 
 void tst_ButtonEvents::handlerRewritesKeys_data()
@@ -736,7 +769,7 @@ void tst_ButtonEvents::handlerRewritesKeys()
 
     QTest::keyPress(form.button, Qt::Key(key));
     QCOMPARE(form.Look(), lookWhileDown);
-    QCOMPARE(int(form.button->LastKeyCode()), event == QLatin1String("KeyUp") ? from : to);
+    QCOMPARE(int(form.button->Model().LastKeyCode()), event == QLatin1String("KeyUp") ? from : to);
     QTest::keyRelease(form.button, Qt::Key(key));
     QCOMPARE(click.count(), clicks);
 }
@@ -765,15 +798,38 @@ void tst_ButtonEvents::arrowsMoveFocus()
     QWidget::setTabOrder(form.button, form.after);
     QVERIFY(form.Ready());
     form.button->setFocus();
-    QVERIFY(form.button->HasFocus());
+    QVERIFY(form.button->Model().HasFocus());
     Recorder recorder(*form.button);
 
     QTest::keyPress(form.button, Qt::Key(key));
     QCOMPARE(recorder.events, QStringList{QStringLiteral("KeyDown %1").arg(code)});
     QCOMPARE(QApplication::focusWidget(), forward ? static_cast<QWidget *>(form.after) : form.before);
-    QVERIFY(!form.button->HasFocus());
+    QVERIFY(!form.button->Model().HasFocus());
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(recorder.events.size(), 1);
+}
+
+// A Spanish keyboard's own keys and its dead keys raise KeyDown and KeyUp
+// too, with a code of their own; a key whose code shares its low byte with
+// the space bar does not pass for it.
+void tst_ButtonEvents::keysWithoutTableCode()
+{
+    Form form;
+    QVERIFY(form.Ready());
+    form.button->setFocus();
+    Recorder recorder(*form.button);
+    auto send = [&](QEvent::Type type, int key, const QString &text) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        QApplication::sendEvent(form.button, &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_Ntilde, QStringLiteral("ñ"));
+    send(QEvent::KeyRelease, Qt::Key_Ntilde, QStringLiteral("ñ"));
+    send(QEvent::KeyPress, Qt::Key_Dead_Acute, QString());
+    send(QEvent::KeyRelease, Qt::Key_Dead_Acute, QString());
+    send(QEvent::KeyPress, 0x120, QStringLiteral("ġ"));
+    send(QEvent::KeyRelease, Qt::Key_Space, QStringLiteral(" "));
+    QCOMPARE(recorder.events, (QStringList{"KeyDown 241", "KeyPress 241", "KeyUp 241", "KeyDown 769",
+                                           "KeyUp 769", "KeyDown 289", "KeyPress 289", "KeyUp 32"}));
 }
 
 void tst_ButtonEvents::otherKeysGoToTheWindow()
@@ -782,7 +838,7 @@ void tst_ButtonEvents::otherKeysGoToTheWindow()
     QVERIFY(form.Ready());
     form.button->setFocus();
     Recorder recorder(*form.button);
-    const qint64 paints = form.button->PaintCount();
+    const qint64 paints = form.button->Model().PaintCount();
 
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QApplication::sendEvent(form.button, &enter);
@@ -797,8 +853,8 @@ void tst_ButtonEvents::otherKeysGoToTheWindow()
 
     QCOMPARE(recorder.events, (QStringList{"KeyDown 13", "KeyPress 13", "KeyDown 65", "KeyPress 65",
                                            "KeyDown 88", "KeyDown 32", "KeyPress 32"}));
-    QCOMPARE(form.button->PaintCount(), paints + 1);
-    QCOMPARE(form.button->LastKeyCode(), quint8(32));
+    QCOMPARE(form.button->Model().PaintCount(), paints + 1);
+    QCOMPARE(form.button->Model().LastKeyCode(), quint8(32));
 }
 
 void tst_ButtonEvents::heldSpaceClicksOnce()
@@ -833,18 +889,18 @@ void tst_ButtonEvents::focusChangesFaceOnly()
     Recorder recorder(*form.button);
 
     QTest::mousePress(form.button, Qt::LeftButton, {}, Inside);
-    QVERIFY(form.button->HasFocus());
-    const qint64 paints = form.button->PaintCount();
+    QVERIFY(form.button->Model().HasFocus());
+    const qint64 paints = form.button->Model().PaintCount();
 
     form.after->setFocus();
-    QVERIFY(!form.button->HasFocus());
-    QCOMPARE(form.button->PaintCount(), paints + 1);
-    QCOMPARE(form.button->PaintedState(), FaceState::Down);
+    QVERIFY(!form.button->Model().HasFocus());
+    QCOMPARE(form.button->Model().PaintCount(), paints + 1);
+    QCOMPARE(form.button->Model().PaintedState(), FaceState::Down);
 
     form.button->setFocus();
-    QVERIFY(form.button->HasFocus());
-    QCOMPARE(form.button->PaintCount(), paints + 2);
-    QCOMPARE(form.button->PaintedState(), FaceState::Down);
+    QVERIFY(form.button->Model().HasFocus());
+    QCOMPARE(form.button->Model().PaintCount(), paints + 2);
+    QCOMPARE(form.button->Model().PaintedState(), FaceState::Down);
     QCOMPARE(recorder.events, QStringList{"MouseDown 1"});
     QTest::mouseRelease(form.button, Qt::LeftButton, {}, Inside);
 }
@@ -880,7 +936,7 @@ void tst_ButtonEvents::accessKey()
     QTest::keyClick(&form.window, Qt::Key_V, Qt::AltModifier);
     QCOMPARE(click.count(), clicks);
     if (enabled)
-        QCOMPARE(int(form.button->LastMouseButton()), 1);
+        QCOMPARE(int(form.button->Model().LastMouseButton()), 1);
     QCOMPARE(form.Look(), look);
 }
 
@@ -902,7 +958,7 @@ void tst_ButtonEvents::mouseOutOnceAfterLeaving()
     form.MoveTo(QPoint(-20, 10));
     QTRY_COMPARE(out.count(), 1);
     QVERIFY(!form.button->OverTimerRunning());
-    QVERIFY(!form.button->IsMouseOver());
+    QVERIFY(!form.button->Model().IsMouseOver());
     QTest::qWait(30);
     QCOMPARE(out.count(), 1);
     QCOMPARE(over.count(), 1);
@@ -935,7 +991,7 @@ void tst_ButtonEvents::coveredPartIsNotOver()
     QSignalSpy out(form.button, &Button::MouseOut);
 
     form.MoveTo(Inside);
-    QVERIFY(form.button->IsMouseOver());
+    QVERIFY(form.button->Model().IsMouseOver());
     form.MoveTo(QPoint(70, 10));
     QVERIFY(!form.button->IsCursorOverControl());
     QTRY_COMPARE(out.count(), 1);
@@ -953,11 +1009,11 @@ void tst_ButtonEvents::siblingRaisedOverRestingPointer()
     QVERIFY(form.Ready());
     QSignalSpy out(form.button, &Button::MouseOut);
     form.MoveTo(Inside);
-    QVERIFY(form.button->IsMouseOver());
+    QVERIFY(form.button->Model().IsMouseOver());
 
     cover.raise();
     QTRY_COMPARE(out.count(), 1);
-    QVERIFY(!form.button->IsMouseOver());
+    QVERIFY(!form.button->Model().IsMouseOver());
 }
 
 void tst_ButtonEvents::hiddenOrDisabledWhileHoveredGoesOut_data()
@@ -974,14 +1030,14 @@ void tst_ButtonEvents::hiddenOrDisabledWhileHoveredGoesOut()
     QVERIFY(form.Ready());
     QSignalSpy out(form.button, &Button::MouseOut);
     form.MoveTo(Inside);
-    QVERIFY(form.button->IsMouseOver());
+    QVERIFY(form.button->Model().IsMouseOver());
 
     if (hide)
         form.button->hide();
     else
         form.button->SetEnabled(false);
     QTRY_COMPARE(out.count(), 1);
-    QVERIFY(!form.button->IsMouseOver());
+    QVERIFY(!form.button->Model().IsMouseOver());
     QVERIFY(!form.button->OverTimerRunning());
 }
 
@@ -992,19 +1048,20 @@ void tst_ButtonEvents::movesOverUnchangedFaceDoNotPaint()
     // Focus first: the press would otherwise also paint for the focus.
     form.button->setFocus();
     form.MoveTo(Inside);
-    const qint64 hovered = form.button->PaintCount();
+    const qint64 hovered = form.button->Model().PaintCount();
     for (int x = 10; x < 80; x += 7)
         form.MoveTo(QPoint(x, 12));
-    QCOMPARE(form.button->PaintCount(), hovered);
+    QCOMPARE(form.button->Model().PaintCount(), hovered);
 
     QTest::mousePress(form.button, Qt::LeftButton, {}, QPoint(80, 12));
-    const qint64 pressed = form.button->PaintCount();
+    const qint64 pressed = form.button->Model().PaintCount();
     QCOMPARE(pressed, hovered + 1);
     for (int x = 80; x > 10; x -= 7)
         form.MoveTo(QPoint(x, 12));
-    QCOMPARE(form.button->PaintCount(), pressed);
+    QCOMPARE(form.button->Model().PaintCount(), pressed);
     QTest::mouseRelease(form.button, Qt::LeftButton, {}, QPoint(10, 12));
 }
 
 QTEST_MAIN(tst_ButtonEvents)
 #include "tst_buttonevents.moc"
+

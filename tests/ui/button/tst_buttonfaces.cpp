@@ -1,6 +1,10 @@
-#include "buttonpainter.h"
+#include "captionpainter.h"
+#include "facepainter.h"
+#include "picturepainter.h"
 
 #include <QtTest>
+
+using namespace velmora;
 
 namespace {
 
@@ -32,7 +36,7 @@ DerivedColors ColorsFor(int type, int scheme = 2)
     in.BackColor = 0xC8D0D4; // (212, 208, 200)
     in.ForeColor = 0x000000;
     in.ForeOver = 0x800000;
-    return DeriveColors(in);
+    return DeriveColorsFrom(in);
 }
 
 FaceSnapshot Face(int type, Look look, int scheme = 2)
@@ -283,18 +287,27 @@ void TestButtonFaces::focusMark_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<Look>("look");
     QTest::addColumn<bool>("marked");
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<ColorRef>("textColor");
+    constexpr ColorRef dark = 0x000000;
     for (int type : {1, 6, 7, 8, 9, 11, 12, 14}) {
-        QTest::addRow("type %d up", type) << type << Look::Focused << true;
-        QTest::addRow("type %d down", type) << type << Look::Down << true;
-        QTest::addRow("type %d disabled", type) << type << Look::Disabled << false;
+        QTest::addRow("type %d up", type) << type << Look::Focused << true << 2 << dark;
+        QTest::addRow("type %d down", type) << type << Look::Down << true << 2 << dark;
+        QTest::addRow("type %d disabled", type) << type << Look::Disabled << false << 2 << dark;
     }
-    QTest::newRow("type 2 up, not default") << 2 << Look::Focused << false;
-    QTest::newRow("type 2 up, default") << 2 << Look::FocusedDefault << true;
-    QTest::newRow("type 2 down, not default") << 2 << Look::Down << false;
+    QTest::newRow("type 2 up, not default") << 2 << Look::Focused << false << 2 << dark;
+    QTest::newRow("type 2 up, default") << 2 << Look::FocusedDefault << true << 2 << dark;
+    QTest::newRow("type 2 down, not default") << 2 << Look::Down << false << 2 << dark;
     for (int type : {4, 10, 13}) {
-        QTest::addRow("type %d up", type) << type << Look::Focused << false;
-        QTest::addRow("type %d down", type) << type << Look::Down << false;
+        QTest::addRow("type %d up", type) << type << Look::Focused << false << 2 << dark;
+        QTest::addRow("type %d down", type) << type << Look::Down << false << 2 << dark;
     }
+    // A light caption must not fill the gaps between the dots.
+    for (int scheme : {1, 2, 3, 4})
+        for (ColorRef text : {ColorRef(0xFFFFFF), ColorRef(0xE0F0F0), ColorRef(0x00FFFF)})
+            QTest::addRow("type 1 up, scheme %d, caption 0x%06X", scheme, text)
+                << 1 << Look::Focused << true << scheme << text;
+    QTest::newRow("type 14 down, white caption") << 14 << Look::Down << true << 2 << ColorRef(0xFFFFFF);
 }
 
 // The focus mark is the only difference focus makes to these faces, and it
@@ -304,7 +317,10 @@ void TestButtonFaces::focusMark()
     QFETCH(int, type);
     QFETCH(Look, look);
     QFETCH(bool, marked);
-    FaceSnapshot unfocused = Face(type, look);
+    QFETCH(int, scheme);
+    QFETCH(ColorRef, textColor);
+    FaceSnapshot unfocused = Face(type, look, scheme);
+    unfocused.colors.TextColor = unfocused.colors.TextOverColor = textColor;
     unfocused.HasFocus = false;
     FaceSnapshot focused = unfocused;
     focused.HasFocus = true;
@@ -325,6 +341,8 @@ void TestButtonFaces::focusMark()
             const bool onOutline = r.contains(x, y) && (x == r.left() || x == r.right() || y == r.top()
                                                         || y == r.bottom());
             QVERIFY2(onOutline, qPrintable(QStringLiteral("(%1, %2) changed").arg(x).arg(y)));
+            // Dotted: of two neighbouring outline pixels, one keeps the face.
+            QVERIFY2((x + y) % 2 == 0, qPrintable(QStringLiteral("gap (%1, %2) filled").arg(x).arg(y)));
             QCOMPARE(b.pixel(x, y) & 0xFFFFFF, (a.pixel(x, y) ^ 0xFFFFFF) & 0xFFFFFF);
             ++dots;
         }
@@ -512,3 +530,4 @@ void TestButtonFaces::smallSurfaces()
 
 QTEST_MAIN(TestButtonFaces)
 #include "tst_buttonfaces.moc"
+

@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+using namespace velmora;
+
 using Pixel = std::pair<int, int>;
 using PixelList = QList<Pixel>;
 
@@ -117,7 +119,7 @@ void tst_ButtonGeometry::shapeCutsCorners()
     QFETCH(int, type);
     QFETCH(PixelList, removed);
 
-    const QRegion shape = BuildShape(type, 89, 25);
+    const QRegion shape = ShapeFor(type, 89, 25);
     QCOMPARE(shape.boundingRect(), QRect(0, 0, 89, 25));
     QCOMPARE(Area(shape), qint64(89 * 25 - removed.size()));
     const std::set<Pixel> expected(removed.cbegin(), removed.cend());
@@ -127,7 +129,7 @@ void tst_ButtonGeometry::shapeCutsCorners()
 void tst_ButtonGeometry::shapeOfEllipse()
 {
     const int w = 89, h = 25;
-    const QRegion shape = BuildShape(13, w, h);
+    const QRegion shape = ShapeFor(13, w, h);
 
     QVERIFY(QRect(0, 0, w, h).contains(shape.boundingRect()));
     for (QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1),
@@ -146,9 +148,9 @@ void tst_ButtonGeometry::shapeOfEllipse()
 void tst_ButtonGeometry::shapeOfTinyButton()
 {
     // Cut corners of a one-pixel-wide button overlap; the shape must stay sane.
-    QVERIFY(BuildShape(3, 1, 1).isEmpty());
-    QVERIFY(BuildShape(1, 0, 0).isEmpty());
-    QCOMPARE(Area(BuildShape(5, 2, 2)), qint64(2));
+    QVERIFY(ShapeFor(3, 1, 1).isEmpty());
+    QVERIFY(ShapeFor(1, 0, 0).isEmpty());
+    QCOMPARE(Area(ShapeFor(5, 2, 2)), qint64(2));
 }
 
 void tst_ButtonGeometry::focusRect_data()
@@ -221,7 +223,7 @@ void tst_ButtonGeometry::measurePicture()
 {
     QFETCH(QImage, picture);
     QFETCH(QSize, expected);
-    QCOMPARE(MeasurePicture(picture), expected);
+    QCOMPARE(PictureSizeOf(picture), expected);
 }
 
 void tst_ButtonGeometry::measureCaptionHandlesMnemonics_data()
@@ -279,7 +281,7 @@ void tst_ButtonGeometry::layoutArithmetic()
     QFETCH(QRect, caption);
     QFETCH(QPoint, picture);
 
-    const CaptionLayout out = LayoutCaption(Inputs(position, QStringLiteral("Ok"), {16, 16}, true),
+    const CaptionLayout out = CaptionLayoutFor(Inputs(position, QStringLiteral("Ok"), {16, 16}, true),
                                             CaptionLayout{}, FixedMeasure({20, 13}));
     QCOMPARE(out.CaptionRect, caption);
     QCOMPARE(out.PressedCaptionRect, caption.translated(1, 1));
@@ -308,7 +310,7 @@ void tst_ButtonGeometry::captionWithoutPicture()
     const auto measure = FontMeasure();
     const QString caption = QStringLiteral("Ok");
     const CaptionLayout centre =
-        LayoutCaption(Inputs(4, caption, {0, 0}, false), CaptionLayout{}, measure);
+        CaptionLayoutFor(Inputs(4, caption, {0, 0}, false), CaptionLayout{}, measure);
     const QRect c = centre.CaptionRect;
     QVERIFY(c.width() > 0 && c.height() > 0);
     // Centred: the gaps on either side differ by at most the odd pixel.
@@ -316,7 +318,7 @@ void tst_ButtonGeometry::captionWithoutPicture()
     QVERIFY(qAbs(c.y() - (25 - BottomOf(c))) <= 1);
 
     const CaptionLayout out =
-        LayoutCaption(Inputs(position, caption, {0, 0}, false), CaptionLayout{}, measure);
+        CaptionLayoutFor(Inputs(position, caption, {0, 0}, false), CaptionLayout{}, measure);
     QCOMPARE(out.CaptionRect, c.translated(shiftFromCentre));
     QCOMPARE(out.PressedCaptionRect, out.CaptionRect.translated(1, 1));
     QCOMPARE(out.CaptionWidth, c.width());
@@ -339,7 +341,7 @@ void tst_ButtonGeometry::pictureBesideCaption()
 
     LayoutInputs in = Inputs(position, QStringLiteral("Ok"), {16, 16}, true);
     in.FaceHeight = 40; // room for a picture above or below the caption
-    const CaptionLayout out = LayoutCaption(in, CaptionLayout{}, FontMeasure());
+    const CaptionLayout out = CaptionLayoutFor(in, CaptionLayout{}, FontMeasure());
     const QRect c = out.CaptionRect;
     const QRect p(out.PicturePos, QSize(16, 16));
     const int w = in.FaceWidth, h = in.FaceHeight;
@@ -397,14 +399,14 @@ void tst_ButtonGeometry::blankCaptionCentresPicture()
     QFETCH(int, position);
     QFETCH(QString, caption);
     const CaptionLayout out =
-        LayoutCaption(Inputs(position, caption, {16, 16}, true), CaptionLayout{}, FontMeasure());
+        CaptionLayoutFor(Inputs(position, caption, {16, 16}, true), CaptionLayout{}, FontMeasure());
     QCOMPARE(out.PicturePos, QPoint((89 - 16) / 2, (25 - 16) / 2));
 }
 
 void tst_ButtonGeometry::pictureOverOnlyIsPlacedWithZeroSize()
 {
     // Only PictureOver set: it is placed, but with PictureNormal's size (none).
-    const CaptionLayout out = LayoutCaption(Inputs(0, QStringLiteral("Ok"), {0, 0}, true),
+    const CaptionLayout out = CaptionLayoutFor(Inputs(0, QStringLiteral("Ok"), {0, 0}, true),
                                             CaptionLayout{}, FixedMeasure({20, 13}));
     QCOMPARE(out.PicturePos, QPoint(out.CaptionRect.x() - 4, 12));
 }
@@ -413,7 +415,7 @@ void tst_ButtonGeometry::noPictureKeepsPreviousPlace()
 {
     CaptionLayout previous;
     previous.PicturePos = QPoint(7, 9);
-    const CaptionLayout out = LayoutCaption(Inputs(0, QStringLiteral("Ok"), {0, 0}, false),
+    const CaptionLayout out = CaptionLayoutFor(Inputs(0, QStringLiteral("Ok"), {0, 0}, false),
                                             previous, FixedMeasure({20, 13}));
     QCOMPARE(out.PicturePos, QPoint(7, 9));
 }
@@ -423,7 +425,7 @@ void tst_ButtonGeometry::outOfRangePositionStartsFromPressedRect()
     CaptionLayout previous;
     previous.PressedCaptionRect = MakeRect(30, 8, 50, 21);
     previous.PicturePos = QPoint(7, 9);
-    const CaptionLayout out = LayoutCaption(Inputs(7, QStringLiteral("Ok"), {16, 16}, true),
+    const CaptionLayout out = CaptionLayoutFor(Inputs(7, QStringLiteral("Ok"), {16, 16}, true),
                                             previous, FixedMeasure({24, 13}));
     QCOMPARE(out.CaptionRect, MakeRect(30, 8, 54, 21));
     QCOMPARE(out.PressedCaptionRect, MakeRect(31, 9, 55, 22));
@@ -435,10 +437,11 @@ void tst_ButtonGeometry::wordWiderThanFaceWidensCaption()
     const QString word = QStringLiteral("Desentrelazado");
     LayoutInputs in = Inputs(4, word, {0, 0}, false);
     in.FaceWidth = 20;
-    const CaptionLayout out = LayoutCaption(in, CaptionLayout{}, FontMeasure());
+    const CaptionLayout out = CaptionLayoutFor(in, CaptionLayout{}, FontMeasure());
     QVERIFY(out.CaptionWidth > 20 - 3);
     QCOMPARE(out.CaptionWidth, MeasureCaptionText(QApplication::font(), word, 10000).width());
 }
 
 QTEST_MAIN(tst_ButtonGeometry)
 #include "tst_buttongeometry.moc"
+

@@ -1,8 +1,9 @@
 #include "button.h"
-#include "buttonhost.h"
 #include "propertybag.h"
 
 #include <QtTest>
+
+using namespace velmora;
 
 namespace {
 
@@ -30,7 +31,7 @@ struct Shown
 
 void SetDefault(Button &button, bool isDefault)
 {
-    static_cast<WidgetButtonHost &>(button.Host()).SetDefaultButton(isDefault);
+    button.SetDefaultButton(isDefault);
 }
 
 } // namespace
@@ -55,9 +56,9 @@ private slots:
 void TestButtonPaintFace::drawsTheFace()
 {
     Shown s(1);
-    const QImage &face = s.button->Surface();
+    const QImage &face = s.button->Model().Surface();
     QCOMPARE(face.size(), QSize(89, 25));
-    const DerivedColors &c = s.button->Colors();
+    const DerivedColors &c = s.button->Model().Colors();
     QCOMPARE(At(face, 0, 0), c.DarkShadowColor);
     QCOMPARE(At(face, 1, 1), c.HighlightColor);
     QCOMPARE(At(face, 87, 1), c.ShadowColor);
@@ -68,21 +69,21 @@ void TestButtonPaintFace::skipRule()
 {
     Shown s(1, QStringLiteral("Convertir"));
     Button &b = *s.button;
-    const int start = b.PaintCount();
-    b.PaintFace(FaceState::Up, false);
-    b.PaintFace(FaceState::Up, false);
-    QCOMPARE(b.PaintCount(), start);
-    b.PaintFace(FaceState::Down, false);
-    QCOMPARE(b.PaintCount(), start + 1);
-    QCOMPARE(b.PaintedState(), FaceState::Down);
-    QCOMPARE(At(b.Surface(), 1, 1), b.Colors().ShadowColor);
-    b.PaintFace(FaceState::Down, false);
-    QCOMPARE(b.PaintCount(), start + 1);
-    b.PaintFace(FaceState::Down, true);
-    QCOMPARE(b.PaintCount(), start + 2);
-    b.PaintFace(FaceState::Up, false);
-    QCOMPARE(b.PaintCount(), start + 3);
-    QCOMPARE(At(b.Surface(), 1, 1), b.Colors().HighlightColor);
+    const int start = b.Model().PaintCount();
+    b.Model().PaintFace(FaceState::Up, false);
+    b.Model().PaintFace(FaceState::Up, false);
+    QCOMPARE(b.Model().PaintCount(), start);
+    b.Model().PaintFace(FaceState::Down, false);
+    QCOMPARE(b.Model().PaintCount(), start + 1);
+    QCOMPARE(b.Model().PaintedState(), FaceState::Down);
+    QCOMPARE(At(b.Model().Surface(), 1, 1), b.Model().Colors().ShadowColor);
+    b.Model().PaintFace(FaceState::Down, false);
+    QCOMPARE(b.Model().PaintCount(), start + 1);
+    b.Model().PaintFace(FaceState::Down, true);
+    QCOMPARE(b.Model().PaintCount(), start + 2);
+    b.Model().PaintFace(FaceState::Up, false);
+    QCOMPARE(b.Model().PaintCount(), start + 3);
+    QCOMPARE(At(b.Model().Surface(), 1, 1), b.Model().Colors().HighlightColor);
 }
 
 // A caption read from a saved form is not painted; the next unforced paint
@@ -94,15 +95,15 @@ void TestButtonPaintFace::captionCaseCountsAsChange()
     PropertyBag bag;
     b.WriteProperties(bag);
     bag.Write(QStringLiteral("TX"), QStringLiteral("CONVERTIR"));
-    const int start = b.PaintCount();
+    const int start = b.Model().PaintCount();
     b.ReadProperties(bag);
-    QCOMPARE(b.PaintCount(), start);
-    QCOMPARE(b.PaintedCaption(), QStringLiteral("Convertir"));
-    b.PaintFace(FaceState::Up, false);
-    QCOMPARE(b.PaintCount(), start + 1);
-    QCOMPARE(b.PaintedCaption(), QStringLiteral("CONVERTIR"));
-    b.PaintFace(FaceState::Up, false);
-    QCOMPARE(b.PaintCount(), start + 1);
+    QCOMPARE(b.Model().PaintCount(), start);
+    QCOMPARE(b.Model().PaintedCaption(), QStringLiteral("Convertir"));
+    b.Model().PaintFace(FaceState::Up, false);
+    QCOMPARE(b.Model().PaintCount(), start + 1);
+    QCOMPARE(b.Model().PaintedCaption(), QStringLiteral("CONVERTIR"));
+    b.Model().PaintFace(FaceState::Up, false);
+    QCOMPARE(b.Model().PaintCount(), start + 1);
 }
 
 void TestButtonPaintFace::zeroHeightPaintsNothing()
@@ -111,17 +112,17 @@ void TestButtonPaintFace::zeroHeightPaintsNothing()
     Button &b = *s.button;
     b.setGeometry(10, 10, 89, 0);
     QCoreApplication::processEvents();
-    QCOMPARE(b.FaceHeight(), 0);
-    const int start = b.PaintCount();
-    const FaceState state = b.PaintedState();
-    const QString caption = b.PaintedCaption();
-    b.PaintFace(state == FaceState::Up ? FaceState::Down : FaceState::Up, true);
+    QCOMPARE(b.Model().FaceHeight(), 0);
+    const int start = b.Model().PaintCount();
+    const FaceState state = b.Model().PaintedState();
+    const QString caption = b.Model().PaintedCaption();
+    b.Model().PaintFace(state == FaceState::Up ? FaceState::Down : FaceState::Up, true);
     b.DisableRefresh();
     b.SetCaption(QStringLiteral("Otro"));
     b.Refresh();
-    QCOMPARE(b.PaintCount(), start);
-    QCOMPARE(b.PaintedState(), state);
-    QCOMPARE(b.PaintedCaption(), caption);
+    QCOMPARE(b.Model().PaintCount(), start);
+    QCOMPARE(b.Model().PaintedState(), state);
+    QCOMPARE(b.Model().PaintedCaption(), caption);
 }
 
 void TestButtonPaintFace::redrawDisabledPaintsNothing()
@@ -129,14 +130,14 @@ void TestButtonPaintFace::redrawDisabledPaintsNothing()
     Shown s(1);
     Button &b = *s.button;
     b.DisableRefresh();
-    const int start = b.PaintCount();
+    const int start = b.Model().PaintCount();
     b.SetButtonType(4);
     b.SetColorScheme(3);
-    b.PaintFace(FaceState::Down, true);
-    QCOMPARE(b.PaintCount(), start);
+    b.Model().PaintFace(FaceState::Down, true);
+    QCOMPARE(b.Model().PaintCount(), start);
     b.Refresh();
-    QCOMPARE(b.PaintCount(), start + 1);
-    QCOMPARE(At(b.Surface(), 44, 12), ColorRef(0xDFDFDF)); // type 4 up, scheme 3 light
+    QCOMPARE(b.Model().PaintCount(), start + 1);
+    QCOMPARE(At(b.Model().Surface(), 44, 12), ColorRef(0xDFDFDF)); // type 4 up, scheme 3 light
 }
 
 void TestButtonPaintFace::checkedDrawsDown()
@@ -145,12 +146,12 @@ void TestButtonPaintFace::checkedDrawsDown()
     Button &b = *s.button;
     b.SetCheckBoxBehaviour(true);
     b.SetValue(true);
-    QCOMPARE(b.PaintedState(), FaceState::Down);
-    b.PaintFace(FaceState::Up, true);
-    QCOMPARE(b.PaintedState(), FaceState::Down);
-    QCOMPARE(At(b.Surface(), 1, 1), b.Colors().ShadowColor);
+    QCOMPARE(b.Model().PaintedState(), FaceState::Down);
+    b.Model().PaintFace(FaceState::Up, true);
+    QCOMPARE(b.Model().PaintedState(), FaceState::Down);
+    QCOMPARE(At(b.Model().Surface(), 1, 1), b.Model().Colors().ShadowColor);
     b.SetEnabled(false);
-    QCOMPARE(At(b.Surface(), 1, 1), b.Colors().HighlightColor); // the disabled look
+    QCOMPARE(At(b.Model().Surface(), 1, 1), b.Model().Colors().HighlightColor); // the disabled look
 }
 
 void TestButtonPaintFace::hoveredSchemeTwoUsesBackOver()
@@ -160,19 +161,21 @@ void TestButtonPaintFace::hoveredSchemeTwoUsesBackOver()
     b.SetColorScheme(2);
     b.SetBackColor(0xC8D0D4);
     b.SetBackOver(0x30A060);
-    const DerivedColors before = b.Colors();
-    b.SetIsMouseOver(true);
-    b.PaintFace(FaceState::Up, true);
-    QCOMPARE(At(b.Surface(), 44, 12), ColorRef(0x30A060));
-    QCOMPARE(At(b.Surface(), 88, 0), NudgeColor(0x30A060, -192, false, false));
+    const DerivedColors before = b.Model().Colors();
+    // The pointer comes over the button with no mouse button held.
+    b.Model().MouseMove(0, 0, 5.0f, 5.0f, true);
+    QVERIFY(b.Model().IsMouseOver());
+    b.Model().PaintFace(FaceState::Up, true);
+    QCOMPARE(At(b.Model().Surface(), 44, 12), ColorRef(0x30A060));
+    QCOMPARE(At(b.Model().Surface(), 88, 0), NudgeColor(0x30A060, -192, false, false));
     QCOMPARE(b.BackColor(), ColorRef(0xC8D0D4));
     QCOMPARE(b.BackOver(), ColorRef(0x30A060));
-    QCOMPARE(b.Colors(), before);
+    QCOMPARE(b.Model().Colors(), before);
 
     // Other schemes ignore BackOver.
     b.SetColorScheme(3);
-    b.PaintFace(FaceState::Up, true);
-    QCOMPARE(At(b.Surface(), 44, 12), ColorRef(0xC0C0C0));
+    b.Model().PaintFace(FaceState::Up, true);
+    QCOMPARE(At(b.Model().Surface(), 44, 12), ColorRef(0xC0C0C0));
 }
 
 void TestButtonPaintFace::type4DownLeavesTint()
@@ -182,9 +185,9 @@ void TestButtonPaintFace::type4DownLeavesTint()
     b.SetColorScheme(2);
     b.SetBackColor(0xC8D0D4);
     b.SetSpecialEffect(1);
-    b.PaintFace(FaceState::Down, true);
-    QCOMPARE(b.Colors().TintColor, NudgeColor(b.Colors().FaceColor, 48, false, false));
-    QCOMPARE(b.Colors().TintColor, MakeColorRef(255, 255, 248));
+    b.Model().PaintFace(FaceState::Down, true);
+    QCOMPARE(b.Model().Colors().TintColor, NudgeColor(b.Model().Colors().FaceColor, 48, false, false));
+    QCOMPARE(b.Model().Colors().TintColor, MakeColorRef(255, 255, 248));
 }
 
 // The default type-14 button draws its up caption bold through FontBold,
@@ -195,21 +198,21 @@ void TestButtonPaintFace::type14DefaultIsBoldOnce()
     Shown regular(14, QStringLiteral("Convertir"));
     Shown bold(14, QStringLiteral("Convertir"));
     bold.button->SetFontBold(true);
-    if (bold.button->Surface() == regular.button->Surface())
+    if (bold.button->Model().Surface() == regular.button->Model().Surface())
         QSKIP("the machine's fonts draw bold and regular alike");
     Button &b = *plain.button;
     QVERIFY(!b.FontBold());
-    const int start = b.PaintCount();
+    const int start = b.Model().PaintCount();
     SetDefault(b, true);
-    QCOMPARE(b.PaintCount(), start + 1);
+    QCOMPARE(b.Model().PaintCount(), start + 1);
     QVERIFY(!b.FontBold());
-    QVERIFY(b.RedrawEnabled());
-    QCOMPARE(b.Surface(), bold.button->Surface());
+    QVERIFY(b.Model().RedrawEnabled());
+    QCOMPARE(b.Model().Surface(), bold.button->Model().Surface());
 
     // Only the up look is bold.
-    b.PaintFace(FaceState::Down, true);
-    regular.button->PaintFace(FaceState::Down, true);
-    QCOMPARE(b.Surface(), regular.button->Surface());
+    b.Model().PaintFace(FaceState::Down, true);
+    regular.button->Model().PaintFace(FaceState::Down, true);
+    QCOMPARE(b.Model().Surface(), regular.button->Model().Surface());
     SetDefault(b, false);
     QVERIFY(!b.FontBold());
 }
@@ -218,14 +221,15 @@ void TestButtonPaintFace::uncoveringCostsNoPaint()
 {
     Shown s(1);
     Button &b = *s.button;
-    const int start = b.PaintCount();
+    const int start = b.Model().PaintCount();
     b.repaint();
     s.window.repaint();
-    QCOMPARE(b.PaintCount(), start);
+    QCOMPARE(b.Model().PaintCount(), start);
     const QImage shown = b.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(At(shown, 1, 1), At(b.Surface(), 1, 1));
-    QCOMPARE(At(shown, 44, 12), At(b.Surface(), 44, 12));
+    QCOMPARE(At(shown, 1, 1), At(b.Model().Surface(), 1, 1));
+    QCOMPARE(At(shown, 44, 12), At(b.Model().Surface(), 44, 12));
 }
 
 QTEST_MAIN(TestButtonPaintFace)
 #include "tst_buttonpaintface.moc"
+

@@ -1,7 +1,11 @@
-#include "buttonpainter.h"
+#include "captionpainter.h"
+#include "facepainter.h"
+#include "picturepainter.h"
 
 #include <QPainter>
 #include <QtTest>
+
+using namespace velmora;
 
 namespace {
 
@@ -38,7 +42,7 @@ FaceSnapshot PictureFace(int type, ColorRef picture = 0x2040E0)
     in.ColorScheme = 2;
     in.ButtonType = type;
     in.BackColor = 0xC8D0D4;
-    f.colors = DeriveColors(in);
+    f.colors = DeriveColorsFrom(in);
     f.PictureNormal = Bitmap(4, 4, picture);
     f.PictureWidth = 4;
     f.PictureHeight = 4;
@@ -440,7 +444,7 @@ void TestButtonPictures::relief()
     in.ButtonType = type;
     in.SoftBevel = soft;
     in.BackColor = 0xC8D0D4;
-    f.colors = DeriveColors(in);
+    f.colors = DeriveColorsFrom(in);
     f.ColorScheme = scheme;
     f.SoftBevel = soft;
     f.SpecialEffect = effect;
@@ -547,3 +551,4 @@ void TestButtonPictures::type10PictureAndCaption()
 
 QTEST_MAIN(TestButtonPictures)
 #include "tst_buttonpictures.moc"
+

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+using namespace velmora;
+
 namespace {
 
 constexpr ColorRef Back = 0x102030;
@@ -319,7 +321,7 @@ void TestButtonPrimitives::focusMark()
     constexpr ColorRef face = 0xC0C0C0;
     QImage s = Surface(12, 9, face);
     const QRect rect(2, 2, 8, 5); // columns 2..9, rows 2..6
-    DrawFocusMark(s, rect, 0x000000);
+    DrawFocusMark(s, rect);
     const ColorRef inverted = face ^ 0xFFFFFF;
     for (int y = 0; y < 9; ++y) {
         for (int x = 0; x < 12; ++x) {
@@ -340,18 +342,18 @@ void TestButtonPrimitives::focusMarkTwiceRestores()
     for (int x = 0; x < 20; ++x)
         PlotPixel(s, x, 3, ColorRef(x * 0x0A0B0C));
     const QImage before = s.copy();
-    DrawFocusMark(s, QRect(3, 3, 10, 4), 0x3050A0);
+    DrawFocusMark(s, QRect(3, 3, 10, 4));
     QVERIFY(s != before);
-    DrawFocusMark(s, QRect(3, 3, 10, 4), 0x3050A0);
+    DrawFocusMark(s, QRect(3, 3, 10, 4));
     QCOMPARE(s, before);
 }
 
 void TestButtonPrimitives::focusMarkClipped()
 {
     QImage s = Surface(6, 6);
-    DrawFocusMark(s, QRect(-2, -2, 20, 20), 0);
+    DrawFocusMark(s, QRect(-2, -2, 20, 20));
     QVERIFY(Painted(s).isEmpty());
-    DrawFocusMark(s, QRect(4, 4, 0, 3), 0);
+    DrawFocusMark(s, QRect(4, 4, 0, 3));
     QVERIFY(Painted(s).isEmpty());
 }
 
@@ -363,9 +365,10 @@ void TestButtonPrimitives::primitivesOnEmptySurface()
     FillOval(s, 0, 0, 10, 10, Ink, Ink);
     BevelEdges(s, Ink, Ink, Ink, Ink, 1, false);
     ShadeRows(s, Ink, 25, true, true, false);
-    DrawFocusMark(s, QRect(0, 0, 10, 10), 0);
+    DrawFocusMark(s, QRect(0, 0, 10, 10));
     QCOMPARE(s.height(), 0);
 }
 
 QTEST_APPLESS_MAIN(TestButtonPrimitives)
 #include "tst_buttonprimitives.moc"
+

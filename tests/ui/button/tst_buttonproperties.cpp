@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace velmora;
+
 namespace {
 
 const QStringList BagKeys{
@@ -58,12 +60,13 @@ struct Form
 /// focus mark of the flat-faced types.
 QRgb FacePixel(const Button &button)
 {
-    return button.Surface().pixel(6, button.height() / 2);
+    return button.Model().Surface().pixel(6, button.height() / 2);
 }
 
-WidgetButtonHost &RunTimeHost(Button &button)
+/// The run-time host of the button's model: the widget itself.
+Button &RunTimeHost(Button &button)
 {
-    return dynamic_cast<WidgetButtonHost &>(button.Host());
+    return button;
 }
 
 /// Paints a parent in three colour blocks, so a capture can be checked for
@@ -126,6 +129,8 @@ private slots:
     void writeHandsAllKeysInOrder();
     void bagRoundTrip_data();
     void bagRoundTrip();
+    void bagWrongValuesTakeDefaults_data();
+    void bagWrongValuesTakeDefaults();
     void bagWithOnlyButtonType();
     void bagPointerFollowsHand_data();
     void bagPointerFollowsHand();
@@ -203,9 +208,9 @@ void tst_ButtonProperties::newInstance()
     QVERIFY(button.PictureOver().isNull());
     QCOMPARE(button.PicturePosition(), 0);
     QCOMPARE(button.SpecialEffect(), 0);
-    QVERIFY(button.RedrawEnabled());
-    QCOMPARE(button.Colors().FaceColor, SystemFace());
-    QCOMPARE(button.AccessKey(), QChar());
+    QVERIFY(button.Model().RedrawEnabled());
+    QCOMPARE(button.Model().Colors().FaceColor, SystemFace());
+    QCOMPARE(button.Model().AccessKey(), QChar());
 
     Button unnamed(&window);
     QCOMPARE(unnamed.Caption(), QString());
@@ -274,11 +279,11 @@ void tst_ButtonProperties::settersMarkAndRepaint()
     Form form;
     Button &button = *form.button;
     QSignalSpy spy(&button, &Button::PropertyChanged);
-    const int before = button.PaintCount();
+    const int before = button.Model().PaintCount();
 
     QVERIFY(button.setProperty(property.toLatin1().constData(), value));
 
-    QCOMPARE(button.PaintCount() - before, paints);
+    QCOMPARE(button.Model().PaintCount() - before, paints);
     if (marks) {
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), property);
@@ -294,16 +299,16 @@ void tst_ButtonProperties::pictureSettersRepaintWithPicture()
     Form form;
     Button &button = *form.button;
     button.SetPictureNormal(Picture(16, 16, qRgb(9, 9, 9)));
-    QCOMPARE(button.PictureWidth(), 16);
-    QCOMPARE(button.PictureHeight(), 16);
-    QCOMPARE(RightOf(QRect(button.PictureLeft(), button.PictureTop(), 16, 16)) + 4,
-             button.CaptionRect().x());
+    QCOMPARE(button.Model().PictureWidth(), 16);
+    QCOMPARE(button.Model().PictureHeight(), 16);
+    QCOMPARE(RightOf(QRect(button.Model().PictureLeft(), button.Model().PictureTop(), 16, 16)) + 4,
+             button.Model().CaptionRect().x());
 
-    int before = button.PaintCount();
+    int before = button.Model().PaintCount();
     button.SetUseMaskColor(false);
-    QCOMPARE(button.PaintCount(), before + 1);
+    QCOMPARE(button.Model().PaintCount(), before + 1);
     button.SetUseGreyscale(true);
-    QCOMPARE(button.PaintCount(), before + 2);
+    QCOMPARE(button.Model().PaintCount(), before + 2);
 }
 
 void tst_ButtonProperties::designModeCopiesColours_data()
@@ -366,7 +371,7 @@ void tst_ButtonProperties::backColorIsBlueGreenRed()
     Button &button = *form.button;
     button.SetColorScheme(2);
     button.SetBackColor(13160660);
-    QCOMPARE(button.Colors().FaceColor, MakeColorRef(212, 208, 200));
+    QCOMPARE(button.Model().Colors().FaceColor, MakeColorRef(212, 208, 200));
     QCOMPARE(FacePixel(button), qRgb(212, 208, 200));
 }
 
@@ -403,7 +408,7 @@ void tst_ButtonProperties::fontFacetsChangeTheFont()
     Form form;
     Button &button = *form.button;
     button.SetCaption(QStringLiteral("Convertir"));
-    const int plainHeight = button.CaptionHeight();
+    const int plainHeight = button.Model().CaptionHeight();
 
     button.SetFontBold(true);
     button.SetFontItalic(true);
@@ -416,96 +421,96 @@ void tst_ButtonProperties::fontFacetsChangeTheFont()
 
     // A facet change lays the caption out again in the new font.
     button.SetFontSize(qint16(button.FontSize() * 3));
-    QVERIFY(button.CaptionHeight() > plainHeight);
+    QVERIFY(button.Model().CaptionHeight() > plainHeight);
 }
 
 void tst_ButtonProperties::disableRefreshThenRefreshPaintsOnce()
 {
     Form form;
     Button &button = *form.button;
-    const int before = button.PaintCount();
-    const QImage faceBefore = button.Surface();
+    const int before = button.Model().PaintCount();
+    const QImage faceBefore = button.Model().Surface();
 
     button.DisableRefresh();
-    QVERIFY(!button.RedrawEnabled());
+    QVERIFY(!button.Model().RedrawEnabled());
     button.SetColorScheme(2);
     button.SetBackColor(MakeColorRef(10, 120, 230));
     button.SetCaption(QStringLiteral("Con&vertir"));
     button.SetButtonType(3);
     button.SetSoftBevel(true);
-    button.PaintFace(FaceState::Down, true);
-    QCOMPARE(button.PaintCount(), before);
-    QCOMPARE(button.Surface(), faceBefore);
+    button.Model().PaintFace(FaceState::Down, true);
+    QCOMPARE(button.Model().PaintCount(), before);
+    QCOMPARE(button.Model().Surface(), faceBefore);
 
     button.Refresh();
-    QVERIFY(button.RedrawEnabled());
-    QCOMPARE(button.PaintCount(), before + 1);
-    QCOMPARE(button.PaintedCaption(), QStringLiteral("Con&vertir"));
-    QCOMPARE(button.Colors().FaceColor, MakeColorRef(10, 120, 230));
-    QVERIFY(button.Surface() != faceBefore);
-    QCOMPARE(button.mask(), BuildShape(3, 89, 25));
+    QVERIFY(button.Model().RedrawEnabled());
+    QCOMPARE(button.Model().PaintCount(), before + 1);
+    QCOMPARE(button.Model().PaintedCaption(), QStringLiteral("Con&vertir"));
+    QCOMPARE(button.Model().Colors().FaceColor, MakeColorRef(10, 120, 230));
+    QVERIFY(button.Model().Surface() != faceBefore);
+    QCOMPARE(button.mask(), ShapeFor(3, 89, 25));
 }
 
 void tst_ButtonProperties::valueDrawsOnlyInCheckBoxMode()
 {
     Form form;
     Button &button = *form.button;
-    int before = button.PaintCount();
+    int before = button.Model().PaintCount();
 
     button.SetValue(true);
-    QCOMPARE(button.PaintCount(), before);
-    QCOMPARE(button.PaintedState(), FaceState::Up);
+    QCOMPARE(button.Model().PaintCount(), before);
+    QCOMPARE(button.Model().PaintedState(), FaceState::Up);
 
     button.SetCheckBoxBehaviour(true);
-    QCOMPARE(button.PaintCount(), before + 1);
-    QCOMPARE(button.PaintedState(), FaceState::Down);
+    QCOMPARE(button.Model().PaintCount(), before + 1);
+    QCOMPARE(button.Model().PaintedState(), FaceState::Down);
 
     // Checked: an up paint draws down.
-    button.PaintFace(FaceState::Up, true);
-    QCOMPARE(button.PaintedState(), FaceState::Down);
+    button.Model().PaintFace(FaceState::Up, true);
+    QCOMPARE(button.Model().PaintedState(), FaceState::Down);
     button.SetValue(false);
-    QCOMPARE(button.PaintedState(), FaceState::Up);
+    QCOMPARE(button.Model().PaintedState(), FaceState::Up);
 }
 
 void tst_ButtonProperties::paintFaceSkipsUnchangedFace()
 {
     Form form;
     Button &button = *form.button;
-    button.PaintFace(FaceState::Up, true);
-    int count = button.PaintCount();
+    button.Model().PaintFace(FaceState::Up, true);
+    int count = button.Model().PaintCount();
 
-    button.PaintFace(FaceState::Up, false);
-    QCOMPARE(button.PaintCount(), count);
-    button.PaintFace(FaceState::Up, true);
-    QCOMPARE(button.PaintCount(), ++count);
-    button.PaintFace(FaceState::Down, false);
-    QCOMPARE(button.PaintCount(), ++count);
-    QCOMPARE(button.PaintedState(), FaceState::Down);
-    button.PaintFace(FaceState::Down, false);
-    QCOMPARE(button.PaintCount(), count);
+    button.Model().PaintFace(FaceState::Up, false);
+    QCOMPARE(button.Model().PaintCount(), count);
+    button.Model().PaintFace(FaceState::Up, true);
+    QCOMPARE(button.Model().PaintCount(), ++count);
+    button.Model().PaintFace(FaceState::Down, false);
+    QCOMPARE(button.Model().PaintCount(), ++count);
+    QCOMPARE(button.Model().PaintedState(), FaceState::Down);
+    button.Model().PaintFace(FaceState::Down, false);
+    QCOMPARE(button.Model().PaintCount(), count);
 
     // A caption change set while painting was held back counts as a change.
     button.DisableRefresh();
     button.SetCaption(QStringLiteral("Otro"));
     button.Refresh();
-    count = button.PaintCount();
-    button.PaintFace(button.PaintedState(), false);
-    QCOMPARE(button.PaintCount(), count);
+    count = button.Model().PaintCount();
+    button.Model().PaintFace(button.Model().PaintedState(), false);
+    QCOMPARE(button.Model().PaintCount(), count);
 }
 
 void tst_ButtonProperties::zeroHeightPaintsNothing()
 {
     Form form;
     Button &button = *form.button;
-    button.PaintFace(FaceState::Down, true);
+    button.Model().PaintFace(FaceState::Down, true);
     button.resize(89, 0);
-    QCOMPARE(button.FaceHeight(), 0);
-    const int count = button.PaintCount();
+    QCOMPARE(button.Model().FaceHeight(), 0);
+    const int count = button.Model().PaintCount();
 
-    button.PaintFace(FaceState::Up, true);
+    button.Model().PaintFace(FaceState::Up, true);
     button.SetBackColor(0x010203);
-    QCOMPARE(button.PaintCount(), count);
-    QCOMPARE(button.PaintedState(), FaceState::Down);
+    QCOMPARE(button.Model().PaintCount(), count);
+    QCOMPARE(button.Model().PaintedState(), FaceState::Down);
 }
 
 void tst_ButtonProperties::hideStopsPaintingUntilShown()
@@ -513,16 +518,16 @@ void tst_ButtonProperties::hideStopsPaintingUntilShown()
     Form form;
     Button &button = *form.button;
     button.hide();
-    QVERIFY(!button.RedrawEnabled());
-    const int count = button.PaintCount();
+    QVERIFY(!button.Model().RedrawEnabled());
+    const int count = button.Model().PaintCount();
     button.SetColorScheme(2);
     button.SetBackColor(MakeColorRef(90, 80, 70));
-    QCOMPARE(button.PaintCount(), count);
+    QCOMPARE(button.Model().PaintCount(), count);
 
     button.show();
-    QVERIFY(button.RedrawEnabled());
-    QCOMPARE(button.PaintCount(), count + 1);
-    QCOMPARE(button.Surface().pixel(5, 5), qRgb(90, 80, 70));
+    QVERIFY(button.Model().RedrawEnabled());
+    QCOMPARE(button.Model().PaintCount(), count + 1);
+    QCOMPARE(button.Model().Surface().pixel(5, 5), qRgb(90, 80, 70));
 }
 
 void tst_ButtonProperties::resizeShapesAndLaysOut_data()
@@ -544,20 +549,20 @@ void tst_ButtonProperties::resizeShapesAndLaysOut()
     Button &button = *form.button;
     button.SetButtonType(type);
     button.SetCaption(QStringLiteral("Ok"));
-    const int count = button.PaintCount();
+    const int count = button.Model().PaintCount();
     button.resize(size);
 
-    QCOMPARE(button.FaceWidth(), size.width());
-    QCOMPARE(button.FaceHeight(), size.height());
-    QCOMPARE(button.FocusRect(), FocusRectFor(type, size.width(), size.height()));
-    QCOMPARE(button.ShapeRegion(), BuildShape(type, size.width(), size.height()));
+    QCOMPARE(button.Model().FaceWidth(), size.width());
+    QCOMPARE(button.Model().FaceHeight(), size.height());
+    QCOMPARE(button.Model().FocusRect(), FocusRectFor(type, size.width(), size.height()));
+    QCOMPARE(button.Model().ShapeRegion(), ShapeFor(type, size.width(), size.height()));
     if (type == 2)
         QVERIFY(button.mask().isEmpty() || button.mask() == QRegion(QRect(QPoint(), size)));
     else
-        QCOMPARE(button.mask(), button.ShapeRegion());
-    QCOMPARE(button.Surface().size(), size);
-    QCOMPARE(button.PaintCount(), count + 1);
-    const QRect caption = button.CaptionRect();
+        QCOMPARE(button.mask(), button.Model().ShapeRegion());
+    QCOMPARE(button.Model().Surface().size(), size);
+    QCOMPARE(button.Model().PaintCount(), count + 1);
+    const QRect caption = button.Model().CaptionRect();
     QVERIFY(qAbs(caption.x() - (size.width() - RightOf(caption))) <= 1);
     QVERIFY(qAbs(caption.y() - (size.height() - BottomOf(caption))) <= 1);
 }
@@ -569,12 +574,12 @@ void tst_ButtonProperties::typeElevenCapturesParent()
     auto *button = new Button(QStringLiteral("Command1"), &window);
     button->setGeometry(10, 5, 40, 20);
     button->SetButtonType(11);
-    QVERIFY(button->BackgroundImage().isNull());
+    QVERIFY(button->Model().BackgroundImage().isNull());
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    const QImage captured = button->BackgroundImage();
+    const QImage captured = button->Model().BackgroundImage();
     QCOMPARE(captured.size(), QSize(40, 20));
     // The button's (x, y) lies over the parent's (10 + x, 5 + y).
     QCOMPARE(captured.pixel(0, 0), window.left.rgb());
@@ -583,20 +588,20 @@ void tst_ButtonProperties::typeElevenCapturesParent()
     QCOMPARE(captured.pixel(39, 0), window.right.rgb());
     QCOMPARE(captured.pixel(19, 7), window.below.rgb());
     QCOMPARE(captured.pixel(39, 19), window.below.rgb());
-    QVERIFY(!button->CapturingBackground());
+    QVERIFY(!button->Model().CapturingBackground());
 
     // Later changes of the parent show only after the next Refresh.
     window.left = QColor(250, 250, 0);
     window.update();
-    QCOMPARE(button->BackgroundImage().pixel(0, 0), QColor(200, 40, 40).rgb());
+    QCOMPARE(button->Model().BackgroundImage().pixel(0, 0), QColor(200, 40, 40).rgb());
     button->Refresh();
-    QCOMPARE(button->BackgroundImage().pixel(0, 0), window.left.rgb());
+    QCOMPARE(button->Model().BackgroundImage().pixel(0, 0), window.left.rgb());
 
     // The image keeps the size of the first show.
     button->resize(60, 30);
     button->Refresh();
-    QCOMPARE(button->BackgroundImage().size(), QSize(40, 20));
-    QCOMPARE(button->FaceWidth(), 60);
+    QCOMPARE(button->Model().BackgroundImage().size(), QSize(40, 20));
+    QCOMPARE(button->Model().FaceWidth(), 60);
 }
 
 void tst_ButtonProperties::systemSchemeFollowsApplicationPalette()
@@ -607,12 +612,12 @@ void tst_ButtonProperties::systemSchemeFollowsApplicationPalette()
     QPalette changed = saved;
     changed.setColor(QPalette::Button, QColor(11, 22, 33));
     changed.setColor(QPalette::ButtonText, QColor(44, 55, 66));
-    const int count = button.PaintCount();
+    const int count = button.Model().PaintCount();
 
     // The palette change reaches the widgets as a posted event.
     QApplication::setPalette(changed);
     QCoreApplication::sendPostedEvents();
-    const DerivedColors colors = button.Colors();
+    const DerivedColors colors = button.Model().Colors();
     const QRgb face = FacePixel(button);
     QApplication::setPalette(saved);
     QCoreApplication::sendPostedEvents();
@@ -620,7 +625,7 @@ void tst_ButtonProperties::systemSchemeFollowsApplicationPalette()
     QCOMPARE(colors.FaceColor, MakeColorRef(11, 22, 33));
     QCOMPARE(colors.TextColor, MakeColorRef(44, 55, 66));
     QCOMPARE(face, qRgb(11, 22, 33));
-    QVERIFY(button.PaintCount() > count);
+    QVERIFY(button.Model().PaintCount() > count);
 }
 
 void tst_ButtonProperties::parentSchemeFollowsParentPalette()
@@ -633,9 +638,9 @@ void tst_ButtonProperties::parentSchemeFollowsParentPalette()
     palette.setColor(form.window.foregroundRole(), QColor(0, 0, 128));
     form.window.setPalette(palette);
 
-    QCOMPARE(button.Colors().FaceColor, MakeColorRef(212, 208, 200));
-    QCOMPARE(button.Colors().TextColor, MakeColorRef(0, 0, 128));
-    QCOMPARE(button.Colors().ShadowColor, MakeColorRef(148, 144, 136));
+    QCOMPARE(button.Model().Colors().FaceColor, MakeColorRef(212, 208, 200));
+    QCOMPARE(button.Model().Colors().TextColor, MakeColorRef(0, 0, 128));
+    QCOMPARE(button.Model().Colors().ShadowColor, MakeColorRef(148, 144, 136));
     QCOMPARE(FacePixel(button), qRgb(212, 208, 200));
 }
 
@@ -643,14 +648,14 @@ void tst_ButtonProperties::defaultButtonFlagRepaints()
 {
     Form form;
     Button &button = *form.button;
-    WidgetButtonHost &host = RunTimeHost(button);
+    Button &host = RunTimeHost(button);
     QVERIFY(!host.DefaultButton());
-    const int count = button.PaintCount();
+    const int count = button.Model().PaintCount();
     host.SetDefaultButton(true);
-    QVERIFY(button.Host().DefaultButton());
-    QCOMPARE(button.PaintCount(), count + 1);
+    QVERIFY(button.DefaultButton());
+    QCOMPARE(button.Model().PaintCount(), count + 1);
     host.SetDefaultButton(true);
-    QCOMPARE(button.PaintCount(), count + 1);
+    QCOMPARE(button.Model().PaintCount(), count + 1);
 }
 
 void tst_ButtonProperties::accessKeyReachesButton()
@@ -662,12 +667,12 @@ void tst_ButtonProperties::accessKeyReachesButton()
     QSignalSpy spy(&button, &Button::AccessKeyPressed);
 
     button.SetCaption(QStringLiteral("Con&vertir"));
-    QCOMPARE(button.AccessKey(), QChar(u'v'));
+    QCOMPARE(button.Model().AccessKey(), QChar(u'v'));
     QTest::keyClick(&form.window, Qt::Key_V, Qt::AltModifier);
     QCOMPARE(spy.count(), 1);
 
     button.SetCaption(QStringLiteral("A&&B"));
-    QCOMPARE(button.AccessKey(), QChar());
+    QCOMPARE(button.Model().AccessKey(), QChar());
     QTest::keyClick(&form.window, Qt::Key_V, Qt::AltModifier);
     QTest::keyClick(&form.window, Qt::Key_B, Qt::AltModifier);
     QCOMPARE(spy.count(), 1);
@@ -736,8 +741,14 @@ void tst_ButtonProperties::readOnlyValues()
     QCOMPARE(button.Version(), QStringLiteral("2.0.6 B"));
     QCOMPARE(button.property("Version").toString(), QStringLiteral("2.0.6 B"));
     QVERIFY(!button.setProperty("Version", QStringLiteral("x")));
-    QVERIFY(button.hwnd() != 0);
-    QCOMPARE(button.hwnd(), quintptr(button.winId()));
+    // Reading the handle leaves an alien widget alien; once the button has a
+    // native window, the handle is that window's.
+    QCOMPARE(button.hwnd(), quintptr(0));
+    QCOMPARE(button.property("hwnd").value<quintptr>(), quintptr(0));
+    QVERIFY(!button.testAttribute(Qt::WA_NativeWindow));
+    const quintptr native = quintptr(button.winId());
+    QVERIFY(native != 0);
+    QCOMPARE(button.hwnd(), native);
 }
 
 void tst_ButtonProperties::writeHandsAllKeysInOrder()
@@ -792,14 +803,13 @@ void tst_ButtonProperties::bagRoundTrip()
 
     PropertyBag bag;
     source.WriteProperties(bag);
-    const auto stored = PropertyBag::FromText(bag.ToText());
-    QVERIFY(stored);
+    const PropertyBag stored = PropertyBag::FromText(bag.ToText());
     Button copy(QStringLiteral("Other"), &window);
-    copy.ReadProperties(*stored);
+    copy.ReadProperties(stored);
 
     QCOMPARE(copy.ButtonType(), 14);
     QCOMPARE(copy.Caption(), QStringLiteral("Con&vertir"));
-    QCOMPARE(copy.AccessKey(), QChar(u'v'));
+    QCOMPARE(copy.Model().AccessKey(), QChar(u'v'));
     QVERIFY(!copy.Enabled());
     QVERIFY(!copy.isEnabled());
     QCOMPARE(copy.FontName(), source.FontName());
@@ -820,8 +830,8 @@ void tst_ButtonProperties::bagRoundTrip()
     QCOMPARE(copy.PictureNormal().convertToFormat(QImage::Format_ARGB32),
              source.PictureNormal());
     QCOMPARE(copy.PictureOver().convertToFormat(QImage::Format_ARGB32), source.PictureOver());
-    QCOMPARE(copy.PictureWidth(), 16);
-    QCOMPARE(copy.PictureHeight(), 12);
+    QCOMPARE(copy.Model().PictureWidth(), 16);
+    QCOMPARE(copy.Model().PictureHeight(), 12);
     QVERIFY(!copy.UseMaskColor());
     QVERIFY(copy.SoftBevel());
     QCOMPARE(copy.PicturePosition(), 3);
@@ -830,6 +840,61 @@ void tst_ButtonProperties::bagRoundTrip()
     QCOMPARE(copy.HandPointer(), hand);
     QVERIFY(copy.CheckBoxBehaviour());
     QVERIFY(copy.Value());
+}
+
+void tst_ButtonProperties::bagWrongValuesTakeDefaults_data()
+{
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("reported");
+
+    QTest::newRow("type as text") << "BTYPE=s:tres" << "ButtonType" << QVariant(2) << "BTYPE";
+    QTest::newRow("type unreadable") << "BTYPE=i:tres" << "ButtonType" << QVariant(2) << "BTYPE";
+    QTest::newRow("caption as number") << "TX=i:5" << "Caption" << QVariant(QString()) << "TX";
+    QTest::newRow("enabled as text") << "ENAB=s:no" << "Enabled" << QVariant(true) << "ENAB";
+    QTest::newRow("focus rectangle as number") << "FOCUSR=i:0" << "ShowFocusRect" << QVariant(true)
+                                              << "FOCUSR";
+    QTest::newRow("scheme as text") << "COLTYPE=s:2" << "ColorScheme" << QVariant(1) << "COLTYPE";
+    QTest::newRow("face colour as text") << "BCOL=s:rojo" << "BackColor" << QVariant(SystemFace())
+                                         << "BCOL";
+    QTest::newRow("hover colour follows the face's default")
+        << "BCOL=s:rojo" << "BackOver" << QVariant(SystemFace()) << "BCOL";
+    QTest::newRow("mask colour unreadable") << "MCOL=i:gris" << "MaskColor" << QVariant(ColorRef(0xC0C0C0))
+                                            << "MCOL";
+    QTest::newRow("picture unreadable") << "PICN=p:bm90IGEgcG5n" << "PictureNormal" << QVariant(QImage())
+                                        << "PICN";
+    QTest::newRow("effect as boolean") << "FX=b:1" << "SpecialEffect" << QVariant(0) << "FX";
+    QTest::newRow("only the first bad key is told")
+        << "BTYPE=s:x\nENAB=s:no" << "Enabled" << QVariant(true) << "BTYPE";
+}
+
+// A wrongly typed or unreadable value takes its key's own default (never 0
+// or black), the other keys are still read, and the first bad key is named
+// once on standard error.
+void tst_ButtonProperties::bagWrongValuesTakeDefaults()
+{
+    QFETCH(QString, lines);
+    QFETCH(QString, property);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, reported);
+
+    QWidget window;
+    Button button(QStringLiteral("Command1"), &window);
+    const PropertyBag bag = PropertyBag::FromText(
+        QStringLiteral("PICPOS=i:3\n") + lines + QStringLiteral("\nCHECK=b:1\n"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Command1: .*\"%1\"").arg(reported)));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    button.ReadProperties(bag);
+
+    const QVariant actual = button.property(qPrintable(property));
+    if (expected.metaType().id() == QMetaType::QImage)
+        QVERIFY(actual.value<QImage>().isNull());
+    else
+        QCOMPARE(actual, expected);
+    QCOMPARE(button.PicturePosition(), 3);
+    QVERIFY(button.CheckBoxBehaviour());
 }
 
 void tst_ButtonProperties::bagWithOnlyButtonType()
@@ -908,7 +973,7 @@ void tst_ButtonProperties::bagKeysInLowerCase()
 
     QCOMPARE(button.ButtonType(), 5);
     QCOMPARE(button.Caption(), QStringLiteral("&Salir"));
-    QCOMPARE(button.AccessKey(), QChar(u's'));
+    QCOMPARE(button.Model().AccessKey(), QChar(u's'));
     QCOMPARE(button.ColorScheme(), 2);
     QCOMPARE(button.BackColor(), ColorRef(0x123456));
     QCOMPARE(button.BackOver(), ColorRef(0x123456));
@@ -919,8 +984,8 @@ void tst_ButtonProperties::bagReadPaintsNothing()
 {
     Form form;
     Button &button = *form.button;
-    const int count = button.PaintCount();
-    const DerivedColors colors = button.Colors();
+    const int count = button.Model().PaintCount();
+    const DerivedColors colors = button.Model().Colors();
 
     PropertyBag bag;
     bag.Write(QStringLiteral("BTYPE"), 3);
@@ -931,13 +996,13 @@ void tst_ButtonProperties::bagReadPaintsNothing()
     bag.Write(QStringLiteral("VALUE"), true);
     button.ReadProperties(bag);
 
-    QCOMPARE(button.PaintCount(), count);
-    QCOMPARE(button.Colors(), colors);
+    QCOMPARE(button.Model().PaintCount(), count);
+    QCOMPARE(button.Model().Colors(), colors);
     // The caption is laid out for the new text already.
-    QVERIFY(button.CaptionWidth() > 0);
+    QVERIFY(button.Model().CaptionWidth() > 0);
     button.Refresh();
-    QCOMPARE(button.Colors().FaceColor, ColorRef(0x0000FF));
-    QCOMPARE(button.PaintedState(), FaceState::Down);
+    QCOMPARE(button.Model().Colors().FaceColor, ColorRef(0x0000FF));
+    QCOMPARE(button.Model().PaintedState(), FaceState::Down);
 }
 
 void tst_ButtonProperties::bagTextDescribesButton()
@@ -949,21 +1014,21 @@ void tst_ButtonProperties::bagTextDescribesButton()
         "COLTYPE=i:2\n"
         "BCOL=i:13160660\n"
         "HAND=b:1\n"));
-    QVERIFY(bag);
     Form form(QStringLiteral("Command1"), false);
     Button &button = *form.button;
-    button.ReadProperties(*bag);
+    button.ReadProperties(bag);
     form.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form.window));
 
     QCOMPARE(button.ButtonType(), 3);
     QCOMPARE(button.Caption(), QStringLiteral("Con&vertir"));
-    QCOMPARE(button.AccessKey(), QChar(u'v'));
+    QCOMPARE(button.Model().AccessKey(), QChar(u'v'));
     QCOMPARE(button.BackOver(), ColorRef(13160660));
     QCOMPARE(int(button.MousePointer()), 99);
-    QCOMPARE(button.mask(), BuildShape(3, 89, 25));
-    QCOMPARE(button.Colors().FaceColor, MakeColorRef(212, 208, 200));
+    QCOMPARE(button.mask(), ShapeFor(3, 89, 25));
+    QCOMPARE(button.Model().Colors().FaceColor, MakeColorRef(212, 208, 200));
 }
 
 QTEST_MAIN(tst_ButtonProperties)
 #include "tst_buttonproperties.moc"
+

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QTest>
 
+using namespace velmora;
+
 namespace {
 
 QImage SamplePicture()
@@ -30,8 +32,8 @@ private slots:
     void textRoundTrip();
     void textRoundTripKeepsOrder();
     void readsCommentsAndBlankLines();
-    void rejectsUnreadableLines_data();
-    void rejectsUnreadableLines();
+    void readsAroundUnreadableLines_data();
+    void readsAroundUnreadableLines();
 };
 
 void tst_PropertyBag::keysIgnoreCase_data()
@@ -108,8 +110,8 @@ void tst_PropertyBag::textRoundTrip()
     QCOMPARE(text.count(u'\n'), 1);
     QString error;
     const auto back = PropertyBag::FromText(text, &error);
-    QVERIFY2(back, qPrintable(error));
-    const QVariant read = back->Read(QStringLiteral("KEY"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QVariant read = back.Read(QStringLiteral("KEY"));
 
     switch (value.metaType().id()) {
     case QMetaType::QFont: {
@@ -149,39 +151,54 @@ void tst_PropertyBag::textRoundTripKeepsOrder()
     bag.Write(QStringLiteral("BTYPE"), 3);
     bag.Write(QStringLiteral("tx"), QStringLiteral("x"));
     const auto back = PropertyBag::FromText(bag.ToText());
-    QVERIFY(back);
-    QCOMPARE(back->Keys(), bag.Keys());
+    QCOMPARE(back.Keys(), bag.Keys());
 }
 
 void tst_PropertyBag::readsCommentsAndBlankLines()
 {
     const auto bag = PropertyBag::FromText(QStringLiteral("# Command1\n\n  btype=i:3  \ntx=s:Salir\n"));
-    QVERIFY(bag);
-    QCOMPARE(bag->Count(), 2);
-    QCOMPARE(bag->Read(QStringLiteral("BTYPE")).toInt(), 3);
-    QCOMPARE(bag->Read(QStringLiteral("TX")).toString(), QStringLiteral("Salir"));
+    QCOMPARE(bag.Count(), 2);
+    QCOMPARE(bag.Read(QStringLiteral("BTYPE")).toInt(), 3);
+    QCOMPARE(bag.Read(QStringLiteral("TX")).toString(), QStringLiteral("Salir"));
 }
 
-void tst_PropertyBag::rejectsUnreadableLines_data()
+void tst_PropertyBag::readsAroundUnreadableLines_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("no =") << "BTYPE";
-    QTest::newRow("no key") << "=i:3";
-    QTest::newRow("no type") << "BTYPE=3";
-    QTest::newRow("unknown type") << "BTYPE=z:3";
-    QTest::newRow("not a number") << "BTYPE=i:three";
-    QTest::newRow("not a boolean") << "ENAB=b:yes";
-    QTest::newRow("not a picture") << "PICN=p:bm90IGEgcG5n";
-    QTest::newRow("bad line after good ones") << "BTYPE=i:3\nTX=s:a\nFX";
+    QTest::addColumn<QString>("badKey"); // empty: the line has no key
+    QTest::newRow("no =") << "BTYPE" << "BTYPE";
+    QTest::newRow("no key") << "=i:3" << "";
+    QTest::newRow("no type") << "BTYPE=3" << "BTYPE";
+    QTest::newRow("unknown type") << "BTYPE=z:3" << "BTYPE";
+    QTest::newRow("not a number") << "BTYPE=i:three" << "BTYPE";
+    QTest::newRow("not a boolean") << "ENAB=b:yes" << "ENAB";
+    QTest::newRow("not a picture") << "PICN=p:bm90IGEgcG5n" << "PICN";
+    QTest::newRow("bad line after good ones") << "FX" << "FX";
 }
 
-void tst_PropertyBag::rejectsUnreadableLines()
+// One bad line spoils only itself: the lines around it are read, a bad value
+// stays under its key as an invalid value, and a line without a key is named
+// in the error.
+void tst_PropertyBag::readsAroundUnreadableLines()
 {
     QFETCH(QString, text);
+    QFETCH(QString, badKey);
     QString error;
-    QVERIFY(!PropertyBag::FromText(text, &error));
-    QVERIFY(error.startsWith(QStringLiteral("line ")));
+    const PropertyBag bag = PropertyBag::FromText(
+        QStringLiteral("TX=s:a\n") + text + QStringLiteral("\nCOLTYPE=i:3\n"), &error);
+    QCOMPARE(bag.Read(QStringLiteral("TX")).toString(), QStringLiteral("a"));
+    QCOMPARE(bag.Read(QStringLiteral("COLTYPE")).toInt(), 3);
+    if (badKey.isEmpty()) {
+        QCOMPARE(bag.Count(), 2);
+        QVERIFY(error.startsWith(QStringLiteral("line 2: ")));
+    } else {
+        QCOMPARE(bag.Count(), 3);
+        QVERIFY(bag.Contains(badKey));
+        QVERIFY(!bag.Read(badKey, 7).isValid());
+        QVERIFY(error.isEmpty());
+    }
 }
 
 QTEST_MAIN(tst_PropertyBag)
 #include "tst_propertybag.moc"
+

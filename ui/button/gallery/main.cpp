@@ -7,16 +7,22 @@
 //                  OUT.png
 //       one button at device pixel ratio 1
 //
+// Either form takes --font FAMILY and --font-size PT, so that a face can be
+// looked at in any font (the application's font otherwise), and --scale F to
+// draw the faces as a screen of F device pixels per logical pixel shows them.
+//
 // LOOK is up, hovered, down, disabled, focused or default.
 
 #include "button.h"
-#include "buttonhost.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
+
+using namespace velmora;
+
 
 namespace {
 
@@ -34,6 +40,7 @@ struct Options
     int effect = 0;
     bool picture = false;
     int picturePosition = 0;
+    QFont font = QApplication::font();
 };
 
 // A 16 by 16 test bitmap: a dark ring with a red centre on the mask colour,
@@ -71,23 +78,27 @@ protected:
 };
 
 // Paints one button through the real widget and returns its face, with the
-// pixels outside its window shape in the sheet's colour.
+// pixels outside its window shape in the sheet's colour. The looks come from
+// the model's own input: a move of the pointer over it, the focus, a press.
 class Studio
 {
 public:
     Studio()
     {
         m_window.resize(400, 300);
-        m_button = new Button(QStringLiteral("Button1"), &m_window);
         m_window.show();
         QCoreApplication::processEvents();
     }
 
     QImage Render(const Options &o)
     {
-        Button &b = *m_button;
+        // A fresh button for every face, so no look lingers from the last one.
+        Button button(QStringLiteral("Button1"), &m_window);
+        button.setFocusPolicy(Qt::NoFocus);
+        Button &b = button;
         b.DisableRefresh();
         b.SetEnabled(o.look != "disabled");
+        b.SetFont(o.font);
         b.SetCaption(o.caption);
         b.SetColorScheme(o.scheme);
         b.SetBackColor(o.back);
@@ -100,23 +111,24 @@ public:
         b.SetPicturePosition(o.picturePosition);
         b.SetButtonType(o.type);
         b.setGeometry(QRect(QPoint(20, 20), o.size));
-        if (o.type == 11) {
-            // The see-through face captures the window when it is shown.
-            b.hide();
-            b.show();
-        }
-        b.SetIsMouseOver(o.look == "hovered");
-        b.SetHasFocus(o.look == "focused" || o.look == "default");
-        static_cast<WidgetButtonHost &>(b.Host()).SetDefaultButton(o.look == "default");
+        // Shown, the see-through face captures the window under it.
+        b.show();
+        b.SetDefaultButton(o.look == "default");
         b.Refresh();
-        b.PaintFace(o.look == "down" ? FaceState::Down : FaceState::Up, true);
+        ButtonModel &model = b.Model();
+        if (o.look == "hovered")
+            model.MouseMove(0, 0, 1.0f, 1.0f, true);
+        if (o.look == "focused" || o.look == "default")
+            model.GotFocus();
+        model.PaintFace(o.look == "down" ? FaceState::Down : FaceState::Up, true);
 
-        QImage face = b.Surface().copy();
-        const QRegion shape = b.ShapeRegion();
+        QImage face = b.Model().ScreenSurface().copy();
+        const qreal scale = face.devicePixelRatio();
+        const QRegion shape = b.Model().ShapeRegion();
         if (!shape.isEmpty())
             for (int y = 0; y < face.height(); ++y)
                 for (int x = 0; x < face.width(); ++x)
-                    if (!shape.contains(QPoint(x, y)))
+                    if (!shape.contains(QPoint(int(x / scale), int(y / scale))))
                         face.setPixel(x, y, SheetColor);
         return face;
     }
@@ -125,7 +137,6 @@ public:
 
 private:
     StripedWindow m_window;
-    Button *m_button = nullptr;
 };
 
 QImage Sheet(Studio &studio, Options o)
@@ -135,7 +146,11 @@ QImage Sheet(Studio &studio, Options o)
     constexpr int labelW = 60;
     constexpr int headerH = 22;
     const int blockH = headerH + 14 * cellH + 10;
-    QImage sheet(labelW + int(Looks.size()) * cellW, 4 * blockH, QImage::Format_RGB32);
+    // The sheet has the screen's resolution, so the faces keep theirs.
+    const qreal scale = qApp->devicePixelRatio();
+    const QSize size(labelW + int(Looks.size()) * cellW, 4 * blockH);
+    QImage sheet((QSizeF(size) * scale).toSize(), QImage::Format_RGB32);
+    sheet.setDevicePixelRatio(scale);
     sheet.fill(Studio::SheetColor);
     QPainter painter(&sheet);
     painter.setPen(Qt::black);
@@ -172,8 +187,17 @@ bool ParseColor(const QString &text, ColorRef *out)
 
 } // namespace
 
+// The scale has to be in place before the application starts.
+void ApplyScaleOption(int argc, char *argv[])
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--scale") == 0)
+            qputenv("QT_SCALE_FACTOR", argv[i + 1]);
+}
+
 int main(int argc, char *argv[])
 {
+    ApplyScaleOption(argc, argv);
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription("Draws button faces into a PNG for review.");
@@ -189,6 +213,9 @@ int main(int argc, char *argv[])
         {"effect", "Special effect 0 to 3.", "N"},
         {"picture", "Draw a 16 by 16 test picture."},
         {"picpos", "Picture position 0 to 4.", "N"},
+        {"font", "Caption font family.", "FAMILY"},
+        {"font-size", "Caption font size in points.", "PT"},
+        {"scale", "Device pixels per logical pixel, such as 1.25 or 2.", "F"},
     });
     parser.addPositionalArgument("OUT.png", "Where to write the image.");
     parser.process(app);
@@ -211,6 +238,25 @@ int main(int argc, char *argv[])
     if (parser.isSet("back") && !ParseColor(parser.value("back"), &o.back)) {
         err << "button-gallery: --back wants a colour such as 0xC8D0D4\n";
         return 2;
+    }
+    if (parser.isSet("scale")) {
+        bool ok = false;
+        const double scale = parser.value("scale").toDouble(&ok);
+        if (!ok || scale < 0.5 || scale > 8) {
+            err << "button-gallery: --scale wants a factor such as 1.25 or 2\n";
+            return 2;
+        }
+    }
+    if (parser.isSet("font"))
+        o.font.setFamily(parser.value("font"));
+    if (parser.isSet("font-size")) {
+        bool ok = false;
+        const double points = parser.value("font-size").toDouble(&ok);
+        if (!ok || points <= 0 || points > 200) {
+            err << "button-gallery: --font-size wants a size in points, such as 11\n";
+            return 2;
+        }
+        o.font.setPointSizeF(points);
     }
     if (parser.isSet("size")) {
         const QStringList parts = parser.value("size").split('x');

@@ -1,145 +1,13 @@
-#include "buttonpainter.h"
+#include "picturepainter.h"
+
+#include "captionpainter.h"
 
 #include <QPainter>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr int CaptionFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
-
-// The coverage of a caption laid out in a rectangle of rectSize, for the part
-// visible of that rectangle (relative to its top-left corner).
-struct CaptionCoverage
-{
-    QString caption;
-    QFont font;
-    QSize rectSize;
-    QRect visible;
-    QImage alpha;
-};
-
-// A caption is drawn up to six times a paint in up to three colours, and
-// the same caption again at the next paint, so its glyph coverage is laid out
-// and rasterised once and then only blended.
-const QImage &CoverageOf(const QString &caption, const QFont &font, QSize rectSize, const QRect &visible)
-{
-    constexpr int cacheSize = 8;
-    thread_local std::array<CaptionCoverage, cacheSize> cache;
-    thread_local int next = 0;
-    for (const CaptionCoverage &entry : cache)
-        if (entry.rectSize == rectSize && entry.visible == visible && entry.caption == caption
-            && entry.font == font && !entry.alpha.isNull())
-            return entry.alpha;
-
-    CaptionCoverage &entry = cache[next];
-    next = (next + 1) % cacheSize;
-    QImage layer(visible.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter painter(&layer);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.translate(-visible.topLeft());
-        painter.drawText(QRect(QPoint(0, 0), rectSize), CaptionFlags, caption);
-    }
-    entry = {caption, font, rectSize, visible, layer.convertToFormat(QImage::Format_Alpha8)};
-    return entry.alpha;
-}
-
-} // namespace
-
-void DrawCaptionText(QImage &surface, const QString &caption, const QFont &font, const QRect &rect,
-                     ColorRef colour)
-{
-    if (caption.isEmpty() || rect.isEmpty() || surface.depth() != 32)
-        return;
-    // Only the part of the rectangle on the surface is laid out: the text is
-    // clipped to the rectangle and the surface clips the rest.
-    const QRect onSurface = rect.intersected(surface.rect());
-    if (onSurface.isEmpty())
-        return;
-    const QImage &alpha = CoverageOf(caption, font, rect.size(), onSurface.translated(-rect.topLeft()));
-    const int red = RedOf(colour);
-    const int green = GreenOf(colour);
-    const int blue = BlueOf(colour);
-    auto mix = [](int ink, int under, int a) { return (ink * a + under * (255 - a) + 127) / 255; };
-    for (int y = 0; y < onSurface.height(); ++y) {
-        const uchar *coverage = alpha.constScanLine(y);
-        auto *row = reinterpret_cast<QRgb *>(surface.scanLine(onSurface.top() + y)) + onSurface.left();
-        for (int x = 0; x < onSurface.width(); ++x) {
-            const int a = coverage[x];
-            if (a == 0)
-                continue;
-            if (a == 255) {
-                row[x] = qRgb(red, green, blue);
-                continue;
-            }
-            const QRgb under = row[x];
-            row[x] = qRgb(mix(red, qRed(under), a), mix(green, qGreen(under), a),
-                          mix(blue, qBlue(under), a));
-        }
-    }
-}
-
-void PaintCaptionRelief(QImage &surface, const FaceSnapshot &face, const QRect &rect)
-{
-    if (face.SpecialEffect <= 0)
-        return;
-    const DerivedColors &c = face.colors;
-    ColorRef base = c.FaceColor;
-    if (face.ButtonType == 3 || face.ButtonType == 4 || face.ButtonType == 14)
-        base = c.TintColor;
-    else if (face.ButtonType == 9 && !face.down && face.IsMouseOver && face.ColorScheme != 2)
-        base = c.HotFillColor;
-    const ColorRef light = NudgeColor(base, 40, false, face.SoftBevel);
-    const ColorRef dark = NudgeColor(base, -40, false, face.SoftBevel);
-    const bool sunken = face.SpecialEffect == 2;
-    DrawCaptionText(surface, face.Caption, face.font, rect.translated(1, 1), sunken ? light : dark);
-    if (face.SpecialEffect == 1 || sunken)
-        DrawCaptionText(surface, face.Caption, face.font, rect.translated(-1, -1),
-                        sunken ? dark : light);
-}
-
-void PaintCaption(QImage &surface, const FaceSnapshot &face, int mode)
-{
-    const DerivedColors &c = face.colors;
-    auto text = [&](const QRect &rect, ColorRef colour) {
-        DrawCaptionText(surface, face.Caption, face.font, rect, colour);
-    };
-    switch (mode) {
-    case CaptionUp:
-    case CaptionUpHovered:
-        PaintCaptionRelief(surface, face, face.CaptionRect);
-        text(face.CaptionRect, mode == CaptionUp ? c.TextColor : c.TextOverColor);
-        break;
-    case CaptionDown:
-        PaintCaptionRelief(surface, face, face.PressedCaptionRect);
-        text(face.PressedCaptionRect, face.ButtonType == 4 ? c.LightColor : c.TextOverColor);
-        break;
-    case CaptionEtched:
-        text(face.PressedCaptionRect, c.HighlightColor);
-        text(face.CaptionRect, c.ShadowColor);
-        break;
-    case CaptionShadowOnly:
-        text(face.CaptionRect, c.ShadowColor);
-        break;
-    case CaptionTinted:
-        text(face.CaptionRect, NudgeColor(c.TintColor, -104, true, face.SoftBevel));
-        break;
-    case CaptionEtchedFace:
-        text(face.PressedCaptionRect, c.HighlightColor);
-        text(face.CaptionRect, c.FaceColor);
-        break;
-    case CaptionEngraved:
-        text(face.PressedCaptionRect, NudgeColor(c.ShadowColor, -50, false, face.SoftBevel));
-        text(face.CaptionRect, c.HighlightColor);
-        break;
-    default:
-        break;
-    }
-}
+namespace velmora {
 
 int GreyOf(QRgb pixel)
 {
@@ -322,3 +190,5 @@ void PaintPicture(QImage &surface, const FaceSnapshot &face, int mode)
     if (face.PicturePosition == 4)
         PaintCaption(surface, face, face.CaptionMode);
 }
+
+} // namespace velmora

@@ -8,6 +8,9 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
+
+namespace velmora {
 
 /// A picture of the button: a bitmap is copied pixel for pixel, an icon is
 /// drawn over the mask colour so its own transparent parts take that colour.
@@ -17,11 +20,23 @@ struct ButtonPicture
     bool icon = false;
 };
 
+/// One drawing of the caption text, kept to be drawn again at the screen's
+/// resolution.
+struct CaptionDraw
+{
+    QString caption;
+    QFont font;
+    QRect rect;
+    ColorRef colour = 0;
+    int wrapWidth = -1;
+};
+
 /// The caption of a type-14 default button as the bold font lays it out.
 struct BoldCaptionLayout
 {
     QFont font;
     QRect CaptionRect;
+    int WrapWidth = -1;
 };
 
 /// Everything one paint of the face reads, taken from the button at the moment
@@ -50,6 +65,8 @@ struct FaceSnapshot
     int CaptionHeight = 0;
     QString Caption;
     QFont font;
+    /// The width the caption was measured at; negative for CaptionRect's own.
+    int CaptionWrapWidth = -1;
     /// Set for a type-14 default button: its up caption is drawn bold here.
     std::optional<BoldCaptionLayout> boldCaption;
 
@@ -68,6 +85,10 @@ struct FaceSnapshot
 
     /// Mode of the last caption drawing, from an earlier paint.
     int CaptionMode = 0;
+
+    /// When set, the caption is not drawn on the surface but its drawings are
+    /// appended here, in order, for a surface of a finer resolution.
+    std::vector<CaptionDraw> *captionDraws = nullptr;
 };
 
 /// What a paint leaves behind in the button's state.
@@ -94,47 +115,4 @@ enum CaptionModes : int {
 /// Picture modes of PaintPicture.
 enum PictureModes : int { PictureUp = 0, PictureDown = 1, PictureDisabled = 2 };
 
-/// Fills the face, draws the face of the button type in the up, down or
-/// disabled look with its caption and focus marking, then the picture. The
-/// surface must be a 32-bit image; it is drawn at whatever size it has.
-FacePaintOutcome DrawFace(QImage &surface, const FaceSnapshot &face);
-
-/// Draws the caption in mode 0 to 7 with its relief; the caller records mode
-/// as the new CaptionMode.
-void PaintCaption(QImage &surface, const FaceSnapshot &face, int mode);
-
-/// The SpecialEffect copies of the caption around rect.
-void PaintCaptionRelief(QImage &surface, const FaceSnapshot &face, const QRect &rect);
-
-/// The picture of the look (0 up, 1 down, 2 disabled); at PicturePosition 4
-/// also the caption again, in face.CaptionMode, over the picture.
-void PaintPicture(QImage &surface, const FaceSnapshot &face, int mode);
-
-/// The SpecialEffect silhouettes of picture around its box moved by offset.
-void PaintPictureRelief(QImage &surface, const FaceSnapshot &face, int offset,
-                        const ButtonPicture &picture);
-
-/// How one copy of a picture is laid onto the surface.
-struct CompositeOptions
-{
-    ColorRef mask = 0xC0C0C0;
-    bool useMaskColor = true;
-    std::optional<ColorRef> tint;
-    bool darkOnly = false;
-    bool greyscale = false;
-    bool blend = false;
-};
-
-/// Lays the w by h top-left block of picture onto the surface at (x, y):
-/// mask-coloured pixels leave the surface alone; the rest are copied, made
-/// grey, blended two-thirds over the surface, or replaced by the tint.
-void CompositePicture(QImage &surface, int x, int y, int w, int h, const ButtonPicture &picture,
-                      const CompositeOptions &options);
-
-/// The grey of a picture pixel in greyscale copies.
-int GreyOf(QRgb pixel);
-
-/// The whole caption in one colour inside rect: word-wrapped, centred line by
-/// line from the top, clipped to rect, "&" marking the access key.
-void DrawCaptionText(QImage &surface, const QString &caption, const QFont &font, const QRect &rect,
-                     ColorRef colour);
+} // namespace velmora

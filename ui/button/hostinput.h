@@ -3,7 +3,10 @@
 #include <QPoint>
 #include <QRegion>
 #include <QSize>
+#include <QString>
 #include <Qt>
+
+namespace velmora {
 
 /// The host's key codes the button reacts to.
 namespace HostKey {
@@ -29,9 +32,18 @@ qint16 HostMouseButtons(Qt::MouseButtons buttons);
 qint16 HostShiftMask(Qt::KeyboardModifiers modifiers);
 
 /// The host's key code (a Windows virtual-key code) of a Qt key; 0 for a key
-/// the host has no code for. modifiers tells the keypad's digits and
+/// the host's table has no code for. modifiers tells the keypad's digits and
 /// operators from the main keyboard's.
 qint16 HostKeyCode(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+/// The code KeyDown and KeyUp carry: the host's key code where its table has
+/// one; otherwise a code of the key's own that stays the same from press to
+/// press: its Unicode value (ñ 241, ç 231, ¡ 161), the combining mark of a
+/// dead key (a dead acute is U+0301), the first character it types, or, for a
+/// key that types nothing, a code in Unicode's private use area made from
+/// Qt's number for it. 0 (which a KeyDown handler sets to mean "no key") only
+/// when Qt names no key at all.
+qint16 EventKeyCode(int qtKey, Qt::KeyboardModifiers modifiers, const QString &text);
 
 /// What decides whether the pointer is over a button, gathered so the
 /// decision needs no widget.
@@ -67,3 +79,5 @@ inline constexpr int OverTimerRestingInterval = 30;
 
 /// The hover timer's next interval.
 int OverTimerIntervalFor(bool underMouseAsQtSees);
+
+} // namespace velmora

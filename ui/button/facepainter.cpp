@@ -1,8 +1,13 @@
-#include "buttonpainter.h"
+#include "facepainter.h"
+
+#include "captionpainter.h"
+#include "picturepainter.h"
 
 #include "buttonprimitives.h"
 
 #include <algorithm>
+
+namespace velmora {
 
 namespace {
 
@@ -73,7 +78,7 @@ private:
     void FocusMark()
     {
         if (f.ShowFocusRect && f.HasFocus)
-            DrawFocusMark(s, f.FocusRect, c.TextColor);
+            DrawFocusMark(s, f.FocusRect);
     }
     void CornerPixels(ColorRef colour)
     {
@@ -261,7 +266,7 @@ private:
             StrokeLine(s, W() - 1, 1, W() - 1, H(), c.HighlightColor);
             StrokeLine(s, 1, H() - 1, W() - 1, H() - 1, c.HighlightColor);
             // Drawn in place and without relief; CaptionMode stays as it was.
-            DrawCaptionText(s, f.Caption, f.font, f.CaptionRect, c.TextOverColor);
+            DrawFaceCaption(s, f, f.CaptionRect, c.TextOverColor);
             Type5CaptionFrame();
             break;
         case Look::Disabled:
@@ -436,6 +441,7 @@ private:
                 FaceSnapshot bold = f;
                 bold.font = f.boldCaption->font;
                 bold.CaptionRect = f.boldCaption->CaptionRect;
+                bold.CaptionWrapWidth = f.boldCaption->WrapWidth;
                 const int mode = f.IsMouseOver ? CaptionUpHovered : CaptionUp;
                 PaintCaption(s, bold, mode);
                 f.CaptionMode = mode;
@@ -474,3 +480,5 @@ FacePaintOutcome DrawFace(QImage &surface, const FaceSnapshot &face)
         return {face.CaptionMode, face.colors.TintColor};
     return FaceDrawing(surface, face).Run();
 }
+
+} // namespace velmora
