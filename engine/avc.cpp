@@ -1,6 +1,7 @@
 #include "avc.h"
 
 #include "commandline.h"
+#include "converterlocation.h"
 #include "posixprocess.h"
 
 #include <QCoreApplication>
@@ -86,7 +87,7 @@ void drainAndReapInBackground(pid_t pid, int fd)
 } // namespace
 
 AVC::AVC(QTimer *pollTimer, QObject *parent)
-    : AVC(pollTimer, QCoreApplication::applicationDirPath(), parent)
+    : AVC(pollTimer, ConverterFolder(QCoreApplication::applicationDirPath()), parent)
 {
 }
 
