@@ -542,7 +542,7 @@ void Form1::Command3_Click()
         AVC1->CancelConvert();
     // The format list is the one control of the panel still usable while
     // the conversion ends; the focus goes there rather than along the chain.
-    if (Command3->hasFocus())
+    if (focusWidget() == Command3)
         Combo1->setFocus(Qt::OtherFocusReason);
     Command3->SetEnabled(false);
 }
