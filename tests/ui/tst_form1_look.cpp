@@ -184,10 +184,10 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<qreal>("ratio");
         QTest::newRow("logo at 100 %") << "logo.png" << 1.0 << QSize(233, 216) << 1.0;
-        QTest::newRow("logo at 125 %") << "logo.png" << 1.25 << QSize(466, 432) << 2.0;
-        QTest::newRow("logo at 200 %") << "logo.png" << 2.0 << QSize(466, 432) << 2.0;
+        QTest::newRow("logo at 125 %") << "logo.png" << 1.25 << QSize(114, 96) << 2.0;
+        QTest::newRow("logo at 200 %") << "logo.png" << 2.0 << QSize(114, 96) << 2.0;
         QTest::newRow("backdrop at 100 %") << "backdrop.png" << 1.0 << QSize(680, 575) << 1.0;
-        QTest::newRow("backdrop at 200 %") << "backdrop.png" << 2.0 << QSize(1360, 1150) << 2.0;
+        QTest::newRow("backdrop at 200 %") << "backdrop.png" << 2.0 << QSize(1024, 720) << 2.0;
         QTest::newRow("icon at 200 %") << "icon.png" << 2.0 << QSize(32, 32) << 2.0;
         QTest::newRow("a picture with one version only") << "about.png" << 2.0 << QSize(523, 305) << 1.0;
     }

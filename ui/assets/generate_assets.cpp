@@ -77,25 +77,28 @@ QList<QRgb> backdropPalette()
 // Stored with a palette: an indexed picture decodes about three times faster
 // than a true-colour one, and the backdrop is the largest thing the window
 // loads before it first paints.
-QImage backdrop(int scale)
+/// The backdrop, BackdropSize, drawn into `size` pixels: the whole picture
+/// at its own size, or, for screens at 200 %, only the part the window shows,
+/// at twice the resolution.
+QImage backdrop(const QSize &size, int scale)
 {
-    constexpr QSize Size(680, 575);
-    QImage img(Size * scale, QImage::Format_RGB32);
+    constexpr QSize BackdropSize(680, 575);
+    QImage img(size, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    // The larger versions are the same drawing at a finer grain, not an
+    // The larger version is the same drawing at a finer grain, not an
     // enlarged copy.
     p.scale(scale, scale);
-    QLinearGradient sky(0, 0, 0, Size.height());
+    QLinearGradient sky(0, 0, 0, BackdropSize.height());
     sky.setColorAt(0.0, SkyTop);
     sky.setColorAt(1.0, SkyBottom);
-    p.fillRect(QRect(QPoint(0, 0), Size), sky);
+    p.fillRect(QRect(QPoint(0, 0), BackdropSize), sky);
     // Soft waves, like a level meter seen from afar.
     for (int band = 0; band < 6; ++band) {
         QPainterPath wave;
         const qreal base = 80 + band * 85;
         wave.moveTo(0, base);
-        for (int x = 0; x <= Size.width(); x += 8)
+        for (int x = 0; x <= BackdropSize.width(); x += 8)
             wave.lineTo(x, base + 18 * std::sin((x + band * 70) / 55.0));
         QColor pen = WaveColour;
         pen.setAlpha(WaveAlpha);
@@ -106,13 +109,18 @@ QImage backdrop(int scale)
     return img.convertToFormat(QImage::Format_Indexed8, backdropPalette());
 }
 
-QImage logo(int scale)
+/// The logo, a LogoSize picture, drawn into `size` pixels: at its own size,
+/// or, for screens at 200 %, stretched to the window's logo control as the
+/// window stretches it, at twice the resolution.
+QImage logo(const QSize &size)
 {
-    QImage img(QSize(233, 216) * scale, QImage::Format_RGB32);
+    constexpr QSize LogoSize(233, 216);
+    QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    drawMark(p, QRectF(img.rect()).adjusted(8 * scale, 4 * scale, -8 * scale, -4 * scale));
+    p.scale(qreal(size.width()) / LogoSize.width(), qreal(size.height()) / LogoSize.height());
+    drawMark(p, QRectF(QPointF(0, 0), LogoSize).adjusted(8, 4, -8, -4));
     return img;
 }
 
@@ -232,10 +240,14 @@ int main(int argc, char *argv[])
     // PNG throughout: its reader is built into Qt, so showing the window
     // loads no image plug-in. The "@2x" versions are for screens scaled
     // beyond 100 %; Qt reads their pixel ratio from the name.
-    bool ok = save(backdrop(1), dir, QStringLiteral("backdrop.png"));
-    ok = save(backdrop(2), dir, QStringLiteral("backdrop@2x.png")) && ok;
-    ok = save(logo(1), dir, QStringLiteral("logo.png")) && ok;
-    ok = save(logo(2), dir, QStringLiteral("logo@2x.png")) && ok;
+    // The 2x versions hold only what the window shows at 200 %: the
+    // backdrop's part inside the client area (7680 x 5400 twips, 512 x 360
+    // pixels), the logo at its control's size (855 x 720 twips, 57 x 48),
+    // so a scaled screen decodes and scales as little as it can.
+    bool ok = save(backdrop(QSize(680, 575), 1), dir, QStringLiteral("backdrop.png"));
+    ok = save(backdrop(QSize(512, 360) * 2, 2), dir, QStringLiteral("backdrop@2x.png")) && ok;
+    ok = save(logo(QSize(233, 216)), dir, QStringLiteral("logo.png")) && ok;
+    ok = save(logo(QSize(57, 48) * 2), dir, QStringLiteral("logo@2x.png")) && ok;
     ok = save(icon(16), dir, QStringLiteral("icon.png")) && ok;
     ok = save(icon(32), dir, QStringLiteral("icon@2x.png")) && ok;
     ok = save(aboutPicture(), dir, QStringLiteral("about.png")) && ok;
