@@ -6,7 +6,10 @@
 // The ratios Form1 / minimal are printed at the end. A third window, the
 // minimal one with a single text label, shows how much of the difference any
 // window pays once it draws text (font database, shaping, glyph cache).
+// Form1's process loads Qt's Spanish texts first, as velmora does; under
+// QT_SCALE_FACTOR=2 it also draws its 2x pictures.
 #include "form1.h"
+#include "translations.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +83,9 @@ long residentKiB()
 int runChild(int argc, char *argv[], Kind kind)
 {
     QApplication app(argc, argv);
+    // Velmora starts with Qt's Spanish texts loaded, as main() does.
+    if (kind == Kind::Form1)
+        InstallSpanishTranslations(app);
     const std::unique_ptr<QWidget> window = makeWindow(kind);
     showAndWaitForPaint(*window);
     std::printf("painted\n");

@@ -1,6 +1,7 @@
 #include "avc.h"
 
 #include "commandline.h"
+#include "converterlocation.h"
 #include "posixprocess.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ bool sameFile(const QString &source, const QString &destination)
 } // namespace
 
 AVC::AVC(QTimer *pollTimer, QObject *parent)
-    : AVC(pollTimer, QCoreApplication::applicationDirPath(), parent)
+    : AVC(pollTimer, ConverterFolder(QCoreApplication::applicationDirPath()), parent)
 {
 }
 

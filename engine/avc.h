@@ -23,7 +23,8 @@ class AVC : public QObject, public JobTarget
     Q_OBJECT
 
 public:
-    /// The converter is looked for in the folder of the running executable.
+    /// The converter is looked for beside the running executable, then where an installation
+    /// puts it (ConverterFolder).
     explicit AVC(QTimer *pollTimer, QObject *parent = nullptr);
     /// The converter is looked for in applicationFolder.
     AVC(QTimer *pollTimer, const QString &applicationFolder, QObject *parent = nullptr);

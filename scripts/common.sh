@@ -5,16 +5,18 @@ set -euo pipefail
 VELMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VELMORA_BUILD=${VELMORA_BUILD:-$VELMORA_ROOT/build}
 
-# Debian 12 packages: the toolchain, Qt 6, FFmpeg with the extra encoders the
-# converter maps old codec names onto, a virtual display for headless runs,
-# metric-compatible fonts for "Arial", and the benchmark tools.
+# Debian 12 packages: the toolchain, Qt 6 and its Spanish texts, FFmpeg with
+# the extra encoders the converter maps old codec names onto, a virtual
+# display for headless runs, metric-compatible fonts for "Arial", the
+# benchmark tools, and the validators and Debian tools of the packaging tests.
 VELMORA_PACKAGES=(
     cmake g++ ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     ffmpeg libavcodec-extra
     xvfb xauth x11-utils imagemagick
     fonts-liberation2
     libbenchmark-dev hyperfine ccache
+    desktop-file-utils appstream dpkg-dev file
 )
 
 velmora_install_missing() {

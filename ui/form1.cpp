@@ -90,6 +90,17 @@ QLineEdit *makePathBox(QWidget *parent, const QString &name, const QRect &geomet
     return box;
 }
 
+/// Names control after its label for assistive technology, without the
+/// label's closing colon, which a screen reader would otherwise read out.
+void nameAfter(QWidget *control, QLabel *label)
+{
+    label->setBuddy(control);
+    QString name = label->text();
+    if (name.endsWith(u':'))
+        name.chop(1);
+    control->setAccessibleName(name);
+}
+
 /// Check boxes and option buttons sit on the system's window colour.
 void useWindowColours(QWidget *widget)
 {
@@ -97,6 +108,9 @@ void useWindowColours(QWidget *widget)
     pal.setColor(QPalette::Window, pal.color(QPalette::Base));
     pal.setColor(QPalette::WindowText, pal.color(QPalette::Text));
     widget->setPalette(pal);
+    // Buttons fill their background with the palette's button colour, a grey
+    // in most styles, unless told to use the window colour.
+    widget->setBackgroundRole(QPalette::Window);
     widget->setAutoFillBackground(true);
 }
 
@@ -170,13 +184,16 @@ void Form1::buildWindow()
     // inside the client area is kept in memory. The logo is stretched to its
     // control once, not at every paint. Where no thread can be had, the
     // deferred policy decodes them here when they are asked for.
-    std::future<std::pair<QImage, QImage>> pictures =
-        std::async(std::launch::async | std::launch::deferred, [clientSize, logoSize = logoGeometry.size()] {
-            return std::pair(QImage(QStringLiteral(":/velmora/backdrop.png"))
-                                 .copy(QRect(QPoint(0, 0), clientSize))
+    // On a screen scaled beyond 100 % both come from their finer versions and
+    // are kept at the screen's own resolution.
+    const qreal pixelRatio = devicePixelRatioF();
+    std::future<std::pair<QImage, QImage>> pictures = std::async(
+        std::launch::async | std::launch::deferred, [clientSize, logoSize = logoGeometry.size(), pixelRatio] {
+            return std::pair(CropPicture(VelmoraPicture(QStringLiteral("backdrop.png"), pixelRatio), clientSize,
+                                         pixelRatio)
                                  .convertToFormat(QImage::Format_RGB32),
-                             QImage(QStringLiteral(":/velmora/logo.png"))
-                                 .scaled(logoSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                             StretchPicture(VelmoraPicture(QStringLiteral("logo.png"), pixelRatio), logoSize,
+                                            pixelRatio));
         });
 
     setObjectName(QStringLiteral("Form1"));
@@ -320,6 +337,26 @@ void Form1::buildWindow()
 
     m_customControls = {Combo9, Combo2, Combo3, Combo4, Combo5, Combo6, Combo7, Combo8,
                         Check1, Check2, Option1, Option2};
+
+    // A screen reader names each box and list by the label beside it, and
+    // Tab follows the eye: each path box before the "..." that fills it.
+    const std::pair<QWidget *, const char *> labelled[] = {
+        {Text1, "Label11"}, {Text2, "Label10"}, {Combo2, "Label2"}, {Combo3, "Label3"}, {Combo7, "Label4"},
+        {Combo8, "Label8"}, {Combo9, "Label18"}, {Combo4, "Label5"}, {Combo5, "Label6"}, {Combo6, "Label7"}};
+    for (const auto &[control, labelName] : labelled)
+        nameAfter(control, client->findChild<QLabel *>(QLatin1String(labelName)));
+    Combo1->setAccessibleName(QStringLiteral("Formato"));
+    // The panels take their headings' names, which tell the video "Codec"
+    // from the audio one.
+    const std::pair<Panel *, const char *> headed[] = {
+        {frame3, "Label13"}, {frame4, "Label14"}, {frame5, "Label15"}, {frame1, "Label12"}, {frame2, "Label1"}};
+    for (const auto &[panel, headingName] : headed)
+        panel->setAccessibleName(panel->findChild<QLabel *>(QLatin1String(headingName))->text());
+    QWidget *const tabOrder[] = {Text1,  Command2, Text2,  folder, Combo1, Command3, Command1,
+                                 Combo2, Combo3,   Combo7, Combo8, Combo9, Check1,   Check2,
+                                 Combo4, Combo5,   Combo6, Option1, Option2};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     connect(Command1, FormButtonClick, this, &Form1::Command1_Click);
     connect(Command2, FormButtonClick, this, &Form1::Command2_Click);
@@ -542,6 +579,10 @@ void Form1::Command1_Click()
     Command2->SetEnabled(false);
     Command3->setVisible(true);
     Command3->SetEnabled(true);
+    // Disabling "Convertir" passed the focus on along the Tab chain, as far
+    // as the source box, which then showed its whole path selected; the
+    // control a keyboard user wants now is "Cancelar".
+    Command3->setFocus(Qt::OtherFocusReason);
     m_cancelAsked = false;
     ClearProgress();
 
@@ -558,6 +599,10 @@ void Form1::Command3_Click()
         m_cancelAsked = AVC1->isRunning();
         AVC1->CancelConvert();
     }
+    // The format list is the one control of the panel still usable while
+    // the conversion ends; the focus goes there rather than along the chain.
+    if (focusWidget() == Command3)
+        Combo1->setFocus(Qt::OtherFocusReason);
     Command3->SetEnabled(false);
 }
 

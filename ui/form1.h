@@ -35,7 +35,8 @@ class Form1 : public QMainWindow
 public:
     /// `dialogs` answers the window's questions (the real dialogs when null;
     /// not owned otherwise). `applicationFolder` is where the job looks for
-    /// its converter; empty means the folder of the executable.
+    /// its converter; empty means beside the executable, then where an
+    /// installation puts it.
     explicit Form1(Dialogs *dialogs = nullptr, const QString &applicationFolder = QString(),
                    QWidget *parent = nullptr);
     ~Form1() override;

@@ -2,6 +2,16 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
+QRect FrameLineArea(const QLine &line)
+{
+    // Both end points are inside the area; QRect::normalized() would take
+    // the far one for an exclusive edge and drop it.
+    return QRect(QPoint(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
+                 QPoint(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2())));
+}
+
 Panel::Panel(QWidget *parent)
     : QFrame(parent)
 {
@@ -14,7 +24,7 @@ Panel::Panel(QWidget *parent)
 
 void Panel::addLine(const QLine &line)
 {
-    m_lines.append(line);
+    m_lineAreas.append(FrameLineArea(line));
     update();
 }
 
@@ -22,6 +32,6 @@ void Panel::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawLines(m_lines);
+    for (const QRect &area : m_lineAreas)
+        painter.fillRect(area, Qt::black);
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+/// The folder that holds the converter, "avformat.dll", for a program whose
+/// executable lies in executableFolder: that folder itself when the converter
+/// is beside the executable (a build folder, an unpacked copy), else the
+/// installed place "../lib/velmora" next to the executable's "bin" folder when
+/// the converter is there. When neither holds it, executableFolder, so that a
+/// job reports the missing converter as it always has.
+QString ConverterFolder(const QString &executableFolder);
