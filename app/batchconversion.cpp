@@ -282,7 +282,7 @@ private:
     {
         if (!m_terminal || !m_queue.isRunning())
             return;
-        if (!now && m_refresh.isValid() && m_refresh.elapsed() < TerminalRefreshMs)
+        if (!now && m_lineShown && m_refresh.elapsed() < TerminalRefreshMs)
             return;
         m_refresh.restart();
         const QByteArray line = ("\rvelmora: " + progressText(progress) + QStringLiteral("\033[K")).toUtf8();

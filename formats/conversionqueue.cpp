@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,11 @@ void copyOptions(const JobOptions &options, AVC &job)
     job.setSwitch(JobSwitch::DeInterlace, options.DeInterlace);
     job.setSwitch(JobSwitch::SameQuality, options.SameQuality);
 }
+
+// A job learns that its converter has ended only on a tick of its poll. At the window's
+// 300 ms a queue of short files would leave the processors idle for a good part of each
+// file, so the queue's jobs tick faster; a tick costs one read and one waitpid.
+constexpr int QueuePollMs = 25;
 
 QString counted(int count, const char *one, const char *many)
 {
@@ -291,7 +297,9 @@ void ConversionQueue::pump()
 void ConversionQueue::startFile(int index)
 {
     QueueFile &file = m_files[index];
-    auto *job = new AVC(nullptr, m_applicationFolder, this);
+    auto *pollTimer = new QTimer(this);
+    auto *job = new AVC(pollTimer, m_applicationFolder, this);
+    pollTimer->setParent(job);
     JobOptions options;
     AssembleRequest(m_format, choicesFor(m_choices, QString(), file.source), options);
     options.setText(JobField::DestFile, file.destination);
@@ -309,8 +317,11 @@ void ConversionQueue::startFile(int index)
     file.state = FileState::Running;
     file.ran = true;
     emit fileStarted(index);
-    // A job that is rejected at once reports it from inside ConvertMedia.
+    // A job that is rejected at once reports it from inside ConvertMedia, and may be gone
+    // from the slots by the time it returns.
     job->ConvertMedia(m_overwrite);
+    if (slotOf(job) >= 0 && pollTimer->isActive())
+        pollTimer->setInterval(QueuePollMs);
 }
 
 int ConversionQueue::slotOf(const AVC *job) const
