@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -203,7 +205,12 @@ private:
                 return false;
             }
             // OutputName cuts the last four characters of the title and adds the extension.
-            const QString title = QStringLiteral(".velmora-%1-%2xxxx").arg(QCoreApplication::applicationPid()).arg(number);
+            // Machines sharing the destination folder may run velmora under the same pid.
+            const QString title = QStringLiteral(".velmora-%1-%2-%3-%4xxxx")
+                                      .arg(QSysInfo::machineHostName())
+                                      .arg(QCoreApplication::applicationPid())
+                                      .arg(m_token, 8, 16, QLatin1Char('0'))
+                                      .arg(number);
             request.sources << QueueSource{link, title};
             m_entries.push_back({decoded, Staged{finalDestination}});
         }
@@ -311,12 +318,16 @@ private:
     int m_failedEarly = 0;
     int m_keptEarly = 0;
     int m_renameFailures = 0;
+    const quint32 m_token = QRandomGenerator::system()->generate();
 };
 
 } // namespace
 
 int RunConversion(const Invocation &invocation)
 {
+    // A reader of our messages that goes away (`velmora ... 2>&1 | head`) must not end
+    // velmora while its converters run.
+    std::signal(SIGPIPE, SIG_IGN);
     Batch batch(invocation);
     return batch.run();
 }

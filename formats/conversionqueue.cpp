@@ -51,7 +51,7 @@ void copyOptions(const JobOptions &options, AVC &job)
 // A job learns that its converter has ended only on a tick of its poll. At the window's
 // 300 ms a queue of short files would leave the processors idle for a good part of each
 // file, so the queue's jobs tick faster; a tick costs one read and one waitpid.
-constexpr int QueuePollMs = 25;
+constexpr int QueuePollMs = 10;
 
 QString counted(int count, const char *one, const char *many)
 {
@@ -369,11 +369,14 @@ void ConversionQueue::cancel()
     if (!m_running || m_cancelled)
         return;
     m_cancelled = true;
-    for (int i = m_next; i < m_files.size(); ++i) {
+    const int firstUnreported = m_next;
+    m_next = int(m_files.size());
+    for (int i = firstUnreported; i < m_files.size(); ++i) {
         if (m_files[i].state == FileState::Waiting)
             m_files[i].state = FileState::Cancelled;
+        else
+            emit fileFinished(i); // refused before it could run; its reason still stands
     }
-    m_next = int(m_files.size());
     // Cancelling may end a job at once; work on a copy of the slots.
     const std::vector<Slot> running = m_slots;
     for (const Slot &slot : running)

@@ -154,7 +154,8 @@ public:
 
 signals:
     void fileStarted(int index);
-    /// The file at index has its final state and reason.
+    /// The file at index has its final state and reason. Files that cancel() stops
+    /// before they start are not reported one by one; they are Cancelled in files().
     void fileFinished(int index);
     void progressChanged(const QueueProgress &progress);
     void finished(const QueueTally &tally);
