@@ -36,11 +36,12 @@ QString shellQuoted(const QString &text)
 bool run(const QString &program, const QStringList &arguments, bool quiet = true)
 {
     QProcess process;
-    if (quiet)
+    if (quiet) {
         process.setStandardOutputFile(QProcess::nullDevice());
-    else
+        process.setStandardErrorFile(QProcess::nullDevice());
+    } else {
         process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setStandardErrorFile(QProcess::nullDevice());
+    }
     process.start(program, arguments);
     return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
