@@ -1,7 +1,9 @@
 // Wall time of `velmora --preset "Zune MPEG-4 Video"` converting one 20-second 640x480
 // clip, against avformat.dll run directly with the arguments the job gives it, alternating
 // in one run so that both see the same machine. Prints the median of each, their ratio and
-// the median of the pairs' ratios (goal: at most 1.02).
+// the median of the pairs' ratios (goal: at most 1.02). On a machine busy with other work
+// the wall times mostly measure the wait for a processor, so the processor time of each
+// run (with all its descendants) is compared as well.
 //
 //   bench_commandline_overhead [pairs]     (default 7 pairs)
 #include "commandline.h"
@@ -16,28 +18,52 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 const QString PresetName = QStringLiteral("Zune MPEG-4 Video");
 
-/// Seconds of one run to its end, or a negative number when it failed.
-double timedRun(const QString &program, const QStringList &arguments)
+double childrenCpuSeconds()
 {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval &time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Timing
+{
+    double wall = -1; ///< negative when the run failed
+    double cpu = 0;
+    bool killed = false; ///< ended by a signal from outside: another program's cancel sweep
+                         ///< kills every process named avformat.dll; the caller runs it again
+};
+
+/// Seconds of one run to its end.
+Timing timedRun(const QString &program, const QStringList &arguments)
+{
+    const double cpuBefore = childrenCpuSeconds();
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
     process.waitForFinished(-1);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed with status %d\n", qPrintable(program), process.exitCode());
-        return -1;
+    // velmora reports its converter killed as a failed file.
+    const bool converterKilled = process.readAllStandardError().contains("(signal 9)");
+    if (process.exitStatus() == QProcess::CrashExit || process.exitCode() == 128 + 9 || converterKilled) {
+        Timing killed;
+        killed.killed = true;
+        return killed;
     }
-    return seconds;
+    if (process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed with status %d\n", qPrintable(program), process.exitCode());
+        return {};
+    }
+    return {seconds, childrenCpuSeconds() - cpuBefore};
 }
 
 double median(std::vector<double> values)
@@ -63,6 +89,7 @@ int main(int argc, char *argv[])
     if (timedRun(ffmpeg, {"-nostdin", "-y", "-f", "lavfi", "-i", "testsrc=size=640x480:rate=25:duration=20", "-f",
                           "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=20", "-ac", "2", "-c:v",
                           "mpeg4", "-q:v", "3", "-c:a", "aac", "-shortest", source})
+            .wall
         < 0)
         return 1;
 
@@ -76,21 +103,33 @@ int main(int argc, char *argv[])
     std::vector<double> velmoraTimes;
     std::vector<double> converterTimes;
     std::vector<double> ratios;
-    for (int i = 0; i < pairs; ++i) {
-        const double velmora = timedRun(QStringLiteral(VELMORA_PROGRAM), viaVelmora);
-        const double converter = timedRun(QStringLiteral(AVFORMAT_DLL_PATH), direct);
-        if (velmora < 0 || converter < 0)
+    std::vector<double> cpuRatios;
+    int killed = 0;
+    for (int i = 0; i < pairs;) {
+        const Timing velmora = timedRun(QStringLiteral(VELMORA_PROGRAM), viaVelmora);
+        const Timing converter = timedRun(QStringLiteral(AVFORMAT_DLL_PATH), direct);
+        if (velmora.killed || converter.killed) {
+            if (++killed > pairs) {
+                std::fputs("too many runs killed from outside\n", stderr);
+                return 1;
+            }
+            continue;
+        }
+        if (velmora.wall < 0 || converter.wall < 0)
             return 1;
-        velmoraTimes.push_back(velmora);
-        converterTimes.push_back(converter);
-        ratios.push_back(velmora / converter);
-        std::printf("pair %d: velmora %.3f s, avformat.dll %.3f s\n", i + 1, velmora, converter);
+        ++i;
+        velmoraTimes.push_back(velmora.wall);
+        converterTimes.push_back(converter.wall);
+        ratios.push_back(velmora.wall / converter.wall);
+        cpuRatios.push_back(velmora.cpu / converter.cpu);
+        std::printf("pair %d: velmora %.3f s (processor %.3f s), avformat.dll %.3f s (processor %.3f s)\n", i,
+                    velmora.wall, velmora.cpu, converter.wall, converter.cpu);
         std::fflush(stdout);
     }
     const double velmora = median(velmoraTimes);
     const double converter = median(converterTimes);
-    std::printf("median velmora %.3f s, avformat.dll %.3f s, ratio of medians %.4f, median of pair ratios %.4f "
-                "(goal <= 1.02)\n",
-                velmora, converter, velmora / converter, median(ratios));
+    std::printf("median velmora %.3f s, avformat.dll %.3f s, ratio of medians %.4f, median of pair ratios %.4f, "
+                "median of pair ratios of processor time %.4f (goal <= 1.02)\n",
+                velmora, converter, velmora / converter, median(ratios), median(cpuRatios));
     return 0;
 }
