@@ -4,8 +4,12 @@
 // the figure is the ratio of their medians (goal: at most 0.6 on two processors, whose
 // limit is 0.5).
 //
+// It holds the machine-wide converter lock of the tests while it measures: a run whose
+// converter another program's cancel sweep kills cannot be repeated inside hyperfine.
+//
 //   bench_queue_throughput [runs]     (default 5 runs of each)
 #include "commandline.h"
+#include "converterlock.h"
 #include "joboptions.h"
 #include "presettable.h"
 
@@ -93,6 +97,7 @@ int main(int argc, char *argv[])
         return 1;
     script.close();
 
+    const ConverterProcessesLock lock;
     QStringList queue{shellQuoted(QStringLiteral(VELMORA_PROGRAM)), "--preset", shellQuoted(PresetName), "--jobs", "2",
                       "--dest", shellQuoted(dir.filePath(QStringLiteral("out")))};
     for (const QString &name : names)
