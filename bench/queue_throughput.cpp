@@ -1,0 +1,151 @@
+// Wall time of a queue of 16 ten-second audio files converted to "MP3 Sound (MP3)" by
+// `velmora --jobs 2` against a plain shell loop that runs avformat.dll on them one after
+// another with the same arguments the job gives it. hyperfine measures one run of each in
+// turn, pair after pair, so that a machine whose load changes treats both alike; the
+// figures are the ratio of the medians and the median of the pairs' ratios (goal: at most
+// 0.6 on two processors, whose limit is 0.5). The converter may itself keep more than one
+// processor busy; the best ratio the processors allow, from the processor time the loop
+// used, is printed beside the figures.
+//
+// It holds the machine-wide converter lock of the tests while it measures: a run whose
+// converter another program's cancel sweep kills cannot be repeated inside hyperfine.
+//
+//   bench_queue_throughput [pairs]     (default 5 pairs)
+#include "commandline.h"
+#include "converterlock.h"
+#include "joboptions.h"
+#include "presettable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QString PresetName = QStringLiteral("MP3 Sound (MP3)");
+constexpr int Files = 16;
+
+QString shellQuoted(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    const QString hyperfine = QStandardPaths::findExecutable(QStringLiteral("hyperfine"));
+    if (ffmpeg.isEmpty() || hyperfine.isEmpty()) {
+        std::fputs("ffmpeg and hyperfine are needed\n", stderr);
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString sources = dir.filePath(QStringLiteral("src"));
+    QDir().mkpath(sources);
+    QStringList names;
+    for (int i = 0; i < Files; ++i) {
+        names << QStringLiteral("track%1.wav").arg(i, 2, 10, QLatin1Char('0'));
+        if (!run(ffmpeg, {"-nostdin", "-y", "-f", "lavfi", "-i",
+                          QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=10").arg(220 + 20 * i), "-ac",
+                          "2", sources + QLatin1Char('/') + names.last()})) {
+            std::fputs("could not make the sources\n", stderr);
+            return 1;
+        }
+    }
+
+    // The loop runs the converter exactly as a job would: the same arguments, one file
+    // after another.
+    QString loop = QStringLiteral("set -e\n");
+    for (const QString &name : names) {
+        JobOptions job;
+        const auto extension = PresetTable::ApplyPreset(PresetName, job);
+        job.setText(JobField::SourceFile, sources + QLatin1Char('/') + name);
+        job.setText(JobField::DestFile, dir.filePath(QStringLiteral("out/") + name.chopped(4) + *extension));
+        QStringList words = SplitCommandLine(ComposeCommandLine(QStringLiteral("avformat.dll"), job, true));
+        words[0] = QStringLiteral(AVFORMAT_DLL_PATH);
+        QStringList quoted;
+        for (const QString &word : words)
+            quoted << shellQuoted(word);
+        loop += quoted.join(QLatin1Char(' ')) + QStringLiteral(" >/dev/null 2>&1\n");
+    }
+    const QString loopFile = dir.filePath(QStringLiteral("loop.sh"));
+    QFile script(loopFile);
+    if (!script.open(QIODevice::WriteOnly) || script.write(loop.toUtf8()) < 0)
+        return 1;
+    script.close();
+
+    const ConverterProcessesLock lock;
+    QStringList queue{shellQuoted(QStringLiteral(VELMORA_PROGRAM)), "--preset", shellQuoted(PresetName), "--jobs", "2",
+                      "--dest", shellQuoted(dir.filePath(QStringLiteral("out")))};
+    for (const QString &name : names)
+        queue << shellQuoted(sources + QLatin1Char('/') + name);
+    const QString json = dir.filePath(QStringLiteral("result.json"));
+    const QString out = shellQuoted(dir.filePath(QStringLiteral("out")));
+    std::vector<double> queueTimes;
+    std::vector<double> loopTimes;
+    std::vector<double> ratios;
+    std::vector<double> bounds;
+    const double processors = std::max(1, QThread::idealThreadCount());
+    for (int i = 0; i < runs; ++i) {
+        if (!run(hyperfine, {"--runs", "1", "--style", "none", "--prepare",
+                             QStringLiteral("rm -rf %1 && mkdir %1").arg(out), "--export-json", json, "-n", "queue",
+                             queue.join(QLatin1Char(' ')) + QStringLiteral(" 2>/dev/null"), "-n", "loop",
+                             QStringLiteral("sh ") + shellQuoted(loopFile)})) {
+            std::fputs("hyperfine failed\n", stderr);
+            return 1;
+        }
+        QFile result(json);
+        if (!result.open(QIODevice::ReadOnly))
+            return 1;
+        const QJsonArray results = QJsonDocument::fromJson(result.readAll()).object().value("results").toArray();
+        const double queueTime = results.at(0).toObject().value("mean").toDouble();
+        const QJsonObject loopResult = results.at(1).toObject();
+        const double loopTime = loopResult.value("mean").toDouble();
+        const double loopProcessorTime = loopResult.value("user").toDouble() + loopResult.value("system").toDouble();
+        bounds.push_back(std::max(1.0 / processors, loopProcessorTime / (processors * loopTime)));
+        queueTimes.push_back(queueTime);
+        loopTimes.push_back(loopTime);
+        ratios.push_back(queueTime / loopTime);
+        std::printf("pair %d: queue %.3f s, shell loop %.3f s (processor time %.3f s)\n", i + 1, queueTime, loopTime,
+                    loopProcessorTime);
+        std::fflush(stdout);
+    }
+    const double queueMedian = median(queueTimes);
+    const double loopMedian = median(loopTimes);
+    std::printf("median queue (--jobs 2) %.3f s, shell loop %.3f s, ratio of medians %.3f, median of pair ratios "
+                "%.3f (goal <= 0.6; best the %g processors allow for this converter: %.3f)\n",
+                queueMedian, loopMedian, queueMedian / loopMedian, median(ratios), processors, median(bounds));
+    return 0;
+}
