@@ -1,6 +1,7 @@
 #include "batchconversion.h"
 
 #include "conversionqueue.h"
+#include "converterlocation.h"
 #include "invocation.h"
 #include "presettable.h"
 #include "stopsignals.h"
@@ -77,7 +78,7 @@ class Batch : public QObject
 public:
     explicit Batch(const Invocation &invocation)
         : m_invocation(invocation)
-        , m_queue(QCoreApplication::applicationDirPath())
+        , m_queue(ConverterFolder(QCoreApplication::applicationDirPath()))
         , m_terminal(::isatty(STDERR_FILENO) == 1)
     {
     }

@@ -1,8 +1,8 @@
 #include "batchconversion.h"
 #include "form1.h"
 #include "invocation.h"
-#include "windowsources.h"
 #include "translations.h"
+#include "windowsources.h"
 
 #include <QApplication>
 

@@ -7,8 +7,8 @@
 // processor busy; the best ratio the processors allow, from the processor time the loop
 // used, is printed beside the figures.
 //
-// It holds the machine-wide converter lock of the tests while it measures: a run whose
-// converter another program's cancel sweep kills cannot be repeated inside hyperfine.
+// It holds the machine-wide converter lock of the tests while it measures, so that no
+// test run's conversions share the processors with the ones being timed.
 //
 //   bench_queue_throughput [pairs]     (default 5 pairs)
 #include "commandline.h"

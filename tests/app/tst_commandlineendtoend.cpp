@@ -407,9 +407,10 @@ void tst_CommandLineEndToEnd::stopsOnSignal()
     QTest::qWait(1500);
     const QDir outputs(path("out"));
     const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+    // While it converts, the output exists only under a hidden name.
     const QStringList whileConverting = outputs.entryList(everything);
-    const bool frontWritesTheDestinationItself =
-        whileConverting.size() == 1 && whileConverting.first().startsWith(QLatin1String("first."));
+    for (const QString &name : whileConverting)
+        QVERIFY2(name.startsWith(QLatin1Char('.')), qPrintable(whileConverting.join(QLatin1Char(' '))));
 
     QCOMPARE(::kill(velmora.pid(), signalNumber), 0);
     const Outcome outcome = velmora.wait(20000);
@@ -422,9 +423,6 @@ void tst_CommandLineEndToEnd::stopsOnSignal()
     }
     const QStringList left = outputs.entryList(everything);
     QVERIFY2(left.filter(QStringLiteral("second")).isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
-    if (!left.isEmpty() && frontWritesTheDestinationItself)
-        QSKIP("the converter front writes its destination under its own name while it converts, so a stopped "
-              "conversion leaves it partial; strict once the front writes a hidden temporary file");
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
 }
 

@@ -199,6 +199,25 @@ private slots:
         QVERIFY2(probe.readable, probe.errors.constData());
         QCOMPARE(probe.first(QStringLiteral("audio")).value_or(MediaTools::ProbedStream()).codec,
                  QStringLiteral("mp3"));
+
+        // The installed velmora itself, run from the staging folder without a
+        // display, finds its converter in lib/velmora and converts.
+        const QString cliFolder = work.filePath(QStringLiteral("cli"));
+        QVERIFY(QDir().mkpath(cliFolder));
+        QProcess velmora;
+        QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            headless.remove(QLatin1String(name));
+        velmora.setProcessEnvironment(headless);
+        velmora.setProcessChannelMode(QProcess::MergedChannels);
+        velmora.start(root + QStringLiteral("bin/velmora"),
+                      {QStringLiteral("--preset"), QStringLiteral("MP3 Sound (MP3)"), QStringLiteral("--dest"),
+                       cliFolder, QStringLiteral("--"), source});
+        QVERIFY(velmora.waitForFinished(120000));
+        const QByteArray said = velmora.readAll();
+        QVERIFY2(velmora.exitStatus() == QProcess::NormalExit && velmora.exitCode() == 0, said.constData());
+        const MediaTools::Probe converted = MediaTools::ProbeFile(QDir(cliFolder).filePath(QStringLiteral("tone.mp3")));
+        QVERIFY2(converted.readable, converted.errors.constData());
     }
 
     // The package made from this build: its dependencies are those of its

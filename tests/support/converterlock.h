@@ -2,9 +2,9 @@
 
 #include <QString>
 
-/// The machine-wide turn of the tests that start converters or cancel: a
-/// cancel kills every process named avformat.dll on the machine, so a
-/// conversion of one test run dies of another run's cancel. CTest's resource
+/// The machine-wide turn of the tests that start converters: real conversions
+/// of several test runs at once crowd the processors until their waits time
+/// out, and some tests look at every converter process there is. CTest's resource
 /// locks only order the tests of one run; this file lock orders every run of
 /// every checkout. The system drops it when its holder dies.
 class ConverterProcessesLock
