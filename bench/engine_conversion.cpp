@@ -9,9 +9,9 @@
 //     costs.
 //   max_gap_ms: the longest gap between ticks of a 1 ms probe timer on the GUI thread while
 //     the job drains that flood.
-//   Cancel: from CancelConvert to Complete for a converter that hangs.
-// CancelConvert kills every process named *avformat.dll on the machine, so do not run this
-// beside tests that run converters.
+//   Cancel: from CancelConvert to Complete for a converter that hangs and stops when asked
+//     (median_ms; goal at most 350 ms), and for one that ignores the request, with a child of
+//     its own doing the same, so that only the kill of its group after the grace ends it.
 
 #include "avc.h"
 #include "posixprocess.h"
@@ -212,11 +212,11 @@ void BM_Drain(benchmark::State &state)
 }
 BENCHMARK(BM_Drain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_Cancel(benchmark::State &state)
+void cancelLatency(benchmark::State &state, const QString &converter)
 {
     QTemporaryDir folder;
-    if (!installConverter(QStringLiteral(FAKE_HANG), folder.path())) {
-        state.SkipWithError("cannot install the hanging converter");
+    if (!installConverter(converter, folder.path())) {
+        state.SkipWithError("cannot install the converter");
         return;
     }
     std::vector<double> latencies;
@@ -236,7 +236,18 @@ void BM_Cancel(benchmark::State &state)
     state.counters["median_ms"] = latencies[latencies.size() / 2];
     state.counters["max_ms"] = latencies.back();
 }
-BENCHMARK(BM_Cancel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
+
+void BM_Cancel(benchmark::State &state)
+{
+    cancelLatency(state, QStringLiteral(FAKE_HANG));
+}
+BENCHMARK(BM_Cancel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+
+void BM_CancelIgnored(benchmark::State &state)
+{
+    cancelLatency(state, QStringLiteral(FAKE_STUBBORN));
+}
+BENCHMARK(BM_CancelIgnored)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 
 } // namespace
 

@@ -11,14 +11,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -51,38 +44,6 @@ bool sameFile(const QString &source, const QString &destination)
     return resolvedPath(source) == resolvedPath(destination);
 }
 
-// A job destroyed while its converter runs lets the converter run on. Someone must still
-// read the pipe, or a chatty converter blocks on its writes, and reap the converter, or it
-// stays a zombie as long as the program lives. The converter is reaped as soon as it ends,
-// even when a child of its own keeps the pipe open.
-void drainAndReapInBackground(pid_t pid, int fd)
-{
-    std::thread([pid, fd] {
-        bool outputEnded = false;
-        bool reaped = false;
-        char buffer[65536];
-        while (!outputEnded || !reaped) {
-            if (!outputEnded) {
-                pollfd watched{fd, POLLIN, 0};
-                ::poll(&watched, 1, reaped ? -1 : 500);
-                for (;;) {
-                    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-                    if (n > 0 || (n < 0 && errno == EINTR))
-                        continue;
-                    outputEnded = !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
-                    break;
-                }
-            }
-            if (!reaped) {
-                int status = 0;
-                const pid_t result = ::waitpid(pid, &status, outputEnded ? 0 : WNOHANG);
-                reaped = result == pid || (result < 0 && errno != EINTR);
-            }
-        }
-        ::close(fd);
-    }).detach();
-}
-
 } // namespace
 
 AVC::AVC(QTimer *pollTimer, QObject *parent)
@@ -96,6 +57,9 @@ AVC::AVC(QTimer *pollTimer, const QString &applicationFolder, QObject *parent)
     , m_applicationFolder(applicationFolder)
 {
     connect(m_pollTimer, &QTimer::timeout, this, &AVC::onTick);
+    m_cancelGrace.setSingleShot(true);
+    m_cancelGrace.setInterval(CancelGraceMs);
+    connect(&m_cancelGrace, &QTimer::timeout, this, &AVC::onCancelGraceOver);
 }
 
 AVC::~AVC()
@@ -108,11 +72,7 @@ AVC::~AVC()
         m_pollTimer->stop();
     delete m_notifier;
     m_notifier = nullptr;
-    if (m_reaped) {
-        ::close(m_readFd);
-        return;
-    }
-    drainAndReapInBackground(m_pid, m_readFd);
+    m_child.release(m_cancelGrace.isActive() ? m_cancelGrace.remainingTime() : -1);
 }
 
 void AVC::setRateControlBuffer(const QString &StrValue) { setText(JobField::RateControlBuffer, StrValue); }
@@ -184,41 +144,37 @@ void AVC::ConvertMedia(bool OverWrite)
         raiseError(QLatin1String("Unable to locate ") + ConverterName);
         return;
     }
-    startConverter(converterFile, commandLine);
+    startConverter(commandLine);
 }
 
-void AVC::startConverter(const QString &converterFile, const QString &commandLine)
+void AVC::startConverter(const QString &commandLine)
 {
-    // The file that was found is what runs, and its path is the program name: the program
-    // name of a command line has no way to carry a double quote of a folder name.
-    const QByteArray program = QFile::encodeName(converterFile);
+    // The command line is what runs: its first argument is the program, so that the path
+    // ShortPath gave is the one that reaches the system.
     const QStringList arguments = SplitCommandLine(commandLine);
-    QList<QByteArray> argv{program};
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        argv << QFile::encodeName(arguments.at(i));
+    QList<QByteArray> argv;
+    for (const QString &argument : arguments)
+        argv << QFile::encodeName(argument);
 
     if (!m_pollTimer) {
         m_pollTimer = new QTimer(this);
         connect(m_pollTimer, &QTimer::timeout, this, &AVC::onTick);
     }
 
-    const auto started = PosixProcess::Start(program, argv);
-    if (!started) {
+    if (argv.isEmpty() || argv.first().isEmpty() || !m_child.start(argv.first(), argv)) {
         raiseError(QLatin1String("Unable to start ") + ConverterName);
         return;
     }
 
-    m_pid = started->pid;
-    m_readFd = started->outputFd;
-    m_outputEnded = false;
-    m_reaped = false;
-    m_waitStatus = 0;
     m_cancelRequested = false;
-    m_lastLine.clear();
+    m_cancelled = false;
+    m_output.clear();
+    m_estimator.clear();
+    m_clock.start();
 
     // Reading whenever output arrives, not only on the tick, keeps the pipe from filling up,
-    // so the converter never waits on its own writes.
-    m_notifier = new QSocketNotifier(m_readFd, QSocketNotifier::Read, this);
+    // so the converter never waits on its own writes, and brings progress as it comes.
+    m_notifier = new QSocketNotifier(m_child.outputFd(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &AVC::drainOutput);
 
     m_pollTimer->setInterval(PollInterval);
@@ -227,72 +183,74 @@ void AVC::startConverter(const QString &converterFile, const QString &commandLin
 
 void AVC::drainOutput()
 {
-    if (m_readFd < 0 || m_outputEnded)
+    if (!isRunning() || m_child.outputEnded())
         return;
     // A converter that writes without pause would keep this loop busy for as long as it
     // runs; after a bounded amount the event loop gets its turn, and the notifier, still
     // seeing data, calls again.
     char buffer[65536];
     for (qsizetype taken = 0; taken < MaxReadPerWake;) {
-        const ssize_t n = ::read(m_readFd, buffer, sizeof buffer);
-        if (n > 0) {
-            m_lastLine.feed(buffer, n);
-            taken += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        // End of file: every write end is closed. Any other failure ends the reading too.
-        m_outputEnded = true;
-        m_lastLine.finish();
+        const qsizetype n = m_child.read(buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        m_output.feed(buffer, n);
+        taken += n;
+    }
+    if (m_child.outputEnded()) {
+        m_output.finish();
         if (m_notifier)
             m_notifier->setEnabled(false);
-        return;
     }
+    reportProgress();
+}
+
+void AVC::reportProgress()
+{
+    if (!m_output.takeProgressChange())
+        return;
+    ConversionProgress progress;
+    progress.convertedUs = m_output.convertedUs();
+    progress.durationUs = m_output.durationKnown() ? m_output.durationUs() : -1;
+    m_estimator.addSample(m_clock.elapsed(), progress.convertedUs);
+    progress.remainingMs = m_estimator.remainingMs(progress.durationUs);
+    emit Progress(progress);
 }
 
 void AVC::onTick()
 {
     if (!isRunning())
         return;
-    drainOutput();
-    if (!m_reaped) {
-        int status = 0;
-        const pid_t result = ::waitpid(m_pid, &status, WNOHANG);
-        if (result == m_pid) {
-            m_reaped = true;
-            m_waitStatus = status;
-        } else if (result < 0 && errno == ECHILD) {
-            // With SIGCHLD ignored (a disposition a parent may hand down) the system reaps
-            // children itself and their status is lost; the end of the output then says
-            // all there is.
-            m_reaped = true;
-            m_waitStatus = 0;
-        }
-    }
-    // A handler of Converting may release the job.
+    // A handler of Progress or Converting may release the job.
     const QPointer<AVC> alive(this);
+    drainOutput();
+    if (!alive || !isRunning())
+        return;
+    m_child.poll();
     emit Converting();
-    if (alive && m_outputEnded && m_reaped)
+    if (alive && m_child.hasEnded())
         finishConversion();
+}
+
+void AVC::onCancelGraceOver()
+{
+    if (isRunning() && !m_child.hasEnded())
+        m_child.killGroup();
 }
 
 void AVC::finishConversion()
 {
     delete m_notifier;
     m_notifier = nullptr;
-    ::close(m_readFd);
-    m_readFd = -1;
-    m_pid = -1;
+    m_cancelGrace.stop();
+    const PosixProcess::Ending ending = m_child.ending();
+    m_child.close();
     if (m_pollTimer)
         m_pollTimer->stop();
     m_options = JobOptions();
 
-    const PosixProcess::Ending ending = PosixProcess::EndingFromStatus(m_waitStatus);
-    const bool failed = !m_cancelRequested && (!ending.exited || ending.code != 0);
-    if (!failed) {
+    const bool succeeded = ending.exited && ending.code == 0;
+    if (succeeded || m_cancelRequested) {
+        m_cancelled = !succeeded;
         emit Complete();
         return;
     }
@@ -301,25 +259,24 @@ void AVC::finishConversion()
         return;
     }
     QString message = QStringLiteral("Conversion failed (exit code %1)").arg(ending.code);
-    const QString lastLine = m_lastLine.text();
-    if (!lastLine.isEmpty())
-        message += QLatin1String(": ") + lastLine;
+    const QString reason = m_output.failureReason();
+    if (!reason.isEmpty())
+        message += QLatin1String(": ") + reason;
     raiseError(message);
 }
 
 void AVC::CancelConvert()
 {
-    PosixProcess::KillProcessesByName(ConverterName);
-    if (!isRunning())
+    if (!isRunning() || m_child.hasEnded())
         return;
     m_cancelRequested = true;
-    // The leader's pid, and so the group id, stays reserved until it is reaped or while its
-    // group still holds the pipe open, so this cannot hit a stranger's group.
-    if (!m_reaped || !m_outputEnded)
-        ::kill(-m_pid, SIGKILL);
+    m_child.terminate();
+    // A repeated cancel must not put the kill off.
+    if (!m_cancelGrace.isActive())
+        m_cancelGrace.start();
 }
 
 QStringList AVC::OutputTail() const
 {
-    return {};
+    return m_output.tail();
 }

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "conversionprogress.h"
+#include "converteroutput.h"
 #include "joboptions.h"
-#include "lastline.h"
+#include "posixprocess.h"
+#include "timeleftestimator.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-
-#include <sys/types.h>
 
 class QSocketNotifier;
 
@@ -27,7 +28,8 @@ public:
     /// The converter is looked for in applicationFolder.
     AVC(QTimer *pollTimer, const QString &applicationFolder, QObject *parent = nullptr);
     /// A converter that still runs is left running; it is drained and reaped in the
-    /// background so that it neither blocks on a full pipe nor stays a zombie.
+    /// background so that it neither blocks on a full pipe nor stays a zombie. One that was
+    /// being cancelled is still killed when its grace runs out.
     ~AVC() override;
 
     void setRateControlBuffer(const QString &StrValue);
@@ -60,12 +62,23 @@ public:
     /// Once started, the outcome arrives as Converting ticks and then Complete (or ErrorEvent
     /// when the converter failed on its own).
     void ConvertMedia(bool OverWrite);
-    /// Kills every process whose executable name ends in "avformat.dll", and the process group
-    /// of the converter this job started. The conversion then ends through the poll.
+    /// Stops the converter this job started, and only it: the converter is asked to stop
+    /// (SIGTERM) so that it can stop its own children and remove what it had begun to
+    /// write; if it is still there after CancelGraceMs, its whole process group is killed.
+    /// The conversion then ends through the poll, with Complete. Nothing without a
+    /// conversion running.
     void CancelConvert();
 
+    /// How long a cancelled converter has to stop by itself.
+    static constexpr int CancelGraceMs = 200;
+
     /// True from a successful start until the tick that ends the conversion.
-    bool isRunning() const { return m_pid > 0; }
+    bool isRunning() const { return m_child.isStarted(); }
+
+    /// Whether the last conversion that ended with Complete ended because of CancelConvert,
+    /// rather than by converting everything; false while one runs. A converter that had
+    /// already finished its work when the cancel came counts as finished.
+    bool wasCancelled() const { return m_cancelled; }
 
     /// The converter's last lines of output (at most 30, oldest first, without the
     /// machine-readable progress lines), from the conversion running now or the last one
@@ -78,21 +91,24 @@ signals:
     /// Whenever the converter reports how far it has come; never after Complete or the
     /// ErrorEvent that ends the conversion.
     void Progress(const ConversionProgress &progress);
-    /// The converter's output has ended and the converter succeeded or was cancelled; the
-    /// options are cleared before.
+    /// The converter's output has ended and the converter succeeded or was cancelled
+    /// (wasCancelled() tells which); the options are cleared before.
     void Complete();
     /// A rejected job ("No source filename defined", "No destination filename defined",
     /// "Source and destination are the same file", "Unable to locate avformat.dll"), a
     /// converter that could not be started ("Unable to start avformat.dll"; options kept),
-    /// or one that failed on its own ("Conversion failed (exit code N): <its last line>",
+    /// or one that failed on its own ("Conversion failed (exit code N): <reason>", the
+    /// reason being the line the converter named as the cause, else its last line;
     /// "Conversion failed (signal N)"; options cleared before).
     void ErrorEvent(QString &ErrorMessage);
 
 private:
     void raiseError(const QString &message);
-    void startConverter(const QString &converterFile, const QString &commandLine);
+    void startConverter(const QString &commandLine);
     void drainOutput();
+    void reportProgress();
     void onTick();
+    void onCancelGraceOver();
     void finishConversion();
 
     JobOptions m_options;
@@ -100,12 +116,12 @@ private:
     QPointer<QTimer> m_pollTimer;
     QString m_applicationFolder;
 
-    pid_t m_pid = -1;
-    int m_readFd = -1;
+    PosixProcess::Child m_child;
     QSocketNotifier *m_notifier = nullptr;
-    bool m_outputEnded = false;
-    bool m_reaped = false;
-    int m_waitStatus = 0;
+    QTimer m_cancelGrace;
     bool m_cancelRequested = false;
-    LastLine m_lastLine;
+    bool m_cancelled = false;
+    ConverterOutput m_output;
+    TimeLeftEstimator m_estimator;
+    QElapsedTimer m_clock;
 };

@@ -105,30 +105,19 @@ QStringList SplitCommandLine(const QString &commandLine)
         return arguments;
 
     const qsizetype length = commandLine.size();
+    // The program name is not preceded by blanks: a line that starts with one has an empty
+    // program name.
     qsizetype i = 0;
-
-    // The program name must be a path, so it knows quotes but no escapes.
-    QString program;
-    bool inQuotes = false;
-    for (; i < length; ++i) {
-        const QChar c = commandLine.at(i);
-        if (c == QLatin1Char('"'))
-            inQuotes = !inQuotes;
-        else if (!inQuotes && isSeparator(c))
-            break;
-        else
-            program += c;
-    }
-    arguments << program;
-
-    for (;;) {
-        while (i < length && isSeparator(commandLine.at(i)))
-            ++i;
-        if (i >= length)
-            break;
+    for (bool first = true;; first = false) {
+        if (!first) {
+            while (i < length && isSeparator(commandLine.at(i)))
+                ++i;
+            if (i >= length)
+                break;
+        }
 
         QString argument;
-        inQuotes = false;
+        bool inQuotes = false;
         while (i < length) {
             const QChar c = commandLine.at(i);
             if (!inQuotes && isSeparator(c))
@@ -177,5 +166,5 @@ QString ShortPath(const QString &path)
     const bool needsQuotes = std::any_of(absolute.cbegin(), absolute.cend(), [](QChar c) {
         return c.isSpace() || c == QLatin1Char('"');
     });
-    return needsQuotes ? QLatin1Char('"') + absolute + QLatin1Char('"') : absolute;
+    return needsQuotes ? QuoteArgument(absolute) : absolute;
 }

@@ -19,16 +19,20 @@ QString ComposeOptionText(const JobOptions &options, bool overWrite);
 QString ComposeCommandLine(const QString &converterPath, const JobOptions &options, bool overWrite);
 
 /// Splits a command line into arguments by the rules of the Microsoft C runtime for main's
-/// arguments. The program name ends at the first space or tab outside double quotes and its
-/// quotes are dropped; every other argument follows the backslash rules (2n backslashes before
-/// a quote give n and the quote opens or closes quoting, 2n+1 give n and a literal quote,
-/// other backslashes stay as they are) and "" inside quotes is a literal quote.
+/// arguments, the program name included: an argument ends at a space or tab outside double
+/// quotes, quotes open and close quoting, 2n backslashes before a quote give n and the quote
+/// opens or closes quoting, 2n+1 give n and a literal quote, other backslashes stay as they
+/// are, and "" inside quotes is a literal quote. The program name follows the same rules as
+/// the other arguments (unlike that runtime's, which knows no escapes), so that a folder
+/// holding a double quote still names one program; a line that starts with a blank has an
+/// empty program name.
 QStringList SplitCommandLine(const QString &commandLine);
 
 /// text wrapped in double quotes, escaped so that SplitCommandLine gives it back unchanged
-/// as one argument (not for the program name, whose rule knows no escapes).
+/// as one argument.
 QString QuoteArgument(const QString &text);
 
-/// The absolute form of path, wrapped in double quotes when it holds white space or a double
-/// quote, so that the converter path stays one argument. Linux has no short (8.3) names.
+/// The absolute form of path, quoted with QuoteArgument when it holds white space or a
+/// double quote, so that the converter path comes back from SplitCommandLine as exactly one
+/// argument whatever its folder is called. Linux has no short (8.3) names.
 QString ShortPath(const QString &path);

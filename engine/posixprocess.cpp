@@ -1,15 +1,16 @@
 #include "posixprocess.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <thread>
+#include <utility>
 #include <vector>
 
 extern char **environ;
@@ -113,45 +114,160 @@ std::optional<Ending> TryReap(pid_t pid)
     return EndingFromStatus(status);
 }
 
-QString ExecutableName(pid_t pid)
+Child::~Child()
 {
-    const QString base = QStringLiteral("/proc/%1/").arg(pid);
-    QString target = QFile::symLinkTarget(base + QLatin1String("exe"));
-    if (!target.isEmpty()) {
-        // The link of a replaced or removed executable carries this mark.
-        const QLatin1String deleted(" (deleted)");
-        if (target.endsWith(deleted))
-            target.chop(deleted.size());
-        return QFileInfo(target).fileName();
-    }
-    QFile comm(base + QLatin1String("comm"));
-    if (!comm.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromLocal8Bit(comm.readAll()).trimmed();
+    release();
 }
 
-bool ExecutableNameMatches(const QString &executableName, const QString &name)
+Child::Child(Child &&other) noexcept
+    : m_pid(std::exchange(other.m_pid, -1))
+    , m_outputFd(std::exchange(other.m_outputFd, -1))
+    , m_outputEnded(std::exchange(other.m_outputEnded, false))
+    , m_exited(std::exchange(other.m_exited, false))
+    , m_reaped(std::exchange(other.m_reaped, false))
+    , m_ending(std::exchange(other.m_ending, Ending()))
 {
-    return !name.isEmpty() && executableName.endsWith(name, Qt::CaseInsensitive);
 }
 
-int KillProcessesByName(const QString &name)
+Child &Child::operator=(Child &&other) noexcept
 {
-    const pid_t self = ::getpid();
-    int killed = 0;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isNumber = false;
-        const pid_t pid = entry.toInt(&isNumber);
-        if (!isNumber || pid <= 0 || pid == self)
-            continue;
-        if (!ExecutableNameMatches(ExecutableName(pid), name))
-            continue;
-        // A refusal or a process that is already gone is no reason to stop the walk.
-        if (::kill(pid, SIGKILL) == 0)
-            ++killed;
+    if (this != &other) {
+        release();
+        m_pid = std::exchange(other.m_pid, -1);
+        m_outputFd = std::exchange(other.m_outputFd, -1);
+        m_outputEnded = std::exchange(other.m_outputEnded, false);
+        m_exited = std::exchange(other.m_exited, false);
+        m_reaped = std::exchange(other.m_reaped, false);
+        m_ending = std::exchange(other.m_ending, Ending());
     }
-    return killed;
+    return *this;
+}
+
+bool Child::start(const QByteArray &program, const QList<QByteArray> &arguments)
+{
+    const auto started = Start(program, arguments);
+    if (!started)
+        return false;
+    *this = Child();
+    m_pid = started->pid;
+    m_outputFd = started->outputFd;
+    return true;
+}
+
+qsizetype Child::read(char *buffer, qsizetype size)
+{
+    if (m_outputFd < 0 || m_outputEnded)
+        return 0;
+    for (;;) {
+        const ssize_t n = ::read(m_outputFd, buffer, size_t(size));
+        if (n > 0)
+            return n;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return 0;
+        // End of file: every write end is closed. Any other failure ends the reading too.
+        m_outputEnded = true;
+        return 0;
+    }
+}
+
+void Child::updateExited()
+{
+    if (m_pid <= 0 || m_exited)
+        return;
+    siginfo_t info = {};
+    int result;
+    // Looked at, not reaped: the zombie keeps the group id ours while the output is open.
+    do {
+        result = ::waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    } while (result < 0 && errno == EINTR);
+    if (result == 0 && info.si_pid == m_pid) {
+        m_exited = true;
+        m_ending = info.si_code == CLD_EXITED ? Ending{true, info.si_status} : Ending{false, info.si_status};
+    } else if (result < 0 && errno == ECHILD) {
+        // With SIGCHLD ignored (a disposition a parent may hand down) the system reaps
+        // children itself and their status is lost; the end of the output then says all
+        // there is.
+        m_exited = true;
+        m_reaped = true;
+        m_ending = Ending{true, 0};
+    }
+}
+
+bool Child::poll()
+{
+    updateExited();
+    if (m_exited && !m_reaped && m_outputEnded) {
+        int status = 0;
+        pid_t result;
+        do {
+            result = ::waitpid(m_pid, &status, WNOHANG);
+        } while (result < 0 && errno == EINTR);
+        m_reaped = result == m_pid || (result < 0 && errno == ECHILD);
+    }
+    return hasEnded();
+}
+
+void Child::terminate()
+{
+    if (m_pid > 0 && !m_reaped)
+        ::kill(m_pid, SIGTERM);
+}
+
+void Child::killGroup()
+{
+    if (m_pid > 0 && !m_reaped)
+        ::kill(-m_pid, SIGKILL);
+}
+
+void Child::close()
+{
+    if (m_outputFd >= 0)
+        ::close(m_outputFd);
+    m_outputFd = -1;
+    m_pid = -1;
+    m_outputEnded = m_exited = m_reaped = false;
+}
+
+void Child::release(int killAfterMs)
+{
+    if (m_pid <= 0)
+        return;
+    if (poll()) {
+        close();
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point killAt = Clock::now() + std::chrono::milliseconds(std::max(killAfterMs, 0));
+    std::thread([child = std::move(*this), killPending = killAfterMs >= 0, killAt]() mutable {
+        char buffer[65536];
+        while (!child.poll()) {
+            int timeoutMs = 500;
+            if (killPending) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(killAt - Clock::now());
+                if (left.count() <= 0) {
+                    child.killGroup();
+                    killPending = false;
+                    continue;
+                }
+                timeoutMs = int(std::min<long long>(left.count(), timeoutMs));
+            }
+            if (!child.outputEnded()) {
+                pollfd watched{child.outputFd(), POLLIN, 0};
+                ::poll(&watched, 1, child.hasExited() && !killPending ? -1 : timeoutMs);
+                while (child.read(buffer, sizeof buffer) > 0) {
+                }
+            } else if (!killPending) {
+                // Only the exit is missing: wait for it without reaping; poll() reaps.
+                siginfo_t info = {};
+                ::waitid(P_PID, id_t(child.pid()), &info, WEXITED | WNOWAIT);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, 20)));
+            }
+        }
+        child.close();
+    }).detach();
 }
 
 } // namespace PosixProcess

@@ -39,17 +39,73 @@ std::optional<Ending> TryReap(pid_t pid);
 /// Turns a wait status into an Ending.
 Ending EndingFromStatus(int status);
 
-/// The executable name of a running process: the base name of /proc/PID/exe, or when that
-/// cannot be read (another user's process, a kernel thread) /proc/PID/comm. Empty when the
-/// process is gone.
-QString ExecutableName(pid_t pid);
+/// One started child and everything about its end: the pipe of its output, whether it
+/// has exited, its reaping, the signals that stop it, and the background reaper that takes
+/// over when its owner lets it go first. The child is reaped only once its output has ended
+/// as well: until then the child, or its zombie, keeps its process group id reserved, so a
+/// signal to the group reaches that group and nobody else.
+class Child
+{
+public:
+    Child() = default;
+    /// A child that has not ended is let go as release() says.
+    ~Child();
+    Child(Child &&other) noexcept;
+    Child &operator=(Child &&other) noexcept;
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
 
-/// Whether executableName ends in name, ignoring case: "xavformat.dll" matches
-/// "avformat.dll", "avformat.dll.exe" does not.
-bool ExecutableNameMatches(const QString &executableName, const QString &name);
+    /// Starts program as Start() does. False when it could not, errno telling why.
+    /// Only for a Child that holds no process.
+    bool start(const QByteArray &program, const QList<QByteArray> &arguments);
 
-/// Kills (SIGKILL, which like TerminateProcess cannot be caught) every process but this one
-/// whose executable name matches name. Returns how many were signalled.
-int KillProcessesByName(const QString &name);
+    /// True from a successful start until close() or release().
+    bool isStarted() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
+    /// The read end of the output pipe, non-blocking; -1 once closed.
+    int outputFd() const { return m_outputFd; }
+
+    /// Reads what the pipe holds now, at most size bytes, without waiting. Returns the
+    /// number of bytes read, 0 when nothing is waiting or the output has ended.
+    qsizetype read(char *buffer, qsizetype size);
+    /// Every write end of the pipe is closed: the child and whatever it started are done
+    /// writing.
+    bool outputEnded() const { return m_outputEnded; }
+
+    /// Checks without waiting whether the child has exited, and reaps it once its output has
+    /// ended too. Returns hasEnded().
+    bool poll();
+    /// The child has exited (it may not be reaped yet).
+    bool hasExited() const { return m_exited; }
+    /// The child has exited and been reaped, and its output has ended.
+    bool hasEnded() const { return m_outputEnded && m_reaped; }
+    /// How it ended; meaningful once hasExited(). A child the system reaped by itself
+    /// (SIGCHLD ignored) counts as having exited with 0.
+    Ending ending() const { return m_ending; }
+
+    /// Asks the child, and only the child, to stop (SIGTERM), so that it can clean up and
+    /// stop what it started. Nothing once it has been reaped.
+    void terminate();
+    /// Kills (SIGKILL) the child's whole process group. Nothing once it has been reaped.
+    void killGroup();
+
+    /// After hasEnded(): closes the pipe and forgets the child.
+    void close();
+    /// Gives the child up without stopping it. A background thread goes on reading its
+    /// output, so that it never blocks on a full pipe, and reaps it, so that it never stays
+    /// a zombie; with killAfterMs >= 0 it also kills the group if it is still there after
+    /// that long. A child that has ended is just closed.
+    void release(int killAfterMs = -1);
+
+private:
+    void updateExited();
+
+    pid_t m_pid = -1;
+    int m_outputFd = -1;
+    bool m_outputEnded = false;
+    bool m_exited = false;
+    bool m_reaped = false;
+    Ending m_ending;
+};
 
 } // namespace PosixProcess

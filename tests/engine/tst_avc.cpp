@@ -1,4 +1,5 @@
 #include "avc.h"
+#include "converteroutput.h"
 #include "converterlock.h"
 #include "enginetestsupport.h"
 
@@ -23,6 +24,8 @@ namespace {
 const QString Completed = QStringLiteral("Complete");
 const QString Ticked = QStringLiteral("Converting");
 const QString ErrorPrefix = QStringLiteral("ErrorEvent: ");
+// Longer than a cancel's grace before the group is killed, with room to spare.
+constexpr int CancelWait = AVC::CancelGraceMs + 300;
 
 QString errorEntry(const QString &message)
 {
@@ -88,9 +91,14 @@ private slots:
     void failures();
     void secondConversionWhileRunningIsRefused();
 
+    void progress_data();
+    void progress();
+
     void cancel_data();
     void cancel();
+    void cancelAsksTheConverterFirst();
     void cancelWhenIdle();
+    void cancelOneOfTwoJobs();
     void destroyWhileRunning_data();
     void destroyWhileRunning();
 
@@ -99,7 +107,7 @@ private:
     bool install(const char *fake);
     bool runToEnd();
     QStringList receivedArguments() const;
-    pid_t recordedPid(const QString &folder) const;
+    pid_t recordedPid(const QString &folder, const QString &record = QStringLiteral("pid.txt")) const;
     void verifyCleared();
 
     // Held from before the first test until the end: see ConverterProcessesLock.
@@ -138,9 +146,11 @@ void tst_AVC::cleanup()
 {
     // Whatever a failed test left running is killed before the folders go.
     for (const QString &folder : {m_applicationFolder, m_applicationFolder + QStringLiteral("/real")}) {
-        const pid_t pid = recordedPid(folder);
-        if (pid > 0 && processRunning(pid))
-            ::kill(pid, SIGKILL);
+        for (const QString &record : {QStringLiteral("pid.txt"), QStringLiteral("child.txt")}) {
+            const pid_t pid = recordedPid(folder, record);
+            if (pid > 0 && processRunning(pid))
+                ::kill(pid, SIGKILL);
+        }
     }
     m_convertingSpy.reset();
     m_avc.reset();
@@ -178,9 +188,9 @@ QStringList tst_AVC::receivedArguments() const
     return arguments;
 }
 
-pid_t tst_AVC::recordedPid(const QString &folder) const
+pid_t tst_AVC::recordedPid(const QString &folder, const QString &record) const
 {
-    QFile file(folder + QStringLiteral("/pid.txt"));
+    QFile file(folder + QLatin1Char('/') + record);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     return file.readAll().toInt();
@@ -319,6 +329,10 @@ void tst_AVC::applicationFolderWithOddCharacters_data()
     QTest::newRow("space") << QStringLiteral("mis programas");
     QTest::newRow("tab") << QStringLiteral("a\tb");
     QTest::newRow("double quote") << QStringLiteral("say \"conv\"");
+    QTest::newRow("unbalanced quote and a space") << QStringLiteral("q\"x y");
+    QTest::newRow("unbalanced quote") << QStringLiteral("q\"x");
+    QTest::newRow("trailing backslash") << QStringLiteral("q\\");
+    QTest::newRow("backslash before a quote") << QStringLiteral("q\\\" -y");
 }
 
 void tst_AVC::applicationFolderWithOddCharacters()
@@ -580,24 +594,41 @@ void tst_AVC::rejectionKeepsOptions()
 void tst_AVC::failures_data()
 {
     QTest::addColumn<QString>("fake");
+    QTest::addColumn<QString>("sampleRate");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("lastOfTail");
 
-    QTest::newRow("exit code with a message")
-        << QStringLiteral(FAKE_FAIL) << QStringLiteral("Conversion failed (exit code 3): Unknown encoder 'xvid'");
-    QTest::newRow("crash") << QStringLiteral(FAKE_CRASH) << QStringLiteral("Conversion failed (signal 11)");
+    QTest::newRow("exit code with its last line")
+        << QStringLiteral(FAKE_FAIL) << QString()
+        << QStringLiteral("Conversion failed (exit code 3): Unknown encoder 'xvid'")
+        << QStringLiteral("Unknown encoder 'xvid'");
+    // The converter names the cause before FFmpeg's generic closing line.
+    QTest::newRow("exit code with the converter's reason")
+        << QStringLiteral(FAKE_VELMORA) << QStringLiteral("41000")
+        << QStringLiteral("Conversion failed (exit code 1): Specified sample rate 41000 is not supported")
+        << QStringLiteral("Conversion failed!");
+    QTest::newRow("crash") << QStringLiteral(FAKE_CRASH) << QString() << QStringLiteral("Conversion failed (signal 11)")
+                           << QStringLiteral("starting");
 }
 
 void tst_AVC::failures()
 {
     QFETCH(QString, fake);
+    QFETCH(QString, sampleRate);
     QFETCH(QString, expected);
+    QFETCH(QString, lastOfTail);
 
     QVERIFY(install(fake.toLocal8Bit().constData()));
     assign(*m_avc, filesOnly(QStringLiteral("/a.avi"), QStringLiteral("/b.mp4")));
     m_avc->setVideoCodec(QStringLiteral("xvid"));
+    m_avc->setAudioSamples(sampleRate);
     m_avc->ConvertMedia(true);
     QVERIFY(runToEnd());
     QCOMPARE(folded(m_events), (QStringList{Ticked, errorEntry(expected)}));
+    const QStringList tail = m_avc->OutputTail();
+    QVERIFY(!tail.isEmpty());
+    QCOMPARE(tail.last(), lastOfTail);
+    QVERIFY(tail.filter(QStringLiteral("@velmora")).isEmpty());
     QVERIFY(!m_timer->isActive());
     QVERIFY(noChildrenLeft());
     QTest::qWait(400);
@@ -625,13 +656,104 @@ void tst_AVC::secondConversionWhileRunningIsRefused()
     QVERIFY(processGone(pid));
 }
 
+void tst_AVC::progress_data()
+{
+    QTest::addColumn<QString>("fake");
+    QTest::addColumn<qint64>("durationUs");
+    QTest::addColumn<qint64>("finalUs");
+    QTest::addColumn<QString>("lastOfTail");
+    QTest::addColumn<int>("tailSize");
+    QTest::addColumn<int>("statusLines");
+
+    const QString finalLine = QStringLiteral(
+        "video:200kB audio:47kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 3.5%");
+    // 9 lines of FFmpeg's opening, the status line, the closing line.
+    // Its status line, rewritten in place, counts once.
+    QTest::newRow("ffmpeg 5 status lines") << QStringLiteral(FAKE_FFMPEG5) << qint64(3000000) << qint64(3000000)
+                                           << finalLine << 11 << 1;
+    QTest::newRow("ffmpeg 7 status lines")
+        << QStringLiteral(FAKE_FFMPEG7) << qint64(3000000) << qint64(3000000)
+        << QStringLiteral("frame=   75 fps= 25 q=-1.0 Lsize=     247KiB time=00:00:03.00 bitrate= 674.4kbits/s "
+                          "speed=2.5x elapsed=0:00:01.20")
+        << 12 << 2;
+    QTest::newRow("converter front's own lines") << QStringLiteral(FAKE_VELMORA) << qint64(3000000) << qint64(3000000)
+                                                 << finalLine << 30 << 0;
+    QTest::newRow("unknown duration, machine-readable progress")
+        << QStringLiteral(FAKE_NODURATION) << qint64(-1) << qint64(2500000) << finalLine << 10 << 0;
+}
+
+// Progress rises with the converter's reports, never goes back, ends at the whole source
+// when its duration is known and never comes after the end; the output tail holds the
+// converter's ordinary lines and none of the machine-readable ones.
+void tst_AVC::progress()
+{
+    QFETCH(QString, fake);
+    QFETCH(qint64, durationUs);
+    QFETCH(qint64, finalUs);
+    QFETCH(QString, lastOfTail);
+    QFETCH(int, tailSize);
+    QFETCH(int, statusLines);
+
+    QList<ConversionProgress> reports;
+    bool reportAfterEnd = false;
+    connect(m_avc.get(), &AVC::Progress, this, [&](const ConversionProgress &progress) {
+        reports << progress;
+        reportAfterEnd = reportAfterEnd || m_events.contains(Completed) || !m_events.filter(ErrorPrefix).isEmpty();
+    });
+
+    QVERIFY(install(fake.toLocal8Bit().constData()));
+    assign(*m_avc, filesOnly(QStringLiteral("/a.avi"), QStringLiteral("/b.mp4")));
+    m_avc->ConvertMedia(true);
+    QVERIFY(runToEnd());
+    QCOMPARE(folded(m_events), (QStringList{Ticked, Completed}));
+    QVERIFY(!m_avc->wasCancelled());
+    QTest::qWait(350);
+    QVERIFY(!reportAfterEnd);
+
+    QVERIFY2(reports.size() >= 3, qPrintable(QString::number(reports.size())));
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        const ConversionProgress &report = reports.at(i);
+        QCOMPARE(report.durationUs, durationUs);
+        if (i > 0)
+            QVERIFY(report.convertedUs >= reports.at(i - 1).convertedUs);
+        if (durationUs < 0) {
+            QCOMPARE(report.fraction(), -1.0);
+            QCOMPARE(report.remainingMs, -1);
+        }
+    }
+    QVERIFY(reports.first().convertedUs < finalUs);
+    QCOMPARE(reports.last().convertedUs, finalUs);
+    if (durationUs > 0) {
+        QCOMPARE(reports.last().fraction(), 1.0);
+        QCOMPARE(reports.last().remainingMs, 0);
+    }
+
+    const QStringList tail = m_avc->OutputTail();
+    QCOMPARE(tail.size(), tailSize);
+    QCOMPARE(tail.last(), lastOfTail);
+    for (const QString &line : tail)
+        QVERIFY2(ParseConverterLine(line.toLocal8Bit()).kind != ConverterLine::Kind::MachineReadable, qPrintable(line));
+    QCOMPARE(tail.filter(QStringLiteral(" time=")).size(), statusLines);
+
+    // The tail stays readable after the end, until the next conversion starts.
+    QVERIFY(install(FAKE_RECORD));
+    assign(*m_avc, filesOnly(QStringLiteral("/a.avi"), QStringLiteral("/b.mp4")));
+    m_events.clear();
+    m_avc->ConvertMedia(true);
+    QVERIFY(m_avc->OutputTail().isEmpty());
+    QVERIFY(runToEnd());
+    QCOMPARE(m_avc->OutputTail(), (QStringList{"fake converter", "Input #0, avi, from 'clip.avi':", "video:1kB audio:1kB"}));
+}
+
 void tst_AVC::cancel_data()
 {
     QTest::addColumn<QString>("installation");
 
     QTest::newRow("copy named avformat.dll") << QStringLiteral("copy");
     QTest::newRow("link to a program of another name") << QStringLiteral("symlink");
+    // The shell ends on the stop request; the child it waits for is left to the group kill.
     QTest::newRow("script that runs a child") << QStringLiteral("script");
+    QTest::newRow("converter and child that ignore the stop request") << QStringLiteral("stubborn");
 }
 
 void tst_AVC::cancel()
@@ -644,6 +766,8 @@ void tst_AVC::cancel()
     QString pidFolder = m_applicationFolder;
     if (installation == QLatin1String("copy")) {
         QVERIFY(install(FAKE_HANG));
+    } else if (installation == QLatin1String("stubborn")) {
+        QVERIFY(install(FAKE_STUBBORN));
     } else {
         QVERIFY(QDir().mkdir(real));
         QVERIFY(installProgram(QStringLiteral(FAKE_HANG), real, QStringLiteral("sleeper")));
@@ -663,53 +787,140 @@ void tst_AVC::cancel()
     m_avc->ConvertMedia(true);
     QTRY_VERIFY(recordedPid(pidFolder) > 0);
     const pid_t pid = recordedPid(pidFolder);
+    pid_t child = -1;
+    if (installation == QLatin1String("stubborn")) {
+        QTRY_VERIFY(recordedPid(pidFolder, QStringLiteral("child.txt")) > 0);
+        child = recordedPid(pidFolder, QStringLiteral("child.txt"));
+    }
     QTRY_VERIFY(m_convertingSpy->count() >= 1);
     QVERIFY(processRunning(pid));
 
     m_avc->CancelConvert();
     QVERIFY(runToEnd());
     QCOMPARE(folded(m_events), (QStringList{Ticked, Completed}));
+    QVERIFY(m_avc->wasCancelled());
     QVERIFY(!m_timer->isActive());
     QTRY_VERIFY(processGone(pid));
+    if (child > 0)
+        QTRY_VERIFY(processGone(child));
     QVERIFY(noChildrenLeft());
     verifyCleared();
+    QVERIFY(!m_avc->wasCancelled());
 }
 
+// The converter is asked to stop before anything is killed, so that it can clean up.
+void tst_AVC::cancelAsksTheConverterFirst()
+{
+    qputenv("FAKE_STEP_MS", "1000");
+    const auto restore = qScopeGuard([] { qunsetenv("FAKE_STEP_MS"); });
+    QVERIFY(install(FAKE_VELMORA));
+    assign(*m_avc, filesOnly(QStringLiteral("/a.avi"), QStringLiteral("/b.mp4")));
+    m_avc->ConvertMedia(true);
+    QTRY_VERIFY(recordedPid(m_applicationFolder) > 0);
+    QTRY_VERIFY(m_avc->OutputTail().size() == 30);
+
+    m_avc->CancelConvert();
+    m_avc->CancelConvert();
+    QVERIFY(runToEnd());
+    QCOMPARE(folded(m_events), (QStringList{Ticked, Completed}));
+    QVERIFY(m_avc->wasCancelled());
+    QFile record(m_applicationFolder + QStringLiteral("/terminated.txt"));
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QCOMPARE(record.readAll(), QByteArray("SIGTERM"));
+    QCOMPARE(m_avc->OutputTail().last(), QStringLiteral("Exiting normally, received signal 15."));
+    QVERIFY(noChildrenLeft());
+}
+
+// No process is looked for by name: another program called avformat.dll, like the converter
+// of another window, survives a cancel whether or not this job converts.
 void tst_AVC::cancelWhenIdle()
 {
     QTemporaryDir other;
     QVERIFY(other.isValid());
     QVERIFY(installProgram(QStringLiteral(FAKE_HANG), other.path(), QStringLiteral("avformat.dll")));
-    const auto sleeper = PosixProcess::Start(QFile::encodeName(other.filePath(QStringLiteral("avformat.dll"))), {});
-    QVERIFY(sleeper);
-    QTRY_COMPARE(PosixProcess::ExecutableName(sleeper->pid), QStringLiteral("avformat.dll"));
+    const auto stranger = PosixProcess::Start(QFile::encodeName(other.filePath(QStringLiteral("avformat.dll"))), {});
+    QVERIFY(stranger);
+    const auto stopStranger = qScopeGuard([&stranger] {
+        killAndReap(stranger->pid);
+        ::close(stranger->outputFd);
+    });
+    QTRY_VERIFY(recordedPid(other.path()) == stranger->pid);
 
     m_avc->CancelConvert();
-    const auto ending = waitForEnding(sleeper->pid);
-    ::close(sleeper->outputFd);
-    if (!ending)
-        killAndReap(sleeper->pid);
-    QVERIFY(ending);
-    QCOMPARE(ending->exited, false);
-    QCOMPARE(ending->code, SIGKILL);
     QTest::qWait(400);
     QVERIFY(m_events.isEmpty());
     QVERIFY(!m_timer->isActive());
+    QVERIFY(!PosixProcess::TryReap(stranger->pid));
+    QVERIFY(processRunning(stranger->pid));
+
+    QVERIFY(install(FAKE_HANG));
+    assign(*m_avc, filesOnly(QStringLiteral("/a.avi"), QStringLiteral("/b.mp4")));
+    m_avc->ConvertMedia(true);
+    QTRY_VERIFY(recordedPid(m_applicationFolder) > 0);
+    m_avc->CancelConvert();
+    QVERIFY(runToEnd());
+    QCOMPARE(m_events.last(), Completed);
+    QTest::qWait(CancelWait);
+    QVERIFY(!PosixProcess::TryReap(stranger->pid));
+    QVERIFY(processRunning(stranger->pid));
+}
+
+// Two jobs convert at once; cancelling one leaves the other to convert to its end.
+void tst_AVC::cancelOneOfTwoJobs()
+{
+    qputenv("FAKE_STEP_MS", "150");
+    const auto restore = qScopeGuard([] { qunsetenv("FAKE_STEP_MS"); });
+    QTemporaryDir otherFolder;
+    QVERIFY(otherFolder.isValid());
+    QVERIFY(install(FAKE_VELMORA));
+    QVERIFY(installProgram(QStringLiteral(FAKE_VELMORA), otherFolder.path(), QStringLiteral("avformat.dll")));
+
+    QTimer otherTimer;
+    AVC other(&otherTimer, otherFolder.path());
+    QStringList otherEvents;
+    ConversionProgress otherLast;
+    connect(&other, &AVC::Complete, this, [&] { otherEvents << Completed; });
+    connect(&other, &AVC::ErrorEvent, this, [&](QString &message) { otherEvents << errorEntry(message); });
+    connect(&other, &AVC::Progress, this, [&](const ConversionProgress &progress) { otherLast = progress; });
+
+    assign(*m_avc, filesOnly(QStringLiteral("/a.avi"), QStringLiteral("/b.mp4")));
+    assign(other, filesOnly(QStringLiteral("/c.avi"), QStringLiteral("/d.mp4")));
+    m_avc->ConvertMedia(true);
+    other.ConvertMedia(true);
+    QTRY_VERIFY(recordedPid(m_applicationFolder) > 0 && recordedPid(otherFolder.path()) > 0);
+    QTRY_VERIFY(otherLast.convertedUs > 0);
+
+    m_avc->CancelConvert();
+    QVERIFY(runToEnd());
+    QCOMPARE(m_events.last(), Completed);
+    QVERIFY(m_avc->wasCancelled());
+    QVERIFY(other.isRunning());
+    QVERIFY(otherEvents.isEmpty());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!otherEvents.isEmpty(), 10000);
+    QCOMPARE(otherEvents, QStringList{Completed});
+    QVERIFY(!other.wasCancelled());
+    QCOMPARE(otherLast.fraction(), 1.0);
+    QVERIFY(!QFile::exists(otherFolder.filePath(QStringLiteral("terminated.txt"))));
 }
 
 void tst_AVC::destroyWhileRunning_data()
 {
     QTest::addColumn<QString>("fake");
+    QTest::addColumn<bool>("cancelFirst");
     QTest::addColumn<bool>("endsByItself");
 
-    QTest::newRow("silent converter") << QStringLiteral(FAKE_HANG) << false;
+    QTest::newRow("silent converter") << QStringLiteral(FAKE_HANG) << false << false;
     // Ends only if its output is still read after the job is gone.
-    QTest::newRow("chatty converter") << QStringLiteral(FAKE_FLOOD) << true;
+    QTest::newRow("chatty converter") << QStringLiteral(FAKE_FLOOD) << false << true;
+    // A cancel that was under way still ends with the kill of the group.
+    QTest::newRow("cancelled converter that ignores the request") << QStringLiteral(FAKE_STUBBORN) << true << true;
 }
 
 void tst_AVC::destroyWhileRunning()
 {
     QFETCH(QString, fake);
+    QFETCH(bool, cancelFirst);
     QFETCH(bool, endsByItself);
 
     QVERIFY(install(fake.toLocal8Bit().constData()));
@@ -717,6 +928,11 @@ void tst_AVC::destroyWhileRunning()
     m_avc->ConvertMedia(true);
     QTRY_VERIFY(recordedPid(m_applicationFolder) > 0);
     const pid_t pid = recordedPid(m_applicationFolder);
+    if (cancelFirst) {
+        QTRY_VERIFY(recordedPid(m_applicationFolder, QStringLiteral("child.txt")) > 0);
+        m_avc->CancelConvert();
+    }
+    const pid_t child = recordedPid(m_applicationFolder, QStringLiteral("child.txt"));
 
     m_convertingSpy.reset();
     m_avc.reset();
@@ -724,6 +940,8 @@ void tst_AVC::destroyWhileRunning()
     const QStringList before = m_events;
     if (endsByItself) {
         QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), 30000);
+        if (child > 0)
+            QTRY_VERIFY(processGone(child));
         QCOMPARE(m_events, before);
         return;
     }

@@ -81,6 +81,8 @@ private slots:
     void quoteArgumentRoundTrip();
     void composedPathsComeBackWhole_data();
     void composedPathsComeBackWhole();
+    void converterFolderComesBackWhole_data();
+    void converterFolderComesBackWhole();
     void shortPath_data();
     void shortPath();
 };
@@ -236,8 +238,10 @@ void tst_CommandLine::splitCommandLine_data()
                                                   << QStringList{"prog", "\\a\\", "b\\\\"};
     QTest::newRow("quoted program name") << QStringLiteral("\"/opt/my conv/x\" -i \"a\"")
                                          << QStringList{"/opt/my conv/x", "-i", "a"};
-    QTest::newRow("program name knows no escapes") << QStringLiteral("/opt/my\\\"dir/x a")
-                                                   << QStringList{"/opt/my\\dir/x a"};
+    QTest::newRow("program name follows the escapes of every argument") << QStringLiteral("/opt/my\\\"dir/x a")
+                                                                         << QStringList{"/opt/my\"dir/x", "a"};
+    QTest::newRow("quoted program name with an escaped quote") << QStringLiteral("\"/opt/q\\\"x y/c\" -i")
+                                                               << QStringList{"/opt/q\"x y/c", "-i"};
     QTest::newRow("program name with a backslash at the end") << QStringLiteral("/odd\\ a")
                                                               << QStringList{"/odd\\", "a"};
     QTest::newRow("leading blank leaves the program name empty") << QStringLiteral(" prog a")
@@ -300,6 +304,37 @@ void tst_CommandLine::composedPathsComeBackWhole()
     QCOMPARE(SplitCommandLine(line), expected);
 }
 
+// Whatever the application folder is called, the composed line splits back into exactly one
+// program path and the arguments after it, unchanged.
+void tst_CommandLine::converterFolderComesBackWhole_data()
+{
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("plain") << QStringLiteral("/opt/conv");
+    QTest::newRow("space") << QStringLiteral("/opt/my conv");
+    QTest::newRow("unbalanced quote and a space") << QStringLiteral("/opt/q\"x y");
+    QTest::newRow("unbalanced quote") << QStringLiteral("/opt/q\"x");
+    QTest::newRow("balanced quotes") << QStringLiteral("/opt/say \"conv\"");
+    QTest::newRow("trailing backslash") << QStringLiteral("/opt/q\\");
+    QTest::newRow("trailing backslash and a space") << QStringLiteral("/opt/q x\\");
+    QTest::newRow("backslash before a quote") << QStringLiteral("/opt/a\\\"b");
+    QTest::newRow("tab and quote") << QStringLiteral("/opt/a\t\"");
+}
+
+void tst_CommandLine::converterFolderComesBackWhole()
+{
+    QFETCH(QString, folder);
+    JobOptions options;
+    options.setText(JobField::SourceFile, QStringLiteral("/v/a b.avi"));
+    options.setText(JobField::DestFile, QStringLiteral("/o/b.mp4"));
+    options.setText(JobField::VideoCodec, QStringLiteral("mpeg4"));
+
+    const QString converter = folder + QStringLiteral("/avformat.dll");
+    const QString line = ComposeCommandLine(ShortPath(converter), options, true);
+    const QStringList expected{converter, "-i", "/v/a b.avi", "-y", "-vcodec", "mpeg4", "/o/b.mp4"};
+    QCOMPARE(SplitCommandLine(line), expected);
+}
+
 void tst_CommandLine::shortPath_data()
 {
     QTest::addColumn<QString>("path");
@@ -314,7 +349,9 @@ void tst_CommandLine::shortPath_data()
     QTest::newRow("space is quoted") << QStringLiteral("/opt/my conv/avformat.dll")
                                      << QStringLiteral("\"/opt/my conv/avformat.dll\"");
     QTest::newRow("tab is quoted") << QStringLiteral("/opt/my\tconv/a") << QStringLiteral("\"/opt/my\tconv/a\"");
-    QTest::newRow("quote is quoted") << QStringLiteral("/opt/my\"conv/a") << QStringLiteral("\"/opt/my\"conv/a\"");
+    QTest::newRow("quote is quoted and escaped") << QStringLiteral("/opt/my\"conv/a")
+                                                 << QStringLiteral("\"/opt/my\\\"conv/a\"");
+    QTest::newRow("backslash alone needs no quotes") << QStringLiteral("/opt/q\\/a") << QStringLiteral("/opt/q\\/a");
 }
 
 void tst_CommandLine::shortPath()

@@ -15,15 +15,12 @@ class tst_PosixProcess : public QObject
 
 private slots:
     void cleanup();
-    void nameMatches_data();
-    void nameMatches();
-    void killByName_data();
-    void killByName();
-    void executableNameOfGoneProcess();
     void startFailures_data();
     void startFailures();
     void outputEndsWhenChildEnds();
     void childOutlivesItsReader();
+    void childKeepsItsGroupUntilTheOutputEnds();
+    void releasedChildIsKilledAfterItsGrace();
 
 private:
     // Held from before the first test until the end: see ConverterProcessesLock.
@@ -42,94 +39,6 @@ void tst_PosixProcess::cleanup()
         ::close(fd);
     m_descriptors.clear();
     QVERIFY(noChildrenLeft());
-}
-
-void tst_PosixProcess::nameMatches_data()
-{
-    QTest::addColumn<QString>("executable");
-    QTest::addColumn<bool>("matches");
-
-    QTest::newRow("exact") << QStringLiteral("avformat.dll") << true;
-    QTest::newRow("upper case") << QStringLiteral("AVFORMAT.DLL") << true;
-    QTest::newRow("mixed case") << QStringLiteral("AvFormat.Dll") << true;
-    QTest::newRow("longer name ending in it") << QStringLiteral("xavformat.dll") << true;
-    QTest::newRow("extension after it") << QStringLiteral("avformat.dll.exe") << false;
-    QTest::newRow("without extension") << QStringLiteral("avformat") << false;
-    QTest::newRow("shorter than the name") << QStringLiteral("dll") << false;
-    QTest::newRow("empty") << QString() << false;
-}
-
-void tst_PosixProcess::nameMatches()
-{
-    QFETCH(QString, executable);
-    QFETCH(bool, matches);
-    QCOMPARE(PosixProcess::ExecutableNameMatches(executable, QStringLiteral("avformat.dll")), matches);
-}
-
-void tst_PosixProcess::killByName_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("killed");
-
-    QTest::newRow("AVFORMAT.DLL") << QStringLiteral("AVFORMAT.DLL") << true;
-    QTest::newRow("xavformat.dll") << QStringLiteral("xavformat.dll") << true;
-    QTest::newRow("avformat.dll.exe") << QStringLiteral("avformat.dll.exe") << false;
-    QTest::newRow("avformat") << QStringLiteral("avformat") << false;
-}
-
-void tst_PosixProcess::killByName()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, killed);
-
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    // A sleeper under the exact name is killed for sure; once it is gone, the walk has also
-    // passed the candidate.
-    QVERIFY(installProgram(QStringLiteral(FAKE_HANG), folder.path(), QStringLiteral("avformat.dll")));
-    QVERIFY(installProgram(QStringLiteral(FAKE_HANG), folder.path(), name));
-
-    const auto control = PosixProcess::Start(QFile::encodeName(folder.filePath(QStringLiteral("avformat.dll"))), {});
-    QVERIFY(control);
-    m_started << control->pid;
-    m_descriptors << control->outputFd;
-    const auto candidate = PosixProcess::Start(QFile::encodeName(folder.filePath(name)), {});
-    QVERIFY(candidate);
-    m_started << candidate->pid;
-    m_descriptors << candidate->outputFd;
-    QTRY_COMPARE(PosixProcess::ExecutableName(candidate->pid), name);
-    QTRY_COMPARE(PosixProcess::ExecutableName(control->pid), QStringLiteral("avformat.dll"));
-
-    QVERIFY(PosixProcess::KillProcessesByName(QStringLiteral("avformat.dll")) >= (killed ? 2 : 1));
-
-    const auto controlEnding = waitForEnding(control->pid);
-    QVERIFY(controlEnding);
-    m_started.removeOne(control->pid);
-    QCOMPARE(controlEnding->exited, false);
-    QCOMPARE(controlEnding->code, SIGKILL);
-
-    if (killed) {
-        const auto ending = waitForEnding(candidate->pid);
-        QVERIFY(ending);
-        m_started.removeOne(candidate->pid);
-        QCOMPARE(ending->exited, false);
-        QCOMPARE(ending->code, SIGKILL);
-    } else {
-        QTest::qWait(100);
-        QVERIFY(!PosixProcess::TryReap(candidate->pid));
-        QVERIFY(processRunning(candidate->pid));
-    }
-}
-
-void tst_PosixProcess::executableNameOfGoneProcess()
-{
-    const auto started = PosixProcess::Start(QByteArrayLiteral(FAKE_FAIL), {});
-    QVERIFY(started);
-    const auto ending = waitForEnding(started->pid);
-    ::close(started->outputFd);
-    QVERIFY(ending);
-    QVERIFY(ending->exited);
-    QCOMPARE(PosixProcess::ExecutableName(started->pid), QString());
 }
 
 void tst_PosixProcess::startFailures_data()
@@ -205,6 +114,69 @@ void tst_PosixProcess::childOutlivesItsReader()
     QVERIFY(ending);
     QVERIFY(ending->exited);
     QCOMPARE(ending->code, 1);
+}
+
+// A converter that has exited while something of its group still writes into the pipe is
+// not reaped yet: its zombie keeps the group id, so the group can still be killed safely.
+void tst_PosixProcess::childKeepsItsGroupUntilTheOutputEnds()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(installProgram(QStringLiteral(FAKE_HANG), folder.path(), QStringLiteral("sleeper")));
+    const QString script = folder.filePath(QStringLiteral("leader"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n\"" + QFile::encodeName(folder.path()) + "/sleeper\" &\nexit 0\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    PosixProcess::Child child;
+    QVERIFY(child.start(QFile::encodeName(script), {QFile::encodeName(script)}));
+    const pid_t leader = child.pid();
+    QTRY_VERIFY(QFile::exists(folder.filePath(QStringLiteral("pid.txt"))));
+    QTRY_VERIFY((child.poll(), child.hasExited()));
+    char buffer[256];
+    while (child.read(buffer, sizeof buffer) > 0) {
+    }
+    QVERIFY(!child.poll());
+    QVERIFY(!processGone(leader));
+    QVERIFY(child.ending().exited);
+    QCOMPARE(child.ending().code, 0);
+
+    child.killGroup();
+    QTRY_VERIFY((child.read(buffer, sizeof buffer), child.poll()));
+    QVERIFY(processGone(leader));
+    child.close();
+    QVERIFY(!child.isStarted());
+}
+
+// A child given up while it is being stopped is still killed, group and all, when its grace
+// runs out, and reaped.
+void tst_PosixProcess::releasedChildIsKilledAfterItsGrace()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(installProgram(QStringLiteral(FAKE_STUBBORN), folder.path(), QStringLiteral("stubborn")));
+    const QByteArray program = QFile::encodeName(folder.filePath(QStringLiteral("stubborn")));
+    PosixProcess::Child child;
+    QVERIFY(child.start(program, {program}));
+    const pid_t pid = child.pid();
+    m_started << pid;
+    const auto recordedChild = [&folder] {
+        QFile record(folder.filePath(QStringLiteral("child.txt")));
+        return record.open(QIODevice::ReadOnly) ? record.readAll().toInt() : 0;
+    };
+    QTRY_VERIFY(recordedChild() > 0);
+    const pid_t grandchild = recordedChild();
+
+    child.terminate();
+    QTest::qWait(100);
+    QVERIFY(processRunning(pid));
+    child.release(100);
+    QVERIFY(!child.isStarted());
+    QTRY_VERIFY(processGone(pid));
+    QTRY_VERIFY(processGone(grandchild));
+    m_started.removeOne(pid);
 }
 
 QTEST_GUILESS_MAIN(tst_PosixProcess)
