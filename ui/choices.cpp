@@ -1,5 +1,7 @@
 #include "choices.h"
 
+#include "inifile.h"
+
 #include <QSettings>
 #include <QVariant>
 
@@ -61,7 +63,7 @@ std::optional<bool> readTruth(const QSettings &store, int n)
 
 std::unique_ptr<QSettings> OpenChoicesStore()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
+    return std::make_unique<QSettings>(IniFile::Format(), QSettings::UserScope, QStringLiteral("Velmora"),
                                        QStringLiteral("Velmora"));
 }
 
@@ -111,11 +113,6 @@ void WriteChoices(QSettings &store, const Choices &c)
 {
     const auto truth = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
     const auto check = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-
-    // A file the reader could not parse would otherwise be kept as it was:
-    // start over from an empty store so the next read finds a clean file.
-    if (store.status() == QSettings::FormatError)
-        store.clear();
 
     store.beginGroup(Group);
     store.setValue(key(1), c.format);

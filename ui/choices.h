@@ -27,8 +27,9 @@ struct Choices
     bool operator==(const Choices &) const = default;
 };
 
-/// The per-user store: INI format, organisation and application "Velmora",
-/// which on Linux is $XDG_CONFIG_HOME/Velmora/Velmora.ini.
+/// The per-user store: an INI file read line by line (IniFile::Format), so a
+/// damaged line costs its own key only; organisation and application
+/// "Velmora", which on Linux is $XDG_CONFIG_HOME/Velmora/Velmora.ini.
 std::unique_ptr<QSettings> OpenChoicesStore();
 
 /// Reads the group "Options" in the order "Op1", "Op2", "Op3", "Op7", "Op8",
@@ -39,6 +40,6 @@ std::unique_ptr<QSettings> OpenChoicesStore();
 /// empty extension becomes ".avi".
 Choices ReadChoices(QSettings &store);
 
-/// Writes all thirteen keys as texts, "Op1" to "Op13", over whatever the
-/// store held, so a damaged file is replaced by a clean one.
+/// Writes all thirteen keys as texts, "Op1" to "Op13". Other keys the store
+/// holds are kept; damaged lines, which the store never read, are not.
 void WriteChoices(QSettings &store, const Choices &choices);

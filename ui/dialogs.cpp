@@ -1,8 +1,17 @@
 #include "dialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
 
 PickedFile StandardDialogs::OpenFile(QWidget *owner, const QString &title, const QStringList &filters)
 {
@@ -22,6 +31,68 @@ QString StandardDialogs::BrowseForFolder(QWidget *owner, const QString &title, c
 void StandardDialogs::Warn(QWidget *owner, const QString &title, const QString &prompt)
 {
     QMessageBox::warning(owner, title, prompt, QMessageBox::Ok);
+}
+
+bool StandardDialogs::Ask(QWidget *owner, const QString &title, const QString &prompt)
+{
+    QMessageBox box(QMessageBox::Question, title, prompt, QMessageBox::NoButton, owner);
+    QPushButton *yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void StandardDialogs::ShowDetails(QWidget *owner, const OutcomeDetails &details)
+{
+    QDialog box(owner);
+    box.setWindowTitle(DetailsTitle);
+    auto *text = new QPlainTextEdit(DetailsText(details), &box);
+    text->setReadOnly(true);
+    // Converter output lines up in columns and runs long; wrapping would break both.
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto *buttons = new QDialogButtonBox(&box);
+    QPushButton *close = buttons->addButton(QStringLiteral("Cerrar"), QDialogButtonBox::AcceptRole);
+    close->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&box);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    box.resize(640, 400);
+    box.exec();
+}
+
+QString ReplacePrompt(const QString &destination)
+{
+    return QStringLiteral("El archivo \"%1\" ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(destination));
+}
+
+bool NeedsReplaceQuestion(const QString &source, const QString &destination)
+{
+    const QFileInfo target(destination);
+    if (destination.isEmpty() || !target.exists())
+        return false;
+    struct stat a;
+    struct stat b;
+    if (::stat(QFile::encodeName(source).constData(), &a) == 0
+        && ::stat(QFile::encodeName(destination).constData(), &b) == 0)
+        return !(a.st_dev == b.st_dev && a.st_ino == b.st_ino);
+    return QFileInfo(source).canonicalFilePath() != target.canonicalFilePath();
+}
+
+QString DetailsText(const OutcomeDetails &details)
+{
+    QString text = details.message;
+    text += QStringLiteral("\n\n");
+    if (details.outputTail.isEmpty()) {
+        text += QStringLiteral("El convertidor no escribió nada.");
+    } else {
+        text += QStringLiteral("Últimas líneas del convertidor:\n");
+        text += details.outputTail.join(QLatin1Char('\n'));
+    }
+    return text;
 }
 
 QStringList SourceFileFilters()

@@ -13,6 +13,14 @@ struct PickedFile
     QString title;
 };
 
+/// What the details box shows of the last outcome: the status line's whole
+/// message and the converter's last lines of output, oldest first.
+struct OutcomeDetails
+{
+    QString message;
+    QStringList outputTail;
+};
+
 /// Every question the main window puts to the user goes through here, so a
 /// test can answer in place of a person.
 class Dialogs
@@ -30,6 +38,13 @@ public:
 
     /// Shows a modal warning box with a single OK button.
     virtual void Warn(QWidget *owner, const QString &title, const QString &prompt) = 0;
+
+    /// Shows a modal question with the buttons "Sí" and "No", "No" being the
+    /// default and the answer to Escape; true for "Sí".
+    virtual bool Ask(QWidget *owner, const QString &title, const QString &prompt) = 0;
+
+    /// Shows a modal box with the whole of `details`, to be read and copied.
+    virtual void ShowDetails(QWidget *owner, const OutcomeDetails &details) = 0;
 };
 
 /// The real dialogs: QFileDialog and QMessageBox.
@@ -39,6 +54,8 @@ public:
     PickedFile OpenFile(QWidget *owner, const QString &title, const QStringList &filters) override;
     QString BrowseForFolder(QWidget *owner, const QString &title, const QString &startFolder) override;
     void Warn(QWidget *owner, const QString &title, const QString &prompt) override;
+    bool Ask(QWidget *owner, const QString &title, const QString &prompt) override;
+    void ShowDetails(QWidget *owner, const OutcomeDetails &details) override;
 };
 
 /// The source picker's filters in the order they are offered. "All Files"
@@ -49,3 +66,21 @@ QStringList SourceFileFilters();
 /// expects it: the path followed by a separator, so a file name can be
 /// appended directly.
 QString FolderText(const QString &folderPath);
+
+/// Title of the question asked before an existing file is replaced.
+inline const QString ReplaceTitle = QStringLiteral("Reemplazar archivo");
+
+/// The question asked before `destination`, an existing file, is replaced.
+QString ReplacePrompt(const QString &destination);
+
+/// True when converting `source` into `destination` would replace a file
+/// that is there already; false when nothing is there, and when it is the
+/// source itself (under another name or a link), which the job refuses.
+bool NeedsReplaceQuestion(const QString &source, const QString &destination);
+
+/// Title of the details box.
+inline const QString DetailsTitle = QStringLiteral("Detalles");
+
+/// The details box's text: the message, then the converter's last lines
+/// under a heading of their own, or a line saying there were none.
+QString DetailsText(const OutcomeDetails &details);

@@ -4,8 +4,10 @@
 #include "fonts.h"
 #include "form2.h"
 #include "panel.h"
+#include "progressview.h"
 #include "resources.h"
 #include "spinner.h"
+#include "statusline.h"
 #include "twips.h"
 
 #include "engine/avc.h"
@@ -22,6 +24,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
@@ -177,7 +180,7 @@ void Form1::buildWindow()
         });
 
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Convertidor Velmora 1.0"));
+    setWindowTitle(WindowCaption);
     setWindowIcon(QIcon(QStringLiteral(":/velmora/icon.png")));
     setFont(VelmoraFont(QStringLiteral("Arial"), 8.25, false));
 
@@ -230,12 +233,26 @@ void Form1::buildWindow()
     // Convert panel.
     Panel *frame5 = makePanel(client, QStringLiteral("Frame5"), TwipsRect(120, 3600, 4215, 1695));
     makeHeading(frame5, QStringLiteral("Label15"), QStringLiteral("Convertir"), TwipsRect(120, 120, 1335, 255));
-    Label9 = makeLabel(frame5, QStringLiteral("Label9"), QString(), TwipsRect(480, 360, 3255, 255));
+    Label9 = new StatusLine(frame5);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    Label9->setGeometry(TwipsRect(480, 360, 3255, 255));
     Label9->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    // It shows file names and the converter's words; a name such as
-    // "<b>clip</b>.avi" would otherwise be taken for markup.
-    Label9->setTextFormat(Qt::PlainText);
     Label9->setFont(VelmoraFont(QStringLiteral("Arial"), 8.25, true));
+    // The progress sits in the gaps the panel leaves free, so no control
+    // moves: the bar between the status line and the format list, its text
+    // on the heading's line.
+    m_progressBar = new QProgressBar(frame5);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
+    m_progressBar->setAccessibleName(QStringLiteral("Progreso"));
+    m_progressBar->setGeometry(TwipsRect(480, 645, 3255, 60));
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: #d4d0c8; }"
+                                                "QProgressBar::chunk { background: #0000c0; }"));
+    m_progressBar->setVisible(false);
+    m_progressText = makeLabel(frame5, QStringLiteral("ProgressText"), QString(), TwipsRect(1500, 120, 2580, 240));
+    m_progressText->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_progressText->setTextFormat(Qt::PlainText);
     Combo1 = makeList(frame5, QStringLiteral("Combo1"), TwipsRect(240, 720, 3735, 330), false);
     Command3 = CreateFormButton(frame5, QStringLiteral("Command3"), TwipsRect(1320, 1200, 1335, 375));
     Command3->setVisible(false);
@@ -309,12 +326,17 @@ void Form1::buildWindow()
     connect(folder, FormButtonClick, this, &Form1::folder_Click);
     connect(Command3, FormButtonClick, this, &Form1::Command3_Click);
     connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+    connect(Label9, &StatusLine::Click, this, &Form1::details_Click);
 }
 
 void Form1::buildMenu()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("Archivo"));
     file->setObjectName(QStringLiteral("file"));
+    details = file->addAction(QStringLiteral("Detalles"));
+    details->setObjectName(QStringLiteral("details"));
+    connect(details, &QAction::triggered, this, &Form1::details_Click);
+    file->addSeparator();
     exit = file->addAction(QStringLiteral("Salir"));
     exit->setObjectName(QStringLiteral("exit"));
     connect(exit, &QAction::triggered, this, &Form1::exit_Click);
@@ -333,6 +355,7 @@ void Form1::Form_Load()
     connect(AVC1, &AVC::Converting, this, &Form1::AVC1_Converting);
     connect(AVC1, &AVC::Complete, this, &Form1::AVC1_Complete);
     connect(AVC1, &AVC::ErrorEvent, this, &Form1::AVC1_ErrorEvent);
+    connect(AVC1, &AVC::Progress, this, &Form1::AVC1_Progress);
     SpinIndex = 0;
     FillOptionLists();
     LoadChoices();
@@ -434,6 +457,34 @@ void Form1::ReturnToIdle()
     Command2->SetEnabled(true);
     Command3->SetEnabled(true);
     Command3->setVisible(false);
+    ClearProgress();
+}
+
+void Form1::ShowStatus(const QString &text)
+{
+    Label9->SetStatus(text);
+}
+
+void Form1::ClearProgress()
+{
+    m_progressBar->setVisible(false);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    m_progressText->clear();
+    setWindowTitle(WindowCaption);
+}
+
+bool Form1::ConfirmReplace(const WindowChoices &choices)
+{
+    // The destination is named as the request will name it; a format that
+    // names none is warned about when the request is made.
+    JobOptions request;
+    if (!AssembleRequest(choices.format, choices, request))
+        return true;
+    const QString destination = request.text(JobField::DestFile);
+    if (!NeedsReplaceQuestion(request.text(JobField::SourceFile), destination))
+        return true;
+    return m_dialogs->Ask(this, ReplaceTitle, ReplacePrompt(destination));
 }
 
 void Form1::Command2_Click()
@@ -443,7 +494,7 @@ void Form1::Command2_Click()
         return;
     m_fileTitle = picked.title;
     Text1->setText(picked.fullPath);
-    Label9->setText(QStringLiteral("Loaded ") + picked.title);
+    ShowStatus(QStringLiteral("Loaded ") + picked.title);
 }
 
 void Form1::folder_Click()
@@ -466,10 +517,6 @@ void Form1::Command1_Click()
     }
     if (!AVC1)
         return;
-    Command1->SetEnabled(false);
-    Command2->SetEnabled(false);
-    Command3->setVisible(true);
-    Command3->SetEnabled(true);
 
     WindowChoices choices;
     choices.format = Combo1->currentText();
@@ -488,6 +535,15 @@ void Form1::Command1_Click()
     choices.sourceFile = Text1->text();
     choices.destFolder = Text2->text();
     choices.fileTitle = m_fileTitle;
+    if (!ConfirmReplace(choices))
+        return;
+
+    Command1->SetEnabled(false);
+    Command2->SetEnabled(false);
+    Command3->setVisible(true);
+    Command3->SetEnabled(true);
+    m_cancelAsked = false;
+    ClearProgress();
 
     if (ConvertWithPreset(choices.format, choices, *AVC1) == RequestOutcome::NotSupported) {
         m_dialogs->Warn(this, NotSupportedTitle, NotSupportedPrompt(choices.format));
@@ -497,8 +553,11 @@ void Form1::Command1_Click()
 
 void Form1::Command3_Click()
 {
-    if (AVC1)
+    if (AVC1) {
+        // Only a conversion that still runs can end as cancelled.
+        m_cancelAsked = AVC1->isRunning();
         AVC1->CancelConvert();
+    }
     Command3->SetEnabled(false);
 }
 
@@ -514,15 +573,38 @@ void Form1::exit_Click()
     emit EndProgram();
 }
 
+void Form1::details_Click()
+{
+    m_dialogs->ShowDetails(this, {Label9->text(), AVC1 ? AVC1->OutputTail() : QStringList()});
+}
+
 void Form1::AVC1_Converting()
 {
-    Label9->setText(SpinnerText(SpinIndex));
+    ShowStatus(SpinnerText(SpinIndex));
     SpinIndex = NextSpinIndex(SpinIndex);
+}
+
+void Form1::AVC1_Progress(const ConversionProgress &progress)
+{
+    const ProgressView view = ViewOfProgress(progress);
+    if (view.percent < 0) {
+        // Without a duration there is no honest fraction: the bar only shows
+        // that work goes on.
+        m_progressBar->setRange(0, 0);
+    } else {
+        m_progressBar->setRange(0, 100);
+        m_progressBar->setValue(view.percent);
+    }
+    m_progressBar->setVisible(true);
+    m_progressText->setText(view.status);
+    m_progressBar->setAccessibleDescription(view.status);
+    setWindowTitle(view.title);
 }
 
 void Form1::AVC1_Complete()
 {
-    Label9->setText(QStringLiteral("Listo"));
+    ShowStatus(m_cancelAsked ? QStringLiteral("Cancelado") : QStringLiteral("Listo"));
+    m_cancelAsked = false;
     Timer1->stop();
     ReturnToIdle();
     SpinIndex = 0;
@@ -530,7 +612,8 @@ void Form1::AVC1_Complete()
 
 void Form1::AVC1_ErrorEvent(QString &ErrorMessage)
 {
-    Label9->setText(ErrorMessage);
+    ShowStatus(ErrorMessage);
+    m_cancelAsked = false;
     Timer1->stop();
     ReturnToIdle();
     SpinIndex = 0;

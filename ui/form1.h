@@ -10,16 +10,22 @@
 
 class AVC;
 class Dialogs;
+class StatusLine;
+struct ConversionProgress;
+struct WindowChoices;
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QRadioButton;
 class QTimer;
 
 /// The main window: pick a source file, a destination folder and a format,
-/// press "Convertir", and watch the wait indicator until "Listo" or an error.
+/// press "Convertir", and watch the wait indicator and the converter's
+/// progress until "Listo", "Cancelado" or an error, whose whole text and the
+/// converter's last lines the details box shows.
 /// It owns the one conversion job `AVC1` and hands it `Timer1` to poll with;
 /// `Timer2` keeps the custom-format panels enabled only while the format list
 /// shows "Formato Personalizado".
@@ -58,6 +64,9 @@ private:
     void ApplyChoices(const Choices &choices);
     void UpdateCustomPanel();
     void ReturnToIdle();
+    void ShowStatus(const QString &text);
+    void ClearProgress();
+    bool ConfirmReplace(const WindowChoices &choices);
 
     void Command1_Click();
     void Command2_Click();
@@ -65,10 +74,12 @@ private:
     void Command3_Click();
     void about_Click();
     void exit_Click();
+    void details_Click();
     void Timer2_Timer();
     void AVC1_Converting();
     void AVC1_Complete();
     void AVC1_ErrorEvent(QString &ErrorMessage);
+    void AVC1_Progress(const ConversionProgress &progress);
 
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs *m_dialogs = nullptr;
@@ -76,6 +87,9 @@ private:
 
     AVC *AVC1 = nullptr;
     int SpinIndex = 0;
+    /// "Cancelar" was pressed during the conversion now ending: its Complete
+    /// reads "Cancelado", not "Listo".
+    bool m_cancelAsked = false;
     /// The title of the file last chosen in the file picker; the output file
     /// is named after it.
     QString m_fileTitle;
@@ -85,7 +99,11 @@ private:
 
     QLineEdit *Text1 = nullptr;
     QLineEdit *Text2 = nullptr;
-    QLabel *Label9 = nullptr;
+    StatusLine *Label9 = nullptr;
+    /// Under the status line: how far the converter has come.
+    QProgressBar *m_progressBar = nullptr;
+    /// On the heading line of the convert panel: percentage and time left.
+    QLabel *m_progressText = nullptr;
     QComboBox *Combo1 = nullptr;
     QComboBox *Combo2 = nullptr;
     QComboBox *Combo3 = nullptr;
@@ -103,6 +121,7 @@ private:
     FormButton *Command2 = nullptr;
     FormButton *Command3 = nullptr;
     FormButton *folder = nullptr;
+    QAction *details = nullptr;
     QAction *exit = nullptr;
     QAction *about = nullptr;
 

@@ -14,7 +14,7 @@ class FakeDialogs final : public Dialogs
 public:
     struct Call
     {
-        QString kind; ///< "open", "folder" or "warn"
+        QString kind; ///< "open", "folder", "warn", "ask" or "details"
         QString title;
         QStringList filters;
         QString startFolder;
@@ -23,6 +23,11 @@ public:
 
     QList<PickedFile> files;
     QStringList folders;
+    /// Answers to questions, "Sí" being true; with none left the answer is
+    /// the default, "No".
+    QList<bool> answers;
+    /// What each details box showed.
+    QList<OutcomeDetails> details;
     QList<Call> calls;
     /// Runs while a warning box would be open.
     std::function<void()> duringWarn;
@@ -44,6 +49,18 @@ public:
         calls.append({QStringLiteral("warn"), title, {}, {}, prompt});
         if (duringWarn)
             duringWarn();
+    }
+
+    bool Ask(QWidget *, const QString &title, const QString &prompt) override
+    {
+        calls.append({QStringLiteral("ask"), title, {}, {}, prompt});
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+
+    void ShowDetails(QWidget *, const OutcomeDetails &shown) override
+    {
+        calls.append({QStringLiteral("details"), DetailsTitle, {}, {}, shown.message});
+        details.append(shown);
     }
 
     QStringList kinds() const

@@ -1,4 +1,5 @@
 #include "choices.h"
+#include "inifile.h"
 
 #include <QFile>
 #include <QSettings>
@@ -18,6 +19,58 @@ char *toString(const Choices &c)
                                   QLatin1String(flag(c.mono)), QLatin1String(flag(c.stereo)), c.extension);
     return qstrdup(text.toUtf8().constData());
 }
+
+namespace {
+
+/// A user's choices, none of them a default, and the lines that store them.
+Choices userChoices()
+{
+    Choices c;
+    c.format = QStringLiteral("MP3 Sound (MP3)");
+    c.videoCodec = QStringLiteral("libx264");
+    c.videoBitrate = QStringLiteral("900");
+    c.audioCodec = QStringLiteral("ac3");
+    c.audioBitrate = QStringLiteral("192");
+    c.audioSamples = QStringLiteral("48000");
+    c.frameRate = QStringLiteral("25");
+    c.frameSize = QStringLiteral("640x480");
+    c.sameQuality = true;
+    c.deinterlace = true;
+    c.mono = true;
+    c.stereo = false;
+    c.extension = QStringLiteral(".mkv");
+    return c;
+}
+
+QList<QByteArray> userLines()
+{
+    return {"Op1=MP3 Sound (MP3)", "Op2=libx264", "Op3=900",   "Op4=ac3",      "Op5=192",
+            "Op6=48000",           "Op7=25",      "Op8=640x480", "Op9=1",       "Op10=1",
+            "Op11=True",           "Op12=False",  "Op13=.mkv"};
+}
+
+/// `c` with the key "OpN" back at its first-start default.
+Choices withDefault(Choices c, int key)
+{
+    const Choices d;
+    switch (key) {
+    case 1: c.format = d.format; break;
+    case 2: c.videoCodec = d.videoCodec; break;
+    case 3: c.videoBitrate = d.videoBitrate; break;
+    case 4: c.audioCodec = d.audioCodec; break;
+    case 5: c.audioBitrate = d.audioBitrate; break;
+    case 6: c.audioSamples = d.audioSamples; break;
+    case 7: c.frameRate = d.frameRate; break;
+    case 8: c.frameSize = d.frameSize; break;
+    case 9: c.sameQuality = d.sameQuality; break;
+    case 10: c.deinterlace = d.deinterlace; break;
+    case 13: c.extension = d.extension; break;
+    default: break;
+    }
+    return c;
+}
+
+} // namespace
 
 class TestChoices : public QObject
 {
@@ -50,7 +103,7 @@ private slots:
         const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
         QVERIFY(!configHome.isEmpty());
         const std::unique_ptr<QSettings> store = OpenChoicesStore();
-        QCOMPARE(store->format(), QSettings::IniFormat);
+        QCOMPARE(store->format(), IniFile::Format());
         QCOMPARE(store->scope(), QSettings::UserScope);
         QCOMPARE(store->fileName(), QString::fromLocal8Bit(configHome) + QStringLiteral("/Velmora/Velmora.ini"));
     }
@@ -120,7 +173,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(Choices, expected);
         writeRaw(content);
-        QSettings store(iniPath(), QSettings::IniFormat);
+        QSettings store(iniPath(), IniFile::Format());
         QCOMPARE(ReadChoices(store), expected);
     }
 
@@ -144,12 +197,8 @@ private slots:
             << QByteArray("[Options]\nOp3=512\nOp4=@Variant(junk)\nOp13=.mp4\n") << rest;
         QTest::newRow("list value holding bytes")
             << QByteArray("[Options]\nOp3=512\nOp5=@ByteArray(x)\nOp13=.mp4\n") << rest;
-        // Qt's INI reader gives up at a line it cannot parse: the keys after
-        // it are lost, the keys before it are still read.
-        Choices before = rest;
-        before.extension = QStringLiteral(".avi");
-        QTest::newRow("unparseable line, keys before it kept")
-            << QByteArray("[Options]\nOp3=512\n\"Op7=oops\nOp13=.mp4\n") << before;
+        QTest::newRow("unparseable line, keys on both sides kept")
+            << QByteArray("[Options]\nOp3=512\n\"Op7=oops\nOp13=.mp4\n") << rest;
         QTest::newRow("key without value") << QByteArray("[Options]\nOp3=512\nOp8\nOp13=.mp4\n") << rest;
         QTest::newRow("not text at all") << QByteArray("\xff\xfe\x00\x01[Options]\nOp3=512\n") << Choices();
     }
@@ -159,14 +208,69 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(Choices, expected);
         writeRaw(content);
-        QSettings store(iniPath(), QSettings::IniFormat);
+        QSettings store(iniPath(), IniFile::Format());
         QCOMPARE(ReadChoices(store), expected);
+    }
+
+    // A hand-edited file with one damaged line: that key alone shows its
+    // default, and the save that follows keeps every other value, keys this
+    // version does not know included.
+    void damagedFileLosesOneKey_data()
+    {
+        QTest::addColumn<QByteArray>("before");   // lines ahead of the group
+        QTest::addColumn<int>("damagedKey");      // 0: none
+        QTest::addColumn<QByteArray>("damagedLine");
+
+        QTest::newRow("unbalanced quote") << QByteArray() << 2 << QByteArray("Op2=h264 \"custom");
+        QTest::newRow("quote opened, never closed") << QByteArray() << 3 << QByteArray("Op3=\"900");
+        QTest::newRow("unbalanced quote in the format") << QByteArray() << 1 << QByteArray("Op1=MP3 \"Sound");
+        QTest::newRow("trailing backslash") << QByteArray() << 5 << QByteArray("Op5=192\\");
+        QTest::newRow("trailing backslash on the last key") << QByteArray() << 13 << QByteArray("Op13=.mkv\\");
+        QTest::newRow("binary blob as a value")
+            << QByteArray() << 8 << QByteArray("Op8=\x00\xff\xfe\x01\x80PNG", 12);
+        QTest::newRow("check box value in binary") << QByteArray() << 9 << QByteArray("Op9=\x01\x00", 6);
+        QTest::newRow("garbage before the group")
+            << QByteArray("this is no ini file\n\"unclosed\n=\n\\\n\xff\xfe\n") << 0 << QByteArray();
+        QTest::newRow("binary blob between keys")
+            << QByteArray() << 0 << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\xff\"\\", 20);
+    }
+
+    void damagedFileLosesOneKey()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, damagedKey);
+        QFETCH(QByteArray, damagedLine);
+
+        QByteArray content = before + "[Options]\n";
+        const QList<QByteArray> lines = userLines();
+        for (int key = 1; key <= 13; ++key) {
+            content += key == damagedKey ? damagedLine : lines[key - 1];
+            content += '\n';
+            if (key == 6 && damagedKey == 0)
+                content += damagedLine + '\n';
+        }
+        content += "Jobs=3\n[Queue]\nLast=\"my clip; \\\"best\\\".mp4\"\n";
+        writeRaw(content);
+
+        const Choices expected = withDefault(userChoices(), damagedKey);
+        Choices read;
+        {
+            QSettings store(iniPath(), IniFile::Format());
+            read = ReadChoices(store);
+            QCOMPARE(read, expected);
+            WriteChoices(store, read);
+        }
+        QSettings store(iniPath(), IniFile::Format());
+        QCOMPARE(ReadChoices(store), expected);
+        QCOMPARE(store.value(QStringLiteral("Options/Jobs")), QVariant(QStringLiteral("3")));
+        QCOMPARE(store.value(QStringLiteral("Queue/Last")), QVariant(QStringLiteral("my clip; \"best\".mp4")));
+        QCOMPARE(store.allKeys().count(), 15);
     }
 
     void writeTexts()
     {
         {
-            QSettings store(iniPath(), QSettings::IniFormat);
+            QSettings store(iniPath(), IniFile::Format());
             WriteChoices(store, Choices());
         }
         const QList<QByteArray> lines = readRaw().split('\n');
@@ -203,24 +307,24 @@ private slots:
     {
         QFETCH(Choices, choices);
         {
-            QSettings store(iniPath(), QSettings::IniFormat);
+            QSettings store(iniPath(), IniFile::Format());
             WriteChoices(store, choices);
         }
-        QSettings store(iniPath(), QSettings::IniFormat);
+        QSettings store(iniPath(), IniFile::Format());
         QCOMPARE(store.status(), QSettings::NoError);
         QCOMPARE(ReadChoices(store), choices);
     }
 
-    void writeReplacesDamagedFile()
+    void writeDropsDamagedLines()
     {
         writeRaw("[Options\nOp2=x\n\"junk\n\xff\xfe\n");
         {
-            QSettings store(iniPath(), QSettings::IniFormat);
-            QCOMPARE(store.status(), QSettings::FormatError);
+            QSettings store(iniPath(), IniFile::Format());
+            QCOMPARE(store.status(), QSettings::NoError);
             WriteChoices(store, Choices());
         }
         QVERIFY(!readRaw().contains("junk"));
-        QSettings store(iniPath(), QSettings::IniFormat);
+        QSettings store(iniPath(), IniFile::Format());
         QCOMPARE(store.status(), QSettings::NoError);
         QCOMPARE(store.allKeys().count(), 13);
         QCOMPARE(ReadChoices(store), Choices());

@@ -126,7 +126,11 @@ private slots:
         const QList<QAction *> menus = form.menuBar()->actions();
         QCOMPARE(menus.count(), 2);
         QCOMPARE(menus[0]->text(), QStringLiteral("Archivo"));
-        QCOMPARE(menus[0]->menu()->actions().value(0)->text(), QStringLiteral("Salir"));
+        const QList<QAction *> fileEntries = menus[0]->menu()->actions();
+        QCOMPARE(fileEntries.count(), 3);
+        QCOMPARE(fileEntries[0]->text(), QStringLiteral("Detalles"));
+        QVERIFY(fileEntries[1]->isSeparator());
+        QCOMPARE(fileEntries[2]->text(), QStringLiteral("Salir"));
         QCOMPARE(menus[1]->text(), QStringLiteral("Ayuda"));
         QCOMPARE(menus[1]->menu()->actions().value(0)->text(), QStringLiteral("Sobre"));
 

@@ -224,7 +224,7 @@ private slots:
         QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
         QVERIFY(!cancel->Enabled());
         QVERIFY(done.wait(Patience));
-        QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Listo"));
+        QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Cancelado"));
         QVERIFY(idle(form));
     }
 

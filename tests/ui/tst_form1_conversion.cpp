@@ -133,22 +133,126 @@ private slots:
         }
     }
 
-    void cancelEndsInListo()
+    // A cancelled conversion is not reported as done; the next one that
+    // ends by itself is.
+    void cancelEndsInCancelado()
     {
-        Form1 form(&m_dialogs, fakeFolder("hang"));
+        const QString stopFile = m_work.filePath(QStringLiteral("stop after cancel"));
+        QFile::remove(stopFile);
+        qputenv("VELMORA_FAKE_STOP", QFile::encodeName(stopFile));
+        const auto restoreEnvironment = qScopeGuard([] { qunsetenv("VELMORA_FAKE_STOP"); });
+
+        Form1 form(&m_dialogs, fakeFolder("talk"));
         form.show();
         prepare(form, m_source);
-        QSignalSpy turns(child<AVC>(form, "AVC1"), &AVC::Converting);
+        AVC *job = child<AVC>(form, "AVC1");
+        QSignalSpy turns(job, &AVC::Converting);
+        QSignalSpy done(job, &AVC::Complete);
 
         child<FormButton>(form, "Command1")->click();
         QVERIFY(turns.wait(Patience));
         checkConverting(form, true);
-
-        QSignalSpy done(child<AVC>(form, "AVC1"), &AVC::Complete);
         child<FormButton>(form, "Command3")->click();
         checkConverting(form, false);
         QVERIFY(done.wait(Patience));
+        QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Cancelado"));
+        checkIdle(form);
+
+        child<FormButton>(form, "Command1")->click();
+        QVERIFY(turns.wait(Patience));
+        QFile stop(stopFile);
+        QVERIFY(stop.open(QIODevice::WriteOnly));
+        stop.close();
+        QVERIFY(done.wait(Patience));
         QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Listo"));
+        checkIdle(form);
+    }
+
+    // Progress reported during a real run of the job: panel and title follow
+    // it, and the plain title is back once the conversion ends.
+    void progressDuringConversion()
+    {
+        Form1 form(&m_dialogs, fakeFolder("hang"));
+        form.show();
+        prepare(form, m_source);
+        AVC *job = child<AVC>(form, "AVC1");
+        QSignalSpy turns(job, &AVC::Converting);
+        child<FormButton>(form, "Command1")->click();
+        QVERIFY(turns.wait(Patience));
+
+        ConversionProgress p;
+        p.convertedUs = 12'600'000;
+        p.durationUs = 30'000'000;
+        p.remainingMs = 12'000;
+        emit job->Progress(p);
+        QCOMPARE(form.windowTitle(), QStringLiteral("42 % - Convertidor Velmora 1.0"));
+        QCOMPARE(child<QLabel>(form, "ProgressText")->text(), QStringLiteral("42 % · quedan 0:12"));
+        QVERIFY(turns.wait(Patience));
+        QVERIFY(child<QLabel>(form, "Label9")->text().startsWith(QLatin1String("Por favor Espere...")));
+
+        QSignalSpy done(job, &AVC::Complete);
+        child<FormButton>(form, "Command3")->click();
+        QVERIFY(done.wait(Patience));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Convertidor Velmora 1.0"));
+        QVERIFY(child<QLabel>(form, "ProgressText")->text().isEmpty());
+        checkIdle(form);
+    }
+
+    // An existing destination is replaced only when the user says so.
+    void replaceQuestion_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("existing file, Sí") << true << true;
+        QTest::newRow("existing file, No") << true << false;
+        QTest::newRow("no file, no question") << false << false;
+    }
+
+    void replaceQuestion()
+    {
+        QFETCH(bool, exists);
+        QFETCH(bool, answer);
+        // The default format makes an .avi named after the source.
+        const QString destination = m_outFolder + QStringLiteral("/source.avi");
+        QFile::remove(destination);
+        if (exists) {
+            QFile file(destination);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("the user's own file");
+        }
+
+        Form1 form(&m_dialogs, fakeFolder("hang"));
+        form.show();
+        prepare(form, m_source);
+        m_dialogs.calls.clear();
+        m_dialogs.answers = {answer};
+        AVC *job = child<AVC>(form, "AVC1");
+        child<FormButton>(form, "Command1")->click();
+
+        if (exists) {
+            QCOMPARE(m_dialogs.kinds(), QStringList{QStringLiteral("ask")});
+            QCOMPARE(m_dialogs.calls[0].title, QStringLiteral("Reemplazar archivo"));
+            QVERIFY2(m_dialogs.calls[0].prompt.contains(destination), qPrintable(m_dialogs.calls[0].prompt));
+            QVERIFY(m_dialogs.calls[0].prompt.contains(QStringLiteral("¿Desea reemplazarlo?")));
+        } else {
+            QVERIFY(m_dialogs.calls.isEmpty());
+        }
+
+        if (exists && !answer) {
+            // Nothing started: idle as before, the file untouched.
+            QVERIFY(!job->isRunning());
+            checkIdle(form);
+            QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Loaded source.avi"));
+            QFile file(destination);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("the user's own file"));
+            return;
+        }
+        QVERIFY(job->isRunning());
+        checkConverting(form, true);
+        QSignalSpy done(job, &AVC::Complete);
+        child<FormButton>(form, "Command3")->click();
+        QVERIFY(done.wait(Patience));
         checkIdle(form);
     }
 
@@ -236,6 +340,14 @@ private slots:
         format->setCurrentIndex(format->findText(QStringLiteral("AVI (MPEG4-XviD-Best Quality)")));
         QVERIFY(format->currentIndex() >= 0);
         prepare(form, clip);
+        // A file of that name is there already, and the user lets it go.
+        const QString destination = m_outFolder + QStringLiteral("/clip.avi");
+        {
+            QFile old(destination);
+            QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("an older file");
+        }
+        m_dialogs.answers = {true};
         QSignalSpy done(child<AVC>(form, "AVC1"), &AVC::Complete);
         // A failed conversion ends the wait at once and says why.
         int failures = 0;
@@ -245,8 +357,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty() || failures > 0, 4 * Patience);
         QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Listo"));
         checkIdle(form);
+        QVERIFY(m_dialogs.kinds().contains(QStringLiteral("ask")));
 
-        const QFileInfo output(m_outFolder + QStringLiteral("/clip.avi"));
+        const QFileInfo output(destination);
         QVERIFY2(output.exists(), qPrintable(output.filePath()));
         QVERIFY(output.size() > 1000);
         QFile file(output.filePath());

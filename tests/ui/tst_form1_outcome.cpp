@@ -1,0 +1,198 @@
+#include "fakedialogs.h"
+#include "form1.h"
+#include "namedchild.h"
+#include "statusline.h"
+
+#include "engine/avc.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+/// What the window shows of a conversion's progress and outcome, driven by
+/// the job's own signals: no converter runs here.
+class TestForm1Outcome : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_noConverter;
+    FakeDialogs m_dialogs;
+
+    static ConversionProgress report(qint64 convertedMs, qint64 durationMs, qint64 remainingMs)
+    {
+        ConversionProgress p;
+        p.convertedUs = convertedMs * 1000;
+        p.durationUs = durationMs < 0 ? -1 : durationMs * 1000;
+        p.remainingMs = remainingMs;
+        return p;
+    }
+
+private slots:
+    void init()
+    {
+        m_dialogs = FakeDialogs();
+    }
+
+    void progressInPanelAndTitle()
+    {
+        Form1 form(&m_dialogs, m_noConverter.path());
+        form.show();
+        AVC *job = child<AVC>(form, "AVC1");
+        auto *bar = child<QProgressBar>(form, "ProgressBar");
+        auto *text = child<QLabel>(form, "ProgressText");
+        QVERIFY(!bar->isVisible());
+        QVERIFY(text->text().isEmpty());
+
+        emit job->Progress(report(12'600, 30'000, 12'000));
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->value(), 42);
+        QCOMPARE(text->text(), QStringLiteral("42 % · quedan 0:12"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("42 % - Convertidor Velmora 1.0"));
+
+        // The wait indicator turns on as before, beside the progress.
+        emit job->Converting();
+        QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Por favor Espere...-"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("42 % - Convertidor Velmora 1.0"));
+
+        // Without a duration: time converted, and a bar that claims no fraction.
+        emit job->Progress(report(35'400, -1, -1));
+        QCOMPARE(bar->maximum(), 0);
+        QCOMPARE(text->text(), QStringLiteral("0:35 convertidos"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("0:35 convertidos - Convertidor Velmora 1.0"));
+    }
+
+    void idleAgainAfterTheEnd_data()
+    {
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("complete") << false;
+        QTest::newRow("error") << true;
+    }
+
+    void idleAgainAfterTheEnd()
+    {
+        QFETCH(bool, failed);
+        Form1 form(&m_dialogs, m_noConverter.path());
+        form.show();
+        AVC *job = child<AVC>(form, "AVC1");
+        emit job->Progress(report(12'600, 30'000, 12'000));
+        if (failed) {
+            QString message = QStringLiteral("Conversion failed (exit code 1): No space left on device");
+            emit job->ErrorEvent(message);
+        } else {
+            emit job->Complete();
+        }
+        QCOMPARE(form.windowTitle(), QStringLiteral("Convertidor Velmora 1.0"));
+        QVERIFY(!child<QProgressBar>(form, "ProgressBar")->isVisible());
+        QVERIFY(child<QLabel>(form, "ProgressText")->text().isEmpty());
+    }
+
+    // The progress sits where nothing the window is known by stands.
+    void progressCoversNoControl()
+    {
+        Form1 form(&m_dialogs, m_noConverter.path());
+        form.show();
+        emit child<AVC>(form, "AVC1")->Progress(report(1'000, 30'000, 29'000));
+        QWidget *panel = child<QWidget>(form, "Frame5");
+        for (const char *added : {"ProgressBar", "ProgressText"}) {
+            const QWidget *widget = child<QWidget>(form, added);
+            QCOMPARE(widget->parentWidget(), panel);
+            QVERIFY2(panel->rect().contains(widget->geometry()), added);
+            for (const char *name : {"Label15", "Label9", "Combo1", "Command3", "Command1"})
+                QVERIFY2(!widget->geometry().intersects(child<QWidget>(form, name)->geometry()),
+                         qPrintable(QStringLiteral("%1 over %2").arg(QLatin1String(added), QLatin1String(name))));
+        }
+        // Clear of the frame lines too, the bottom one at 112 and the right one at 280.
+        QVERIFY(child<QWidget>(form, "ProgressText")->geometry().right() < 280);
+    }
+
+    void statusLineKeepsWholeText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("fits") << "Listo" << false;
+        QTest::newRow("read-only folder")
+            << "Conversion failed (exit code 1): /home/someone/videos/rodir/clip.avi: Read-only file system" << true;
+    }
+
+    void statusLineKeepsWholeText()
+    {
+        QFETCH(QString, message);
+        QFETCH(bool, elided);
+        Form1 form(&m_dialogs, m_noConverter.path());
+        form.show();
+        emit child<AVC>(form, "AVC1")->ErrorEvent(message);
+
+        auto *status = child<StatusLine>(form, "Label9");
+        QCOMPARE(status->text(), message);
+        QCOMPARE(status->toolTip(), message);
+        QCOMPARE(status->accessibleDescription(), message);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(status);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Description), message);
+
+        const QString shown = status->ShownText();
+        QCOMPARE(shown != message, elided);
+        QVERIFY(status->fontMetrics().horizontalAdvance(shown) <= status->contentsRect().width());
+        if (elided) {
+            // Elided in the middle: the start and the cause at the end both show.
+            QVERIFY2(shown.startsWith(QLatin1String("Conv")), qPrintable(shown));
+            QVERIFY2(shown.endsWith(QLatin1String("system")), qPrintable(shown));
+        }
+    }
+
+    void detailsBox_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("click on the status line") << false;
+        QTest::newRow("Archivo > Detalles") << true;
+    }
+
+    void detailsBox()
+    {
+        QFETCH(bool, fromMenu);
+        Form1 form(&m_dialogs, m_noConverter.path());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        AVC *job = child<AVC>(form, "AVC1");
+        QString message = QStringLiteral("Conversion failed (exit code 1): Specified sample rate 41000 is not supported");
+        emit job->ErrorEvent(message);
+
+        if (fromMenu) {
+            QAction *details = child<QAction>(form, "details");
+            QCOMPARE(details->text(), QStringLiteral("Detalles"));
+            details->trigger();
+        } else {
+            QTest::mouseClick(child<StatusLine>(form, "Label9"), Qt::LeftButton);
+        }
+        QCOMPARE(m_dialogs.kinds(), QStringList{QStringLiteral("details")});
+        QCOMPARE(m_dialogs.details.count(), 1);
+        QCOMPARE(m_dialogs.details[0].message, message);
+        QCOMPARE(m_dialogs.details[0].outputTail, job->OutputTail());
+
+        // A press that ends outside the line is no click.
+        QWidget *status = child<StatusLine>(form, "Label9");
+        QTest::mousePress(status, Qt::LeftButton);
+        QTest::mouseRelease(status, Qt::LeftButton, {}, QPoint(-5, -5));
+        QCOMPARE(m_dialogs.details.count(), 1);
+    }
+
+    void detailsText()
+    {
+        QCOMPARE(DetailsText({QStringLiteral("Listo"), {}}),
+                 QStringLiteral("Listo\n\nEl convertidor no escribió nada."));
+        QCOMPARE(DetailsText({QStringLiteral("Conversion failed (exit code 1): Unknown encoder 'vc9'"),
+                              {QStringLiteral("Input #0, avi"), QStringLiteral("Unknown encoder 'vc9'")}}),
+                 QStringLiteral("Conversion failed (exit code 1): Unknown encoder 'vc9'\n\n"
+                                "Últimas líneas del convertidor:\nInput #0, avi\nUnknown encoder 'vc9'"));
+    }
+};
+
+QTEST_MAIN(TestForm1Outcome)
+#include "tst_form1_outcome.moc"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/conversionprogress.h"
+
+#include <QString>
+
+/// The window's plain caption, shown whenever no conversion reports progress.
+inline const QString WindowCaption = QStringLiteral("Convertidor Velmora 1.0");
+
+/// A span of time as a clock reads it: "0:07", "12:34", "1:02:03". Negative
+/// spans read as zero.
+QString ClockText(qint64 milliseconds);
+
+/// What the window shows of a running conversion, worked out from the
+/// converter's report alone.
+struct ProgressView
+{
+    /// Whole percent done, 0 to 100, rounded down so that 100 appears only
+    /// when everything is converted; -1 when the duration is unknown.
+    int percent = -1;
+    /// The line beside the progress bar: "42 % · quedan 0:12", "42 %" while
+    /// there is no estimate yet, or "0:35 convertidos" without a duration.
+    QString status;
+    /// The window's caption: the status's first part before the plain caption,
+    /// "42 % - Convertidor Velmora 1.0".
+    QString title;
+
+    bool operator==(const ProgressView &) const = default;
+};
+
+/// Where one file stands in a run of several; a single file has no position.
+struct QueuePosition
+{
+    int current = 0; ///< 1-based number of the file being converted
+    int count = 0;   ///< files in the run; below 2 nothing is shown of it
+};
+
+/// The view of `progress`; with a position of several files every text
+/// starts with it ("3/12 · 42 % · quedan 0:12"), the progress then being that
+/// of the whole run.
+ProgressView ViewOfProgress(const ConversionProgress &progress, QueuePosition position = {});
