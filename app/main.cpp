@@ -1,12 +1,22 @@
+#include "batchconversion.h"
 #include "form1.h"
+#include "invocation.h"
+#include "windowsources.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    const Invocation invocation = ParseInvocation(CommandArguments(argc, argv));
+    if (invocation.mode != InvocationMode::Window || !DisplayAvailable()) {
+        QCoreApplication app(argc, argv);
+        return RunWithoutWindow(invocation);
+    }
+
     QApplication app(argc, argv);
     Form1 window;
     QObject::connect(&window, &Form1::EndProgram, &app, [] { QCoreApplication::exit(0); });
+    GiveWindowSources(window, WindowSources(invocation.files));
     window.show();
     return app.exec();
 }

@@ -1,0 +1,360 @@
+#include "batchconversion.h"
+
+#include "conversionqueue.h"
+#include "invocation.h"
+#include "presettable.h"
+#include "stopsignals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int UsageStatus = 2;
+constexpr qint64 TerminalRefreshMs = 200;
+
+QString printable(QString text)
+{
+    for (QChar &c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    }
+    return text;
+}
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('\'') + printable(name) + QLatin1Char('\'');
+}
+
+void say(const QString &line)
+{
+    std::fputs(("velmora: " + line + QLatin1Char('\n')).toUtf8().constData(), stderr);
+}
+
+bool lexists(const QByteArray &path)
+{
+    struct stat info;
+    return ::lstat(path.constData(), &info) == 0;
+}
+
+// Qt's file names are Unicode, so a name whose bytes are not valid UTF-8 cannot reach
+// the converter as it is. Such a source is read through a symbolic link with a plain
+// name, converted to a hidden name unique to this process beside its destination, and
+// renamed to its real destination (a name of the same bytes) once it is complete.
+struct Staged
+{
+    QByteArray finalDestination;
+};
+
+/// One file of the command line on its way through the queue.
+struct Entry
+{
+    QString shownName;
+    std::optional<Staged> staged;
+};
+
+class Batch : public QObject
+{
+public:
+    explicit Batch(const Invocation &invocation)
+        : m_invocation(invocation)
+        , m_queue(QCoreApplication::applicationDirPath())
+        , m_terminal(::isatty(STDERR_FILENO) == 1)
+    {
+    }
+
+    int run()
+    {
+        QString folder = m_invocation.destination.isEmpty() ? QDir::currentPath() : m_invocation.destination;
+        const QFileInfo folderInfo(folder);
+        if (!folderInfo.isDir()) {
+            say(QStringLiteral("destination folder %1 does not exist").arg(quoted(folder)));
+            return UsageStatus;
+        }
+        m_folder = folderInfo.absoluteFilePath();
+        if (!checkFiles())
+            return UsageStatus;
+
+        QueueRequest request;
+        request.choices = m_invocation.choices;
+        request.destinationFolder = m_folder;
+        request.maxJobs = m_invocation.jobs;
+        request.overwrite = m_invocation.overwrite;
+        if (!prepareSources(request))
+            return UsageStatus;
+
+        StopSignals stopSignals;
+        connect(&stopSignals, &StopSignals::stopRequested, this, [this](int signalNumber) { stop(signalNumber); });
+        connect(&m_queue, &ConversionQueue::fileFinished, this, [this](int index) { onFileFinished(index); });
+        connect(&m_queue, &ConversionQueue::progressChanged, this,
+                [this](const QueueProgress &progress) { showProgress(progress, false); });
+        QEventLoop loop;
+        connect(&m_queue, &ConversionQueue::finished, &loop, &QEventLoop::quit);
+        m_queue.start(request);
+        m_refresh.start();
+        loop.exec();
+
+        clearProgressLine();
+        const QueueTally queueTally = m_queue.tally();
+        QueueTally tally;
+        tally.converted = queueTally.converted - m_renameFailures;
+        tally.failed = queueTally.failed + m_failedEarly + m_renameFailures;
+        tally.skipped = queueTally.skipped + m_keptEarly;
+        tally.cancelled = queueTally.cancelled;
+        QStringList parts{QStringLiteral("%1 converted").arg(tally.converted),
+                          QStringLiteral("%1 failed").arg(tally.failed)};
+        if (tally.skipped > 0)
+            parts << QStringLiteral("%1 kept").arg(tally.skipped);
+        if (tally.cancelled > 0)
+            parts << QStringLiteral("%1 cancelled").arg(tally.cancelled);
+        say(parts.join(QStringLiteral(", ")));
+        if (m_stopSignal != 0)
+            return 128 + m_stopSignal;
+        return tally.failed + tally.skipped + tally.cancelled > 0 ? 1 : 0;
+    }
+
+private:
+    bool checkFiles()
+    {
+        bool allThere = true;
+        for (const QByteArray &file : m_invocation.files) {
+            struct stat info;
+            const QString shown = quoted(QFile::decodeName(file));
+            if (::stat(file.constData(), &info) != 0) {
+                say(QStringLiteral("cannot convert %1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+                allThere = false;
+            } else if (!S_ISREG(info.st_mode)) {
+                say(QStringLiteral("cannot convert %1: not a regular file").arg(shown));
+                allThere = false;
+            }
+        }
+        return allThere;
+    }
+
+    QString outputExtension() const
+    {
+        WindowChoices choices = m_invocation.choices;
+        choices.fileTitle = QStringLiteral("....");
+        choices.destFolder.clear();
+        JobOptions options;
+        AssembleRequest(choices.format, choices, options);
+        return options.text(JobField::DestFile);
+    }
+
+    bool prepareSources(QueueRequest &request)
+    {
+        const QByteArray folderBytes = QFile::encodeName(m_folder) + '/';
+        const QByteArray extension = QFile::encodeName(outputExtension());
+        // Destinations of the staged files, to find two files with one destination.
+        QHash<QByteArray, QString> destinations;
+        for (const QByteArray &file : m_invocation.files) {
+            const QString decoded = QFile::decodeName(file);
+            const QByteArray name = file.mid(file.lastIndexOf('/') + 1);
+            if (QFile::encodeName(decoded) == file || name.size() < 4) {
+                const QueueSource source = QueueSource::fromPath(QFileInfo(decoded).absoluteFilePath());
+                request.sources << source;
+                m_entries.push_back({decoded, std::nullopt});
+                const QString output = OutputName(source.title, outputExtension());
+                destinations.insert(folderBytes + QFile::encodeName(output), decoded);
+                continue;
+            }
+            const QByteArray finalDestination = folderBytes + name.chopped(4) + extension;
+            if (const auto other = destinations.constFind(finalDestination); other != destinations.cend()) {
+                say(QStringLiteral("failed %1: it has the same destination as %2").arg(quoted(decoded), quoted(*other)));
+                ++m_failedEarly;
+                continue;
+            }
+            destinations.insert(finalDestination, decoded);
+            if (!m_invocation.overwrite && lexists(finalDestination)) {
+                say(QStringLiteral("kept %1: it exists (--overwrite replaces it)")
+                        .arg(quoted(QFile::decodeName(finalDestination))));
+                ++m_keptEarly;
+                continue;
+            }
+            if (!m_stage) {
+                m_stage = std::make_unique<QTemporaryDir>();
+                if (!m_stage->isValid()) {
+                    say(QStringLiteral("cannot make a temporary folder: %1").arg(m_stage->errorString()));
+                    return false;
+                }
+            }
+            const int number = int(m_entries.size());
+            const QByteArray absolute = file.startsWith('/') ? file : QFile::encodeName(QDir::currentPath()) + '/' + file;
+            const QString link = m_stage->filePath(QStringLiteral("source-%1").arg(number));
+            if (::symlink(absolute.constData(), QFile::encodeName(link).constData()) != 0) {
+                say(QStringLiteral("cannot convert %1: %2").arg(quoted(decoded), QString::fromLocal8Bit(std::strerror(errno))));
+                return false;
+            }
+            // OutputName cuts the last four characters of the title and adds the extension.
+            // Machines sharing the destination folder may run velmora under the same pid.
+            const QString title = QStringLiteral(".velmora-%1-%2-%3-%4xxxx")
+                                      .arg(QSysInfo::machineHostName())
+                                      .arg(QCoreApplication::applicationPid())
+                                      .arg(m_token, 8, 16, QLatin1Char('0'))
+                                      .arg(number);
+            request.sources << QueueSource{link, title};
+            m_entries.push_back({decoded, Staged{finalDestination}});
+        }
+        return true;
+    }
+
+    void onFileFinished(int index)
+    {
+        const QueueFile &file = m_queue.files().at(index);
+        const Entry &entry = m_entries.at(std::size_t(index));
+        QString destination = file.destination;
+        if (entry.staged) {
+            const QByteArray staged = QFile::encodeName(file.destination);
+            destination = QFile::decodeName(entry.staged->finalDestination);
+            if (file.state == FileState::Converted) {
+                if (::rename(staged.constData(), entry.staged->finalDestination.constData()) != 0) {
+                    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+                    ::unlink(staged.constData());
+                    ++m_renameFailures;
+                    report(QStringLiteral("failed %1: cannot name the output %2: %3")
+                               .arg(quoted(entry.shownName), quoted(destination), why));
+                    return;
+                }
+            } else if (file.ran) {
+                ::unlink(staged.constData());
+            }
+        }
+        switch (file.state) {
+        case FileState::Converted:
+            report(QStringLiteral("converted %1 -> %2").arg(quoted(entry.shownName), quoted(destination)));
+            break;
+        case FileState::Failed:
+            report(QStringLiteral("failed %1: %2").arg(quoted(entry.shownName), printable(file.reason)));
+            break;
+        case FileState::Skipped:
+            report(QStringLiteral("kept %1: it exists (--overwrite replaces it)").arg(quoted(destination)));
+            break;
+        case FileState::Cancelled:
+            report(QStringLiteral("cancelled %1").arg(quoted(entry.shownName)));
+            break;
+        case FileState::Waiting:
+        case FileState::Running:
+            break;
+        }
+        if (!m_terminal)
+            say(progressText(m_queue.progress()));
+    }
+
+    void stop(int signalNumber)
+    {
+        if (m_stopSignal != 0)
+            return;
+        m_stopSignal = signalNumber;
+        report(QStringLiteral("stopping every conversion (%1)")
+                   .arg(QLatin1String(signalNumber == SIGINT ? "SIGINT" : "SIGTERM")));
+        m_queue.cancel();
+    }
+
+    static QString progressText(const QueueProgress &progress)
+    {
+        QString text = QueueReport::ProgressText(progress);
+        if (progress.remainingMs > 0)
+            text += QStringLiteral(" · %1 left").arg(QueueReport::DurationText(progress.remainingMs));
+        return text;
+    }
+
+    // Outcome lines go above the terminal's progress line, which is then drawn again.
+    void report(const QString &line)
+    {
+        clearProgressLine();
+        say(line);
+        showProgress(m_queue.progress(), true);
+    }
+
+    void showProgress(const QueueProgress &progress, bool now)
+    {
+        if (!m_terminal || !m_queue.isRunning())
+            return;
+        if (!now && m_lineShown && m_refresh.elapsed() < TerminalRefreshMs)
+            return;
+        m_refresh.restart();
+        const QByteArray line = ("\rvelmora: " + progressText(progress) + QStringLiteral("\033[K")).toUtf8();
+        std::fputs(line.constData(), stderr);
+        std::fflush(stderr);
+        m_lineShown = true;
+    }
+
+    void clearProgressLine()
+    {
+        if (!m_lineShown)
+            return;
+        std::fputs("\r\033[K", stderr);
+        m_lineShown = false;
+    }
+
+    const Invocation &m_invocation;
+    ConversionQueue m_queue;
+    const bool m_terminal;
+    QString m_folder;
+    std::vector<Entry> m_entries;
+    std::unique_ptr<QTemporaryDir> m_stage;
+    QElapsedTimer m_refresh;
+    bool m_lineShown = false;
+    int m_stopSignal = 0;
+    int m_failedEarly = 0;
+    int m_keptEarly = 0;
+    int m_renameFailures = 0;
+    const quint32 m_token = QRandomGenerator::system()->generate();
+};
+
+} // namespace
+
+int RunConversion(const Invocation &invocation)
+{
+    // A reader of our messages that goes away (`velmora ... 2>&1 | head`) must not end
+    // velmora while its converters run.
+    std::signal(SIGPIPE, SIG_IGN);
+    Batch batch(invocation);
+    return batch.run();
+}
+
+int RunWithoutWindow(const Invocation &invocation)
+{
+    switch (invocation.mode) {
+    case InvocationMode::Help:
+        std::fputs(HelpText().toUtf8().constData(), stdout);
+        return 0;
+    case InvocationMode::Version:
+        std::fputs(VersionText().toUtf8().constData(), stdout);
+        return 0;
+    case InvocationMode::ListPresets:
+        for (const Preset &preset : PresetTable::rows())
+            std::fputs((preset.name + QLatin1Char('\n')).toUtf8().constData(), stdout);
+        return 0;
+    case InvocationMode::UsageError:
+        say(invocation.error);
+        std::fputs("Try 'velmora --help' for more information.\n", stderr);
+        return UsageStatus;
+    case InvocationMode::Window:
+        say(QStringLiteral("no display to open the window on; to convert without one, give --preset NAME "
+                           "(see --help)"));
+        return UsageStatus;
+    case InvocationMode::Convert:
+        break;
+    }
+    return RunConversion(invocation);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "requestassembly.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+/// What the program was asked to do by its command line.
+enum class InvocationMode {
+    Window,      ///< no conversion option: open the window, with any files given as its sources
+    Convert,     ///< convert the files without a window
+    ListPresets, ///< print the preset names
+    Help,
+    Version,
+    UsageError,  ///< `error` says what was wrong
+};
+
+/// The parsed command line. Parsing looks at nothing but the arguments; whether the files
+/// and the folder exist is checked when the conversion runs.
+struct Invocation
+{
+    InvocationMode mode = InvocationMode::Window;
+    QString error;
+    /// The format and the custom-format choices, unset ones at the window's first-start
+    /// defaults.
+    WindowChoices choices = DefaultCustomChoices();
+    /// Empty: the current folder.
+    QString destination;
+    /// 0: one per processor.
+    int jobs = 0;
+    bool overwrite = false;
+    /// The file arguments byte for byte, so that a name that is not valid UTF-8 still
+    /// reaches its file.
+    QList<QByteArray> files;
+
+    /// The format list's and the custom panels' values on a first start, with the
+    /// preset the window starts with.
+    static WindowChoices DefaultCustomChoices();
+};
+
+/// main's arguments after the program name, byte for byte.
+QList<QByteArray> CommandArguments(int argc, char *argv[]);
+
+/// Whether a window could be shown: a Qt platform is named, or an X or Wayland display is.
+bool DisplayAvailable();
+
+/// Parses the arguments after the program name, GNU style: long options as
+/// "--name value" or "--name=value", "--" ends the options, "-" alone is a file.
+Invocation ParseInvocation(const QList<QByteArray> &arguments);
+
+/// The text of --help.
+QString HelpText();
+
+/// The text of --version.
+QString VersionText();

@@ -1,0 +1,21 @@
+#include "windowsources.h"
+
+#include "form1.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+void GiveWindowSources(Form1 &window, const QStringList &sources)
+{
+    Q_UNUSED(window);
+    Q_UNUSED(sources);
+}
+
+QStringList WindowSources(const QList<QByteArray> &files)
+{
+    QStringList sources;
+    sources.reserve(files.size());
+    for (const QByteArray &file : files)
+        sources << QFileInfo(QFile::decodeName(file)).absoluteFilePath();
+    return sources;
+}

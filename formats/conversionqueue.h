@@ -1,0 +1,192 @@
+#pragma once
+
+#include "conversionprogress.h"
+#include "requestassembly.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class AVC;
+
+/// One file to convert: the path the converter reads and the name the output is
+/// named after (its file name unless the caller stages it under another path).
+struct QueueSource
+{
+    QString path;
+    QString title;
+
+    /// A source named after its own file name.
+    static QueueSource fromPath(const QString &path);
+};
+
+/// Where one file of the queue stands.
+enum class FileState {
+    Waiting,   ///< not started yet
+    Running,   ///< its converter runs
+    Converted, ///< the converter finished it
+    Failed,    ///< the converter failed, or the file was refused before it ran; see `reason`
+    Skipped,   ///< its destination existed and overwriting was not asked for
+    Cancelled, ///< stopped by cancel(), or never started because of it
+};
+
+/// One file of the queue as a value; a thousand of them cost a few hundred kilobytes.
+struct QueueFile
+{
+    QueueSource source;
+    QString destination;
+    FileState state = FileState::Waiting;
+    QString reason;          ///< why it failed or was skipped
+    bool ran = false;        ///< a converter was started for it
+    qint64 durationUs = -1;  ///< the source's duration once the converter has told it
+    qint64 convertedUs = 0;  ///< media time converted so far
+
+    bool isFinished() const { return state != FileState::Waiting && state != FileState::Running; }
+};
+
+/// Everything a queue needs to run.
+struct QueueRequest
+{
+    /// The window's format and custom-format choices; `sourceFile`, `destFolder` and
+    /// `fileTitle` are ignored and filled per file.
+    WindowChoices choices;
+    /// Where the outputs go; a missing trailing separator is added.
+    QString destinationFolder;
+    QList<QueueSource> sources;
+    /// How many converters may run side by side; values below 1 count as 1.
+    int maxJobs = 0;
+    /// Replace destinations that exist; otherwise such files are skipped.
+    bool overwrite = false;
+};
+
+/// The whole queue's progress, as the window's status line and title show it.
+struct QueueProgress
+{
+    int current = 0;          ///< files started so far: "which file of how many"
+    int total = 0;
+    double fraction = 0.0;    ///< of the whole queue's work, within [0, 1]
+    qint64 remainingMs = -1;  ///< wall-clock time left for the whole queue, -1 while unknown
+
+    bool operator==(const QueueProgress &) const = default;
+};
+
+/// How many files ended each way.
+struct QueueTally
+{
+    int converted = 0;
+    int failed = 0;
+    int skipped = 0;
+    int cancelled = 0;
+
+    bool operator==(const QueueTally &) const = default;
+};
+
+namespace QueueReport {
+
+/// The fraction of the whole queue's work done: every file weighs its duration, a file
+/// whose duration is not known yet weighs the mean of the known ones (all weigh the same
+/// while none is known), and a file that ended without running (skipped, refused) weighs
+/// nothing. Finished files count whole, running ones by their own fraction.
+double WorkFraction(const QList<QueueFile> &files);
+
+/// Files started so far, finished or running.
+int StartedCount(const QList<QueueFile> &files);
+
+/// Time left for the whole queue from the wall time spent and the fraction done, at the
+/// rate seen so far; -1 until the rate means something (under 1 % done or under half a
+/// second spent) and 0 once all is done.
+qint64 TimeLeftMs(double fraction, qint64 elapsedMs);
+
+/// Everything the window shows of a running queue.
+QueueProgress Aggregate(const QList<QueueFile> &files, qint64 elapsedMs);
+
+QueueTally Tally(const QList<QueueFile> &files);
+
+/// "3/12 · 42 %": the file started last of how many, and the whole queue's percentage,
+/// rounded down so that 100 % only shows when everything is done.
+QString ProgressText(const QueueProgress &progress);
+
+/// A duration as "0:42", "12:05" or "1:02:03"; empty for a negative one.
+QString DurationText(qint64 ms);
+
+/// The end of a queue, in the window's words: "11 convertidos, 1 con error", with
+/// skipped ("omitido") and cancelled ("cancelado") files added when there are any.
+QString SummaryText(const QueueTally &tally);
+
+} // namespace QueueReport
+
+/// Converts many files with one format: one conversion job, and so one converter
+/// process, per file, at most `maxJobs` at a time. A file that fails does not stop the
+/// others. The queue keeps its files as plain values; a job object exists only while its
+/// file is converted. Every signal comes from the thread that owns the queue.
+class ConversionQueue : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// applicationFolder is where each job looks for its converter.
+    explicit ConversionQueue(const QString &applicationFolder, QObject *parent = nullptr);
+    /// Running converters are left to finish on their own, as a released job leaves them.
+    ~ConversionQueue() override;
+
+    /// Starts the queue. Returns false, starting nothing, when the format is neither a
+    /// preset nor the custom format or when a queue is already running. Files whose
+    /// destination is taken by an earlier file of the same request, or is itself one of
+    /// the sources, fail at once with a reason; files whose destination exists are
+    /// skipped unless overwriting was asked for. finished() follows even when no file is
+    /// left to run, from the event loop.
+    bool start(const QueueRequest &request);
+
+    /// Stops the running conversions and starts no more; files already converted stay.
+    /// finished() follows once the running converters have ended.
+    void cancel();
+
+    bool isRunning() const { return m_running; }
+    bool wasCancelled() const { return m_cancelled; }
+    const QList<QueueFile> &files() const { return m_files; }
+    QueueProgress progress() const;
+    QueueTally tally() const { return QueueReport::Tally(m_files); }
+
+signals:
+    void fileStarted(int index);
+    /// The file at index has its final state and reason. Files that cancel() stops
+    /// before they start are not reported one by one; they are Cancelled in files().
+    void fileFinished(int index);
+    void progressChanged(const QueueProgress &progress);
+    void finished(const QueueTally &tally);
+
+private:
+    struct Slot
+    {
+        int index = -1;
+        AVC *job = nullptr;
+    };
+
+    void prepareFiles(const QueueRequest &request);
+    void pump();
+    void startFile(int index);
+    void endFile(AVC *job, FileState state, const QString &reason);
+    void onProgress(AVC *job, const ConversionProgress &progress);
+    void finishIfDone();
+    int slotOf(const AVC *job) const;
+
+    QString m_applicationFolder;
+    QString m_format;
+    WindowChoices m_choices;
+    int m_maxJobs = 1;
+    bool m_overwrite = false;
+
+    QList<QueueFile> m_files;
+    std::vector<Slot> m_slots;
+    int m_next = 0;
+    bool m_running = false;
+    bool m_cancelled = false;
+    bool m_pumping = false;
+    bool m_pumpAgain = false;
+    QElapsedTimer m_clock;
+};

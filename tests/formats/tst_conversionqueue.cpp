@@ -1,0 +1,480 @@
+#include "avc.h"
+#include "conversionqueue.h"
+#include "converterlock.h"
+#include "processstate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+Q_DECLARE_METATYPE(QList<QueueFile>)
+Q_DECLARE_METATYPE(QList<FileState>)
+
+namespace {
+
+constexpr int QueueGuardMs = 20000;
+
+QueueFile file(FileState state, qint64 durationUs = -1, qint64 convertedUs = 0, bool ran = true)
+{
+    QueueFile result;
+    result.state = state;
+    result.durationUs = durationUs;
+    result.convertedUs = convertedUs;
+    result.ran = ran && state != FileState::Waiting;
+    return result;
+}
+
+constexpr qint64 Second = 1000000;
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// The fake converter's log: how many ran at once at most, and every pid it saw.
+struct RunLog
+{
+    int mostAtOnce = 0;
+    QList<qint64> pids;
+};
+
+RunLog readRunLog(const QString &path)
+{
+    struct Event
+    {
+        qint64 at;
+        int change;
+    };
+    QList<Event> events;
+    RunLog log;
+    for (const QByteArray &line : readFile(path).split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() != 3)
+            continue;
+        const bool start = words.at(0) == "start";
+        events.append({words.at(2).toLongLong(), start ? 1 : -1});
+        if (start)
+            log.pids << words.at(1).toLongLong();
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event &a, const Event &b) { return a.at < b.at; });
+    int running = 0;
+    for (const Event &event : events) {
+        running += event.change;
+        log.mostAtOnce = std::max(log.mostAtOnce, running);
+    }
+    return log;
+}
+
+QList<FileState> statesOf(const ConversionQueue &queue)
+{
+    QList<FileState> states;
+    for (const QueueFile &queued : queue.files())
+        states << queued.state;
+    return states;
+}
+
+} // namespace
+
+class tst_ConversionQueue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void workFraction_data();
+    void workFraction();
+    void timeLeft_data();
+    void timeLeft();
+    void texts_data();
+    void texts();
+    void summaryText_data();
+    void summaryText();
+    void startedCountLeavesOutFilesNeverStarted();
+
+    void runsAtMostMaxJobsSideBySide_data();
+    void runsAtMostMaxJobsSideBySide();
+    void reportsEachFilesOutcome_data();
+    void reportsEachFilesOutcome();
+    void refusesDestinationsItWouldDestroy();
+    void aggregatesTheJobsProgress();
+    void cancelStopsRunningAndRest();
+    void refusesAnUnknownFormat();
+    void emptyQueueAndMissingConverterStillFinish();
+
+private:
+    QueueRequest request(const QStringList &names, int maxJobs = 2, bool overwrite = false) const;
+    bool runToEnd(ConversionQueue &queue, const QueueRequest &request);
+
+    // Held from before the first test until the end: see ConverterProcessesLock.
+    ConverterProcessesLock m_converterLock;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_sources;
+    QString m_outputs;
+    QString m_log;
+};
+
+void tst_ConversionQueue::initTestCase()
+{
+    QVERIFY(m_converterLock.isHeld());
+    QVERIFY(QFileInfo(QStringLiteral(VELMORA_QUEUE_FAKE_DIR "/avformat.dll")).isExecutable());
+}
+
+void tst_ConversionQueue::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_sources = m_dir->filePath(QStringLiteral("in"));
+    m_outputs = m_dir->filePath(QStringLiteral("out"));
+    m_log = m_dir->filePath(QStringLiteral("runs.log"));
+    QVERIFY(QDir().mkpath(m_sources));
+    QVERIFY(QDir().mkpath(m_outputs));
+    qputenv("VELMORA_FAKE_LOG", QFile::encodeName(m_log));
+}
+
+QueueRequest tst_ConversionQueue::request(const QStringList &names, int maxJobs, bool overwrite) const
+{
+    QueueRequest request;
+    request.choices.format = QStringLiteral("MP3 Sound (MP3)");
+    request.destinationFolder = m_outputs;
+    request.maxJobs = maxJobs;
+    request.overwrite = overwrite;
+    for (const QString &name : names)
+        request.sources << QueueSource::fromPath(m_sources + QLatin1Char('/') + name);
+    return request;
+}
+
+bool tst_ConversionQueue::runToEnd(ConversionQueue &queue, const QueueRequest &request)
+{
+    QSignalSpy finished(&queue, &ConversionQueue::finished);
+    if (!queue.start(request))
+        return false;
+    return finished.wait(QueueGuardMs) && finished.size() == 1 && !queue.isRunning();
+}
+
+void tst_ConversionQueue::workFraction_data()
+{
+    QTest::addColumn<QList<QueueFile>>("files");
+    QTest::addColumn<double>("expected");
+
+    const FileState W = FileState::Waiting;
+    const FileState R = FileState::Running;
+    const FileState C = FileState::Converted;
+    QTest::newRow("no files") << QList<QueueFile>{} << 1.0;
+    QTest::newRow("nothing started") << QList<QueueFile>{file(W), file(W), file(W), file(W)} << 0.0;
+    QTest::newRow("by count while no duration is known")
+        << QList<QueueFile>{file(C), file(FileState::Failed), file(W), file(W)} << 0.5;
+    QTest::newRow("by duration, unknown ones at the mean")
+        << QList<QueueFile>{file(C, 30 * Second), file(R, 10 * Second, 5 * Second), file(W)} << 35.0 / 60.0;
+    QTest::newRow("files that never ran weigh nothing")
+        << QList<QueueFile>{file(FileState::Skipped, -1, 0, false), file(C), file(W)} << 0.5;
+    QTest::newRow("running without a duration counts nothing yet") << QList<QueueFile>{file(R), file(W)} << 0.0;
+    QTest::newRow("more converted than the duration counts whole")
+        << QList<QueueFile>{file(R, 10 * Second, 15 * Second), file(W)} << 0.5;
+    QTest::newRow("everything ended is whole")
+        << QList<QueueFile>{file(C, 10 * Second), file(FileState::Failed), file(FileState::Skipped, -1, 0, false),
+                            file(FileState::Cancelled, -1, 0, false)}
+        << 1.0;
+}
+
+void tst_ConversionQueue::workFraction()
+{
+    QFETCH(QList<QueueFile>, files);
+    QFETCH(double, expected);
+    QCOMPARE(QueueReport::WorkFraction(files), expected);
+}
+
+void tst_ConversionQueue::timeLeft_data()
+{
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<qint64>("expected");
+
+    QTest::newRow("nothing done") << 0.0 << qint64(5000) << qint64(-1);
+    QTest::newRow("under one percent") << 0.005 << qint64(5000) << qint64(-1);
+    QTest::newRow("too early to tell") << 0.5 << qint64(400) << qint64(-1);
+    QTest::newRow("half way") << 0.5 << qint64(10000) << qint64(10000);
+    QTest::newRow("a quarter") << 0.25 << qint64(3000) << qint64(9000);
+    QTest::newRow("done") << 1.0 << qint64(0) << qint64(0);
+}
+
+void tst_ConversionQueue::timeLeft()
+{
+    QFETCH(double, fraction);
+    QFETCH(qint64, elapsedMs);
+    QFETCH(qint64, expected);
+    QCOMPARE(QueueReport::TimeLeftMs(fraction, elapsedMs), expected);
+}
+
+void tst_ConversionQueue::texts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("a");
+    QTest::addColumn<qint64>("b");
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<QString>("expected");
+
+    const QString progress = QStringLiteral("progress");
+    const QString duration = QStringLiteral("duration");
+    QTest::newRow("progress 3 of 12") << progress << qint64(3) << qint64(12) << 0.42 << QStringLiteral("3/12 · 42 %");
+    QTest::newRow("progress rounds down") << progress << qint64(12) << qint64(12) << 0.999 << QStringLiteral("12/12 · 99 %");
+    QTest::newRow("progress done") << progress << qint64(1) << qint64(1) << 1.0 << QStringLiteral("1/1 · 100 %");
+    QTest::newRow("progress at start") << progress << qint64(0) << qint64(1000) << 0.0 << QStringLiteral("0/1000 · 0 %");
+    QTest::newRow("duration unknown") << duration << qint64(-1) << qint64(0) << 0.0 << QString();
+    QTest::newRow("duration none") << duration << qint64(0) << qint64(0) << 0.0 << QStringLiteral("0:00");
+    QTest::newRow("duration rounds up") << duration << qint64(1) << qint64(0) << 0.0 << QStringLiteral("0:01");
+    QTest::newRow("duration seconds") << duration << qint64(42000) << qint64(0) << 0.0 << QStringLiteral("0:42");
+    QTest::newRow("duration a minute") << duration << qint64(59001) << qint64(0) << 0.0 << QStringLiteral("1:00");
+    QTest::newRow("duration minutes") << duration << qint64(725000) << qint64(0) << 0.0 << QStringLiteral("12:05");
+    QTest::newRow("duration hours") << duration << qint64(3723000) << qint64(0) << 0.0 << QStringLiteral("1:02:03");
+}
+
+void tst_ConversionQueue::texts()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, a);
+    QFETCH(qint64, b);
+    QFETCH(double, fraction);
+    QFETCH(QString, expected);
+    if (kind == QLatin1String("progress"))
+        QCOMPARE(QueueReport::ProgressText({int(a), int(b), fraction, -1}), expected);
+    else
+        QCOMPARE(QueueReport::DurationText(a), expected);
+}
+
+void tst_ConversionQueue::summaryText_data()
+{
+    QTest::addColumn<QueueTally>("tally");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("one failed of twelve") << QueueTally{11, 1, 0, 0} << QStringLiteral("11 convertidos, 1 con error");
+    QTest::newRow("all converted") << QueueTally{12, 0, 0, 0} << QStringLiteral("12 convertidos");
+    QTest::newRow("one") << QueueTally{1, 0, 0, 0} << QStringLiteral("1 convertido");
+    QTest::newRow("none converted") << QueueTally{0, 2, 0, 0} << QStringLiteral("0 convertidos, 2 con error");
+    QTest::newRow("skipped and cancelled")
+        << QueueTally{3, 0, 1, 2} << QStringLiteral("3 convertidos, 1 omitido, 2 cancelados");
+    QTest::newRow("plural skipped, one cancelled")
+        << QueueTally{0, 1, 2, 1} << QStringLiteral("0 convertidos, 1 con error, 2 omitidos, 1 cancelado");
+}
+
+void tst_ConversionQueue::summaryText()
+{
+    QFETCH(QueueTally, tally);
+    QFETCH(QString, expected);
+    QCOMPARE(QueueReport::SummaryText(tally), expected);
+}
+
+void tst_ConversionQueue::startedCountLeavesOutFilesNeverStarted()
+{
+    const QList<QueueFile> files{file(FileState::Converted), file(FileState::Running),
+                                 file(FileState::Skipped, -1, 0, false), file(FileState::Cancelled, -1, 0, false),
+                                 file(FileState::Cancelled), file(FileState::Waiting)};
+    const QueueProgress progress = QueueReport::Aggregate(files, 0);
+    QCOMPARE(progress.current, 4);
+    QCOMPARE(progress.total, 6);
+    QCOMPARE(progress.remainingMs, qint64(-1));
+}
+
+void tst_ConversionQueue::runsAtMostMaxJobsSideBySide_data()
+{
+    QTest::addColumn<int>("maxJobs");
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+    QTest::newRow("three") << 3;
+}
+
+void tst_ConversionQueue::runsAtMostMaxJobsSideBySide()
+{
+    QFETCH(int, maxJobs);
+    QStringList names;
+    for (int i = 0; i < 6; ++i) {
+        names << QStringLiteral("clip%1.wav").arg(i);
+        QVERIFY(writeFile(m_sources + QLatin1Char('/') + names.last(), "sleep 400"));
+    }
+    ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    QSignalSpy started(&queue, &ConversionQueue::fileStarted);
+    QVERIFY(runToEnd(queue, request(names, maxJobs)));
+
+    const RunLog log = readRunLog(m_log);
+    QCOMPARE(log.pids.size(), 6);
+    QCOMPARE(log.mostAtOnce, maxJobs);
+    QCOMPARE(started.size(), 6);
+    QCOMPARE(queue.tally(), (QueueTally{6, 0, 0, 0}));
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(QFileInfo::exists(m_outputs + QStringLiteral("/clip%1.mp3").arg(i)));
+}
+
+void tst_ConversionQueue::reportsEachFilesOutcome_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QList<FileState>>("expected");
+
+    QTest::newRow("existing destination kept")
+        << false << QList<FileState>{FileState::Converted, FileState::Failed, FileState::Converted, FileState::Skipped};
+    QTest::newRow("existing destination replaced")
+        << true << QList<FileState>{FileState::Converted, FileState::Failed, FileState::Converted, FileState::Converted};
+}
+
+void tst_ConversionQueue::reportsEachFilesOutcome()
+{
+    QFETCH(bool, overwrite);
+    QFETCH(QList<FileState>, expected);
+    QVERIFY(writeFile(m_sources + QStringLiteral("/good1.wav"), "sleep 50"));
+    QVERIFY(writeFile(m_sources + QStringLiteral("/bad.wav"), "fail"));
+    QVERIFY(writeFile(m_sources + QStringLiteral("/good2.wav"), "sleep 50"));
+    QVERIFY(writeFile(m_sources + QStringLiteral("/kept.wav"), "sleep 50"));
+    const QString existing = m_outputs + QStringLiteral("/kept.mp3");
+    QVERIFY(writeFile(existing, "the user's own file"));
+
+    ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    QSignalSpy finished(&queue, &ConversionQueue::fileFinished);
+    QSignalSpy ended(&queue, &ConversionQueue::finished);
+    QVERIFY(runToEnd(queue, request({"good1.wav", "bad.wav", "good2.wav", "kept.wav"}, 1, overwrite)));
+
+    QCOMPARE(statesOf(queue), expected);
+    QCOMPARE(finished.size(), 4);
+    const QueueTally tally = ended.at(0).at(0).value<QueueTally>();
+    QCOMPARE(tally, queue.tally());
+    QCOMPARE(tally.failed, 1);
+    QVERIFY2(queue.files().at(1).reason.contains(QLatin1String("Invalid data found")), qPrintable(queue.files().at(1).reason));
+    QVERIFY(queue.files().at(1).reason.startsWith(QLatin1String("Conversion failed (exit code 1)")));
+    QVERIFY(readFile(m_outputs + QStringLiteral("/good2.mp3")).startsWith("converted from"));
+    if (overwrite) {
+        QVERIFY(readFile(existing).startsWith("converted from"));
+    } else {
+        QCOMPARE(readFile(existing), QByteArray("the user's own file"));
+        QVERIFY(queue.files().at(3).reason.contains(existing));
+        QVERIFY(!queue.files().at(3).ran);
+    }
+    QCOMPARE(queue.progress().fraction, 1.0);
+}
+
+void tst_ConversionQueue::refusesDestinationsItWouldDestroy()
+{
+    QVERIFY(QDir().mkpath(m_sources + QStringLiteral("/other")));
+    for (const char *name : {"/clip.wav", "/other/clip.ogg", "/song.wav", "/song.mp3", "/ab"})
+        QVERIFY(writeFile(m_sources + QLatin1String(name), "sleep 10"));
+
+    ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    QueueRequest twice = request({"clip.wav", "other/clip.ogg", "song.wav", "song.mp3", "ab"}, 2, true);
+    // The sources' own folder is the destination, so song.wav would overwrite song.mp3.
+    twice.destinationFolder = m_sources;
+    QVERIFY(runToEnd(queue, twice));
+
+    const QList<QueueFile> &files = queue.files();
+    QCOMPARE(statesOf(queue), (QList<FileState>{FileState::Converted, FileState::Failed, FileState::Failed,
+                                                FileState::Failed, FileState::Failed}));
+    QVERIFY2(files.at(1).reason.contains(QLatin1String("same destination as")), qPrintable(files.at(1).reason));
+    QVERIFY(files.at(1).reason.contains(files.at(0).source.path));
+    QVERIFY2(files.at(2).reason.contains(QLatin1String("one of the files to convert")), qPrintable(files.at(2).reason));
+    QVERIFY2(files.at(3).reason.contains(QLatin1String("one of the files to convert")), qPrintable(files.at(3).reason));
+    QVERIFY2(files.at(4).reason.contains(QLatin1String("too short")), qPrintable(files.at(4).reason));
+    QCOMPARE(readFile(m_sources + QStringLiteral("/song.mp3")), QByteArray("sleep 10"));
+    QCOMPARE(readRunLog(m_log).pids.size(), 1);
+}
+
+void tst_ConversionQueue::aggregatesTheJobsProgress()
+{
+    for (const char *name : {"/a.wav", "/b.wav", "/c.wav"})
+        QVERIFY(writeFile(m_sources + QLatin1String(name), "hang"));
+    ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    QSignalSpy started(&queue, &ConversionQueue::fileStarted);
+    QSignalSpy progress(&queue, &ConversionQueue::progressChanged);
+    QSignalSpy ended(&queue, &ConversionQueue::finished);
+    QVERIFY(queue.start(request({"a.wav", "b.wav", "c.wav"}, 2)));
+    QTRY_COMPARE(started.size(), 2);
+
+    const QList<AVC *> jobs = queue.findChildren<AVC *>();
+    QCOMPARE(jobs.size(), 2);
+    progress.clear();
+    emit jobs.at(0)->Progress({5 * Second, 10 * Second, -1});
+    emit jobs.at(1)->Progress({0, 30 * Second, -1});
+    QCOMPARE(progress.size(), 2);
+    // 5 s of 10 + 30 + 20 (the third file at the mean of the known ones).
+    const QueueProgress last = progress.last().at(0).value<QueueProgress>();
+    QCOMPARE(last.current, 2);
+    QCOMPARE(last.total, 3);
+    QCOMPARE(last.fraction, 5.0 / 60.0);
+    QCOMPARE(QueueReport::ProgressText(last), QStringLiteral("2/3 · 8 %"));
+
+    queue.cancel();
+    QVERIFY(ended.wait(QueueGuardMs));
+}
+
+void tst_ConversionQueue::cancelStopsRunningAndRest()
+{
+    QVERIFY(writeFile(m_sources + QStringLiteral("/quick.wav"), "sleep 0"));
+    for (const char *name : {"/slow1.wav", "/slow2.wav", "/slow3.wav"})
+        QVERIFY(writeFile(m_sources + QLatin1String(name), "hang"));
+    ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    QSignalSpy started(&queue, &ConversionQueue::fileStarted);
+    QSignalSpy ended(&queue, &ConversionQueue::finished);
+    QVERIFY(queue.start(request({"quick.wav", "slow1.wav", "slow2.wav", "slow3.wav"}, 2)));
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 3, QueueGuardMs);
+    QTRY_COMPARE(readRunLog(m_log).pids.size(), 3);
+
+    queue.cancel();
+    QVERIFY(ended.wait(QueueGuardMs));
+    QVERIFY(queue.wasCancelled());
+    QCOMPARE(statesOf(queue), (QList<FileState>{FileState::Converted, FileState::Cancelled, FileState::Cancelled,
+                                                FileState::Cancelled}));
+    QVERIFY(!queue.files().at(3).ran);
+    QCOMPARE(ended.at(0).at(0).value<QueueTally>(), (QueueTally{1, 0, 0, 3}));
+    QVERIFY(readFile(m_outputs + QStringLiteral("/quick.mp3")).startsWith("converted from"));
+    const RunLog log = readRunLog(m_log);
+    QCOMPARE(log.pids.size(), 3);
+    for (const qint64 pid : log.pids)
+        QVERIFY2(ProcessHasEnded(pid), qPrintable(QString::number(pid)));
+    QTRY_VERIFY(queue.findChildren<AVC *>().isEmpty());
+}
+
+void tst_ConversionQueue::refusesAnUnknownFormat()
+{
+    QVERIFY(writeFile(m_sources + QStringLiteral("/a.wav"), "sleep 0"));
+    ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    QSignalSpy started(&queue, &ConversionQueue::fileStarted);
+    QSignalSpy ended(&queue, &ConversionQueue::finished);
+    QueueRequest unknown = request({"a.wav"});
+    unknown.choices.format = QStringLiteral("mp3 sound (mp3)");
+    QVERIFY(!queue.start(unknown));
+    QVERIFY(!queue.isRunning());
+    QTest::qWait(50);
+    QCOMPARE(started.size(), 0);
+    QCOMPARE(ended.size(), 0);
+}
+
+void tst_ConversionQueue::emptyQueueAndMissingConverterStillFinish()
+{
+    ConversionQueue empty(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    QSignalSpy emptyEnded(&empty, &ConversionQueue::finished);
+    QVERIFY(empty.start(request({})));
+    QCOMPARE(emptyEnded.size(), 0);
+    QVERIFY(emptyEnded.wait(QueueGuardMs));
+    QCOMPARE(emptyEnded.at(0).at(0).value<QueueTally>(), QueueTally());
+
+    for (const char *name : {"/a.wav", "/b.wav", "/c.wav"})
+        QVERIFY(writeFile(m_sources + QLatin1String(name), "sleep 0"));
+    const QString noConverter = m_dir->filePath(QStringLiteral("empty"));
+    QVERIFY(QDir().mkpath(noConverter));
+    ConversionQueue queue(noConverter);
+    QVERIFY(runToEnd(queue, request({"a.wav", "b.wav", "c.wav"}, 1)));
+    for (const QueueFile &failed : queue.files()) {
+        QCOMPARE(failed.state, FileState::Failed);
+        QCOMPARE(failed.reason, QStringLiteral("Unable to locate avformat.dll"));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_ConversionQueue)
+#include "tst_conversionqueue.moc"
