@@ -721,9 +721,7 @@ void Form1::StartQueue(const WindowChoices &choices)
         delete m_queue;
         m_queue = nullptr;
         ReturnToIdle();
-        return;
     }
-    Queue_Progress(m_queue->progress());
 }
 
 void Form1::Command3_Click()
