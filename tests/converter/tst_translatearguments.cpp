@@ -318,7 +318,8 @@ void TestTranslateArguments::lineFacts_data()
                                  << 9 << true << false << QStringList{"xvid", "libxvid", "mp3", "libmp3lame"};
     QTest::newRow("no -y") << QStringList{"-i", "in.avi", "-acodec", "vc9", "o.mp3"} << 6 << false << true
                            << QStringList{"", "", "vc9", "vc9"};
-    QTest::newRow("-y and -n") << QStringList{"-i", "in.avi", "-y", "-n", "o.wav"} << 6 << false << true
+    // "-n" is left out of FFmpeg's line, so the destination moves up by one.
+    QTest::newRow("-y and -n") << QStringList{"-i", "in.avi", "-y", "-n", "o.wav"} << 5 << false << true
                                << QStringList{"", "", "", ""};
     QTest::newRow("forced mp3 into .avi") << QStringList{"-i", "in.avi", "-y", "-f", "mp3", "o.avi"} << 7 << true
                                           << true << QStringList{"", "", "", ""};
