@@ -7,8 +7,8 @@
 
 void GiveWindowSources(Form1 &window, const QStringList &sources)
 {
-    Q_UNUSED(window);
-    Q_UNUSED(sources);
+    if (!sources.isEmpty())
+        window.OpenSources(sources);
 }
 
 QStringList WindowSources(const QList<QByteArray> &files)

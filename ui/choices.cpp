@@ -3,13 +3,18 @@
 #include "inifile.h"
 
 #include <QSettings>
+#include <QThread>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
 const QString Group = QStringLiteral("Options");
+// Kept apart from "Options", whose thirteen keys keep the meaning they always had.
+const QString QueueGroup = QStringLiteral("Queue");
+const QString JobsKey = QStringLiteral("Jobs");
 
 QString key(int n)
 {
@@ -59,7 +64,24 @@ std::optional<bool> readTruth(const QSettings &store, int n)
     return number != 0.0;
 }
 
+std::optional<int> readJobs(const QSettings &store)
+{
+    const QVariant value = store.value(JobsKey);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    bool ok = false;
+    const int jobs = value.toString().trimmed().toInt(&ok);
+    if (!ok || jobs < 1 || jobs > MaxJobCount)
+        return std::nullopt;
+    return jobs;
+}
+
 } // namespace
+
+int DefaultJobCount()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, MaxJobCount);
+}
 
 std::unique_ptr<QSettings> OpenChoicesStore()
 {
@@ -104,7 +126,11 @@ Choices ReadChoices(QSettings &store)
     text(13, c.extension);
     if (c.extension.isEmpty())
         c.extension = QStringLiteral(".avi");
+    store.endGroup();
 
+    store.beginGroup(QueueGroup);
+    if (const std::optional<int> jobs = readJobs(store))
+        c.jobs = *jobs;
     store.endGroup();
     return c;
 }
@@ -128,6 +154,9 @@ void WriteChoices(QSettings &store, const Choices &c)
     store.setValue(key(11), truth(c.mono));
     store.setValue(key(12), truth(c.stereo));
     store.setValue(key(13), c.extension);
+    store.endGroup();
+    store.beginGroup(QueueGroup);
+    store.setValue(JobsKey, QString::number(c.jobs));
     store.endGroup();
     store.sync();
 }

@@ -6,8 +6,15 @@
 
 class QSettings;
 
+/// Conversions side by side when nothing else is chosen: the machine's cores.
+int DefaultJobCount();
+
+/// The most conversions side by side the window accepts.
+inline constexpr int MaxJobCount = 64;
+
 /// What the window remembers between runs: the format and the custom-format
-/// settings. The source file and the destination folder are not remembered.
+/// settings, and how many files of a run convert side by side. The source
+/// files and the destination folder are not remembered.
 struct Choices
 {
     QString format = QStringLiteral("AVI (MPEG4-XviD-Best Quality)"); ///< Combo1, "Op1"
@@ -23,6 +30,7 @@ struct Choices
     bool mono = false;                                                ///< Option1, "Op11"
     bool stereo = true;                                               ///< Option2, "Op12"
     QString extension = QStringLiteral(".avi");                       ///< Combo9, "Op13"
+    int jobs = DefaultJobCount();                                     ///< "Queue/Jobs"
 
     bool operator==(const Choices &) const = default;
 };
@@ -37,9 +45,11 @@ std::unique_ptr<QSettings> OpenChoicesStore();
 /// missing, or whose value cannot be read as its kind, keeps the default of a
 /// first start, so one damaged value never costs the others. "Op11" and
 /// "Op12" act like selecting option buttons of one pair, "Op12" last; an
-/// empty extension becomes ".avi".
+/// empty extension becomes ".avi". Then "Jobs" of the group "Queue": a whole
+/// number from 1 to MaxJobCount, else the machine's cores.
 Choices ReadChoices(QSettings &store);
 
-/// Writes all thirteen keys as texts, "Op1" to "Op13". Other keys the store
-/// holds are kept; damaged lines, which the store never read, are not.
+/// Writes all thirteen keys as texts, "Op1" to "Op13", then "Queue/Jobs" as
+/// a decimal number. Other keys the store holds are kept; damaged lines,
+/// which the store never read, are not.
 void WriteChoices(QSettings &store, const Choices &choices);

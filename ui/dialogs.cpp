@@ -13,14 +13,16 @@
 
 #include <sys/stat.h>
 
-PickedFile StandardDialogs::OpenFile(QWidget *owner, const QString &title, const QStringList &filters)
+QList<PickedFile> StandardDialogs::OpenFiles(QWidget *owner, const QString &title, const QStringList &filters)
 {
     QString selected = filters.value(0);
-    const QString path = QFileDialog::getOpenFileName(owner, title, QString(), filters.join(QStringLiteral(";;")),
-                                                      &selected);
-    if (path.isEmpty())
-        return {};
-    return {path, QFileInfo(path).fileName()};
+    const QStringList paths = QFileDialog::getOpenFileNames(owner, title, QString(),
+                                                            filters.join(QStringLiteral(";;")), &selected);
+    QList<PickedFile> picked;
+    picked.reserve(paths.size());
+    for (const QString &path : paths)
+        picked.append({path, QFileInfo(path).fileName()});
+    return picked;
 }
 
 QString StandardDialogs::BrowseForFolder(QWidget *owner, const QString &title, const QString &startFolder)
@@ -82,12 +84,32 @@ bool NeedsReplaceQuestion(const QString &source, const QString &destination)
     return QFileInfo(source).canonicalFilePath() != target.canonicalFilePath();
 }
 
+QString ReplaceManyPrompt(const QStringList &existingDestinations)
+{
+    const QString first = QDir::toNativeSeparators(existingDestinations.value(0));
+    if (existingDestinations.size() == 1)
+        return QStringLiteral("El archivo \"%1\" ya existe.\n¿Desea reemplazarlo? Con \"No\" se deja como está "
+                              "y se convierten los demás.")
+            .arg(first);
+    return QStringLiteral("Ya existen %1 archivos de destino, entre ellos \"%2\".\n¿Desea reemplazarlos? Con \"No\" "
+                          "se dejan como están y se convierten los demás.")
+        .arg(existingDestinations.size())
+        .arg(first);
+}
+
 QString DetailsText(const OutcomeDetails &details)
 {
     QString text = details.message;
     text += QStringLiteral("\n\n");
+    if (!details.unconverted.isEmpty()) {
+        text += QStringLiteral("Archivos no convertidos:\n");
+        text += details.unconverted.join(QLatin1Char('\n'));
+        if (!details.outputTail.isEmpty())
+            text += QStringLiteral("\n\n");
+    }
     if (details.outputTail.isEmpty()) {
-        text += QStringLiteral("El convertidor no escribió nada.");
+        if (details.unconverted.isEmpty())
+            text += QStringLiteral("El convertidor no escribió nada.");
     } else {
         text += QStringLiteral("Últimas líneas del convertidor:\n");
         text += details.outputTail.join(QLatin1Char('\n'));

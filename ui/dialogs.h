@@ -14,11 +14,13 @@ struct PickedFile
 };
 
 /// What the details box shows of the last outcome: the status line's whole
-/// message and the converter's last lines of output, oldest first.
+/// message, the converter's last lines of output, oldest first, and after a
+/// run of several files one line per file that was not converted.
 struct OutcomeDetails
 {
     QString message;
     QStringList outputTail;
+    QStringList unconverted;
 };
 
 /// Every question the main window puts to the user goes through here, so a
@@ -29,8 +31,9 @@ public:
     virtual ~Dialogs() = default;
 
     /// Shows a modal file-open dialog with `filters` ("Name (patterns)"), the
-    /// first one selected.
-    virtual PickedFile OpenFile(QWidget *owner, const QString &title, const QStringList &filters) = 0;
+    /// first one selected, in which several files may be chosen; returns them
+    /// in the order chosen, none when the user cancelled.
+    virtual QList<PickedFile> OpenFiles(QWidget *owner, const QString &title, const QStringList &filters) = 0;
 
     /// Shows a modal folder browser starting at `startFolder`; returns the
     /// chosen folder's path, or the empty text when the user cancelled.
@@ -51,7 +54,7 @@ public:
 class StandardDialogs final : public Dialogs
 {
 public:
-    PickedFile OpenFile(QWidget *owner, const QString &title, const QStringList &filters) override;
+    QList<PickedFile> OpenFiles(QWidget *owner, const QString &title, const QStringList &filters) override;
     QString BrowseForFolder(QWidget *owner, const QString &title, const QString &startFolder) override;
     void Warn(QWidget *owner, const QString &title, const QString &prompt) override;
     bool Ask(QWidget *owner, const QString &title, const QString &prompt) override;
@@ -78,9 +81,19 @@ QString ReplacePrompt(const QString &destination);
 /// source itself (under another name or a link), which the job refuses.
 bool NeedsReplaceQuestion(const QString &source, const QString &destination);
 
+/// Title of the question asked once before a run of several files when some
+/// of their destinations exist.
+inline const QString ReplaceManyTitle = QStringLiteral("Reemplazar archivos");
+
+/// That question, naming the first of the existing destinations: "Sí"
+/// replaces them, "No" leaves them as they are and converts the rest.
+QString ReplaceManyPrompt(const QStringList &existingDestinations);
+
 /// Title of the details box.
 inline const QString DetailsTitle = QStringLiteral("Detalles");
 
-/// The details box's text: the message, then the converter's last lines
-/// under a heading of their own, or a line saying there were none.
+/// The details box's text: the message, then the files not converted under
+/// a heading of their own when there are any, then the converter's last
+/// lines under a heading of their own, or, unless files were listed, a line
+/// saying there were none.
 QString DetailsText(const OutcomeDetails &details);

@@ -6,11 +6,13 @@
 #include "panel.h"
 #include "progressview.h"
 #include "resources.h"
+#include "sourcelist.h"
 #include "spinner.h"
 #include "statusline.h"
 #include "twips.h"
 
 #include "engine/avc.h"
+#include "formats/conversionqueue.h"
 #include "formats/optioncatalogues.h"
 #include "formats/requestassembly.h"
 
@@ -18,17 +20,23 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCompleter>
 #include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <future>
 #include <utility>
 
@@ -132,6 +140,31 @@ void showText(QComboBox *combo, const QString &text)
         combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
+/// The local files and folders a drag carries.
+QStringList draggedPaths(const QMimeData *mime)
+{
+    return mime && mime->hasUrls() ? LocalPaths(mime->urls()) : QStringList();
+}
+
+/// The destinations of `sources` that are there already, as a queue of them
+/// would name them; a source's own file is no destination to ask about.
+QStringList existingDestinations(const WindowChoices &common, const QStringList &sources)
+{
+    QStringList existing;
+    for (const QString &source : sources) {
+        WindowChoices choices = common;
+        choices.sourceFile = source;
+        choices.fileTitle = QFileInfo(source).fileName();
+        JobOptions request;
+        if (!AssembleRequest(choices.format, choices, request))
+            return {};
+        const QString destination = request.text(JobField::DestFile);
+        if (destination != choices.destFolder && NeedsReplaceQuestion(source, destination))
+            existing << destination;
+    }
+    return existing;
+}
+
 /// Selects or deselects one button of the channel pair. Qt would refuse to
 /// deselect the checked button of an exclusive pair, yet a stored "False"
 /// for both must leave both empty.
@@ -160,6 +193,13 @@ Form1::Form1(Dialogs *dialogs, const QString &applicationFolder, QWidget *parent
     buildMenu();
     // The client area is fixed; the menu bar comes on top of it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Files dropped anywhere become the sources, also over the text boxes and
+    // lists, which would otherwise take the drop as text to paste.
+    setAcceptDrops(true);
+    for (QWidget *control : findChildren<QWidget *>()) {
+        if (control->acceptDrops())
+            control->installEventFilter(this);
+    }
     Form_Load();
 }
 
@@ -168,6 +208,7 @@ Form1::~Form1()
     // The job holds on to Timer1 until it is gone, and Qt would delete the
     // timer first, in the order the children were made.
     delete AVC1;
+    delete m_queue;
 }
 
 void Form1::buildWindow()
@@ -402,9 +443,11 @@ void Form1::Form_Load()
 
 void Form1::Form_Unload()
 {
-    // The job goes, a converter it started keeps running.
+    // The job goes, a converter it started keeps running; so do a queue's.
     delete AVC1;
     AVC1 = nullptr;
+    delete m_queue;
+    m_queue = nullptr;
     SaveChoices();
     emit EndProgram();
 }
@@ -455,6 +498,7 @@ void Form1::ApplyChoices(const Choices &c)
     setChannel(Option1, c.mono);
     setChannel(Option2, c.stereo);
     showText(Combo9, c.extension);
+    m_jobs = c.jobs;
 }
 
 Choices Form1::CurrentChoices() const
@@ -473,6 +517,7 @@ Choices Form1::CurrentChoices() const
     c.mono = Option1->isChecked();
     c.stereo = Option2->isChecked();
     c.extension = Combo9->currentText();
+    c.jobs = m_jobs;
     return c;
 }
 
@@ -526,12 +571,95 @@ bool Form1::ConfirmReplace(const WindowChoices &choices)
 
 void Form1::Command2_Click()
 {
-    const PickedFile picked = m_dialogs->OpenFile(this, QStringLiteral("Seleccione el archivo"), SourceFileFilters());
-    if (picked.title.isEmpty())
+    const QList<PickedFile> picked =
+        m_dialogs->OpenFiles(this, QStringLiteral("Seleccione el archivo"), SourceFileFilters());
+    QStringList paths;
+    for (const PickedFile &file : picked) {
+        if (!file.title.isEmpty())
+            paths << file.fullPath;
+    }
+    if (paths.isEmpty())
         return;
-    m_fileTitle = picked.title;
-    Text1->setText(picked.fullPath);
-    ShowStatus(QStringLiteral("Loaded ") + picked.title);
+    SetSources(paths);
+    m_fileTitle = picked.constFirst().title;
+    ShowStatus(QStringLiteral("Loaded ") + (paths.size() > 1 ? SourceBoxText(paths) : m_fileTitle));
+}
+
+void Form1::SetSources(const QStringList &sources)
+{
+    m_sources = sources;
+    m_fileTitle = sources.isEmpty() ? QString() : QFileInfo(sources.first()).fileName();
+    Text1->setText(SourceBoxText(sources));
+    Text1->setToolTip(SourceBoxToolTip(sources));
+    // A long text would show its end; its start names the file.
+    Text1->setCursorPosition(0);
+}
+
+bool Form1::AcceptsSources() const
+{
+    // The sources change only while the source picker could change them.
+    return Command2->isEnabled();
+}
+
+void Form1::OpenSources(const QStringList &paths)
+{
+    if (!AcceptsSources())
+        return;
+    const QStringList sources = ExpandSources(paths);
+    if (sources.isEmpty()) {
+        ShowStatus(QStringLiteral("No hay archivos para convertir"));
+        return;
+    }
+    SetSources(sources);
+    ShowStatus(QStringLiteral("Loaded ") + (sources.size() > 1 ? SourceBoxText(sources) : m_fileTitle));
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (AcceptsSources() && !draggedPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Form1::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (AcceptsSources() && !draggedPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Form1::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = draggedPaths(event->mimeData());
+    if (!AcceptsSources() || paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    OpenSources(paths);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (draggedPaths(drop->mimeData()).isEmpty())
+            break;
+        if (event->type() == QEvent::Drop)
+            dropEvent(drop);
+        else
+            dragMoveEvent(static_cast<QDragMoveEvent *>(event));
+        return true;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Form1::folder_Click()
@@ -544,7 +672,7 @@ void Form1::folder_Click()
 
 void Form1::Command1_Click()
 {
-    if (Text1->text().isEmpty()) {
+    if (m_sources.isEmpty()) {
         Command2_Click();
         return;
     }
@@ -569,12 +697,28 @@ void Form1::Command1_Click()
     choices.deinterlace = Check2->isChecked();
     choices.mono = Option1->isChecked();
     choices.stereo = Option2->isChecked();
-    choices.sourceFile = Text1->text();
+    choices.sourceFile = m_sources.constFirst();
     choices.destFolder = Text2->text();
     choices.fileTitle = m_fileTitle;
+    if (m_sources.size() > 1) {
+        StartQueue(choices);
+        return;
+    }
     if (!ConfirmReplace(choices))
         return;
 
+    LockForConversion();
+    m_lastWasQueue = false;
+    m_unconverted.clear();
+
+    if (ConvertWithPreset(choices.format, choices, *AVC1) == RequestOutcome::NotSupported) {
+        m_dialogs->Warn(this, NotSupportedTitle, NotSupportedPrompt(choices.format));
+        ReturnToIdle();
+    }
+}
+
+void Form1::LockForConversion()
+{
     Command1->SetEnabled(false);
     Command2->SetEnabled(false);
     Command3->setVisible(true);
@@ -585,16 +729,47 @@ void Form1::Command1_Click()
     Command3->setFocus(Qt::OtherFocusReason);
     m_cancelAsked = false;
     ClearProgress();
+}
 
-    if (ConvertWithPreset(choices.format, choices, *AVC1) == RequestOutcome::NotSupported) {
+void Form1::StartQueue(const WindowChoices &choices)
+{
+    JobOptions probe;
+    if (!AssembleRequest(choices.format, choices, probe)) {
         m_dialogs->Warn(this, NotSupportedTitle, NotSupportedPrompt(choices.format));
+        return;
+    }
+    QueueRequest request;
+    request.choices = choices;
+    request.destinationFolder = choices.destFolder;
+    request.maxJobs = m_jobs;
+    request.sources.reserve(m_sources.size());
+    for (const QString &source : std::as_const(m_sources))
+        request.sources.append(QueueSource::fromPath(source));
+    // One question for the whole run: "Sí" replaces every existing
+    // destination, "No" keeps them and converts the others.
+    const QStringList existing = existingDestinations(choices, m_sources);
+    request.overwrite = !existing.isEmpty() && m_dialogs->Ask(this, ReplaceManyTitle, ReplaceManyPrompt(existing));
+
+    m_queue = m_applicationFolder.isEmpty() ? new ConversionQueue(QCoreApplication::applicationDirPath(), this)
+                                            : new ConversionQueue(m_applicationFolder, this);
+    m_queue->setObjectName(QStringLiteral("Queue"));
+    connect(m_queue, &ConversionQueue::progressChanged, this, &Form1::Queue_Progress);
+    connect(m_queue, &ConversionQueue::finished, this, &Form1::Queue_Finished);
+    LockForConversion();
+    m_lastWasQueue = true;
+    m_unconverted.clear();
+    if (!m_queue->start(request)) {
+        delete m_queue;
+        m_queue = nullptr;
         ReturnToIdle();
     }
 }
 
 void Form1::Command3_Click()
 {
-    if (AVC1) {
+    if (m_queue) {
+        m_queue->cancel();
+    } else if (AVC1) {
         // Only a conversion that still runs can end as cancelled.
         m_cancelAsked = AVC1->isRunning();
         AVC1->CancelConvert();
@@ -620,7 +795,11 @@ void Form1::exit_Click()
 
 void Form1::details_Click()
 {
-    m_dialogs->ShowDetails(this, {Label9->text(), AVC1 ? AVC1->OutputTail() : QStringList()});
+    if (m_lastWasQueue) {
+        m_dialogs->ShowDetails(this, {Label9->text(), {}, m_unconverted});
+        return;
+    }
+    m_dialogs->ShowDetails(this, {Label9->text(), AVC1 ? AVC1->OutputTail() : QStringList(), {}});
 }
 
 void Form1::AVC1_Converting()
@@ -644,6 +823,35 @@ void Form1::AVC1_Progress(const ConversionProgress &progress)
     m_progressText->setText(view.status);
     m_progressBar->setAccessibleDescription(view.status);
     setWindowTitle(view.title);
+}
+
+void Form1::Queue_Progress(const QueueProgress &progress)
+{
+    QString status = QueueReport::ProgressText(progress);
+    const QString title = status + QStringLiteral(" - ") + WindowCaption;
+    if (progress.remainingMs >= 0)
+        status += QStringLiteral(" · quedan ") + QueueReport::DurationText(progress.remainingMs);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(int(std::floor(std::clamp(progress.fraction, 0.0, 1.0) * 100.0)));
+    m_progressBar->setVisible(true);
+    m_progressBar->setAccessibleDescription(status);
+    ShowStatus(status);
+    setWindowTitle(title);
+}
+
+void Form1::Queue_Finished(const QueueTally &tally)
+{
+    m_unconverted.clear();
+    for (const QueueFile &file : m_queue->files()) {
+        if (file.state == FileState::Failed || file.state == FileState::Skipped)
+            m_unconverted << QDir::toNativeSeparators(file.source.path) + QStringLiteral(": ") + file.reason;
+    }
+    // The queue is inside its own signal.
+    m_queue->disconnect(this);
+    m_queue->deleteLater();
+    m_queue = nullptr;
+    ShowStatus(QueueReport::SummaryText(tally));
+    ReturnToIdle();
 }
 
 void Form1::AVC1_Complete()

@@ -9,9 +9,12 @@
 #include <memory>
 
 class AVC;
+class ConversionQueue;
 class Dialogs;
 class StatusLine;
 struct ConversionProgress;
+struct QueueProgress;
+struct QueueTally;
 struct WindowChoices;
 class QAction;
 class QCheckBox;
@@ -29,6 +32,9 @@ class QTimer;
 /// It owns the one conversion job `AVC1` and hands it `Timer1` to poll with;
 /// `Timer2` keeps the custom-format panels enabled only while the format list
 /// shows "Formato Personalizado".
+/// Several sources, picked together or dropped on the window as files and
+/// folders, convert as one queue with as many files side by side as the
+/// jobs setting says; the one-file case is the single conversion above.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -44,6 +50,10 @@ public:
     /// The choices the window shows now, as the settings store keeps them.
     Choices CurrentChoices() const;
 
+    /// Makes `paths` the sources, as a drop of them would: folders give the
+    /// media files directly inside them. Ignored while a conversion runs.
+    void OpenSources(const QStringList &paths);
+
 signals:
     /// The program is to end now: raised by "Salir" and after the close box
     /// has unloaded the window. main() ends the event loop on it.
@@ -52,6 +62,11 @@ signals:
 protected:
     /// The close box unloads the window: release the job, save, end.
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    /// Hands a drop of files on any control of the window to the window.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWindow();
@@ -68,6 +83,10 @@ private:
     void ShowStatus(const QString &text);
     void ClearProgress();
     bool ConfirmReplace(const WindowChoices &choices);
+    void SetSources(const QStringList &sources);
+    bool AcceptsSources() const;
+    void LockForConversion();
+    void StartQueue(const WindowChoices &choices);
 
     void Command1_Click();
     void Command2_Click();
@@ -81,6 +100,8 @@ private:
     void AVC1_Complete();
     void AVC1_ErrorEvent(QString &ErrorMessage);
     void AVC1_Progress(const ConversionProgress &progress);
+    void Queue_Progress(const QueueProgress &progress);
+    void Queue_Finished(const QueueTally &tally);
 
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs *m_dialogs = nullptr;
@@ -94,6 +115,16 @@ private:
     /// The title of the file last chosen in the file picker; the output file
     /// is named after it.
     QString m_fileTitle;
+    /// Every source, the one `Text1` shows first.
+    QStringList m_sources;
+    /// Conversions side by side in a queue; kept with the choices.
+    int m_jobs = 1;
+    /// Converts several sources; exists only while it runs.
+    ConversionQueue *m_queue = nullptr;
+    /// The files a queue did not convert, with why; empty after a single
+    /// conversion, whose details are the job's.
+    QStringList m_unconverted;
+    bool m_lastWasQueue = false;
 
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;

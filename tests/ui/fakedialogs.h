@@ -21,7 +21,10 @@ public:
         QString prompt;
     };
 
+    /// Replies of the file picker: each entry one file chosen alone, or,
+    /// before them, each entry of `fileLists` several chosen together.
     QList<PickedFile> files;
+    QList<QList<PickedFile>> fileLists;
     QStringList folders;
     /// Answers to questions, "Sí" being true; with none left the answer is
     /// the default, "No".
@@ -32,10 +35,14 @@ public:
     /// Runs while a warning box would be open.
     std::function<void()> duringWarn;
 
-    PickedFile OpenFile(QWidget *, const QString &title, const QStringList &filters) override
+    QList<PickedFile> OpenFiles(QWidget *, const QString &title, const QStringList &filters) override
     {
         calls.append({QStringLiteral("open"), title, filters, {}, {}});
-        return files.isEmpty() ? PickedFile{} : files.takeFirst();
+        if (!fileLists.isEmpty())
+            return fileLists.takeFirst();
+        if (files.isEmpty())
+            return {};
+        return {files.takeFirst()};
     }
 
     QString BrowseForFolder(QWidget *, const QString &title, const QString &startFolder) override

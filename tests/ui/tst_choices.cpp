@@ -12,11 +12,12 @@ Q_DECLARE_METATYPE(Choices)
 char *toString(const Choices &c)
 {
     const auto flag = [](bool on) { return on ? "1" : "0"; };
-    const QString text = QStringLiteral("{%1|%2|%3|%4|%5|%6|%7|%8|check %9%10|channels %11%12|%13}")
+    const QString text = QStringLiteral("{%1|%2|%3|%4|%5|%6|%7|%8|check %9%10|channels %11%12|%13|jobs %14}")
                              .arg(c.format, c.videoCodec, c.videoBitrate, c.audioCodec, c.audioBitrate,
                                   c.audioSamples, c.frameRate, c.frameSize)
                              .arg(QLatin1String(flag(c.sameQuality)), QLatin1String(flag(c.deinterlace)),
-                                  QLatin1String(flag(c.mono)), QLatin1String(flag(c.stereo)), c.extension);
+                                  QLatin1String(flag(c.mono)), QLatin1String(flag(c.stereo)), c.extension)
+                             .arg(c.jobs);
     return qstrdup(text.toUtf8().constData());
 }
 
@@ -166,6 +167,15 @@ private slots:
         Choices checked;
         checked.sameQuality = true;
         QTest::newRow("check boxes 1 and 0") << QByteArray("[Options]\nOp9=1\nOp10=0\n") << checked;
+
+        Choices three;
+        three.jobs = 3;
+        QTest::newRow("jobs") << QByteArray("[Queue]\nJobs=3\n") << three;
+        QTest::newRow("jobs with blanks") << QByteArray("[Queue]\nJobs= 3 \n") << three;
+        Choices most;
+        most.jobs = MaxJobCount;
+        QTest::newRow("jobs at the most") << QByteArray("[Queue]\nJobs=64\n") << most;
+        QTest::newRow("jobs under Options is not the setting") << QByteArray("[Options]\nJobs=3\n") << defaults;
     }
 
     void read()
@@ -201,6 +211,9 @@ private slots:
             << QByteArray("[Options]\nOp3=512\n\"Op7=oops\nOp13=.mp4\n") << rest;
         QTest::newRow("key without value") << QByteArray("[Options]\nOp3=512\nOp8\nOp13=.mp4\n") << rest;
         QTest::newRow("not text at all") << QByteArray("\xff\xfe\x00\x01[Options]\nOp3=512\n") << Choices();
+        for (const char *jobs : {"0", "-2", "65", "two", "2.5", "@Variant(junk)", ""})
+            QTest::addRow("jobs %s", jobs) << QByteArray("[Options]\nOp3=512\nOp13=.mp4\n[Queue]\nJobs=") + jobs + "\n"
+                                           << rest;
     }
 
     void readDamaged()
@@ -264,7 +277,7 @@ private slots:
         QCOMPARE(ReadChoices(store), expected);
         QCOMPARE(store.value(QStringLiteral("Options/Jobs")), QVariant(QStringLiteral("3")));
         QCOMPARE(store.value(QStringLiteral("Queue/Last")), QVariant(QStringLiteral("my clip; \"best\".mp4")));
-        QCOMPARE(store.allKeys().count(), 15);
+        QCOMPARE(store.allKeys().count(), 16);
     }
 
     void writeTexts()
@@ -279,7 +292,12 @@ private slots:
                                  "Op6=44100", "Op7=29.97", "Op8=320x240", "Op9=0", "Op10=0", "Op11=False",
                                  "Op12=True", "Op13=.avi"})
             QVERIFY2(lines.contains(QByteArray(line)), line);
-        QCOMPARE(lines.count(), 15); // group, thirteen keys, the final newline
+        // The jobs setting has a group of its own after the thirteen keys.
+        const qsizetype queue = lines.indexOf("[Queue]");
+        QCOMPARE_GT(queue, 13);
+        QCOMPARE(lines.value(queue + 1), "Jobs=" + QByteArray::number(DefaultJobCount()));
+        QCOMPARE(lines.mid(1, 13).count(), 13);
+        QVERIFY(lines.mid(14, queue - 14).join().trimmed().isEmpty());
     }
 
     void roundTrip_data()
@@ -300,6 +318,7 @@ private slots:
         awkward.mono = false;
         awkward.stereo = false;
         awkward.sameQuality = true;
+        awkward.jobs = 7;
         QTest::newRow("texts the INI format treats specially") << awkward;
     }
 
@@ -326,7 +345,7 @@ private slots:
         QVERIFY(!readRaw().contains("junk"));
         QSettings store(iniPath(), IniFile::Format());
         QCOMPARE(store.status(), QSettings::NoError);
-        QCOMPARE(store.allKeys().count(), 13);
+        QCOMPARE(store.allKeys().count(), 14);
         QCOMPARE(ReadChoices(store), Choices());
     }
 };

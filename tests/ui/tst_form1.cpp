@@ -318,6 +318,9 @@ private slots:
         expected.mono = true;
         expected.stereo = false;
         expected.extension = QStringLiteral(".mp4");
+        // The jobs setting has no control: the window carries it from load to save.
+        expected.jobs = 5;
+        OpenChoicesStore()->setValue(QStringLiteral("Queue/Jobs"), QStringLiteral("5"));
         {
             Form1 form(&m_dialogs, m_noConverter.path());
             form.show();
@@ -335,8 +338,9 @@ private slots:
             form.close();
             QCOMPARE(end.count(), 1);
         }
-        QCOMPARE(readStore().size(), 13u);
+        QCOMPARE(readStore().size(), 14u);
         QCOMPARE(readStore().at(QStringLiteral("Options/Op8")), QString());
+        QCOMPARE(readStore().at(QStringLiteral("Queue/Jobs")), QStringLiteral("5"));
         Form1 again(&m_dialogs, m_noConverter.path());
         QCOMPARE(again.CurrentChoices(), expected);
     }

@@ -183,14 +183,33 @@ private slots:
         QCOMPARE(m_dialogs.details.count(), 1);
     }
 
+    void detailsText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("outputTail");
+        QTest::addColumn<QStringList>("unconverted");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing written") << "Listo" << QStringList() << QStringList()
+                                         << "Listo\n\nEl convertidor no escribió nada.";
+        QTest::newRow("converter's last lines")
+            << "Conversion failed (exit code 1): Unknown encoder 'vc9'"
+            << QStringList{"Input #0, avi", "Unknown encoder 'vc9'"} << QStringList()
+            << "Conversion failed (exit code 1): Unknown encoder 'vc9'\n\n"
+               "Últimas líneas del convertidor:\nInput #0, avi\nUnknown encoder 'vc9'";
+        QTest::newRow("files of a queue not converted")
+            << "11 convertidos, 1 con error, 1 omitido" << QStringList()
+            << QStringList{"/v/bad.avi: Conversion failed (exit code 1): Invalid data", "/v/b.avi: The destination exists"}
+            << "11 convertidos, 1 con error, 1 omitido\n\nArchivos no convertidos:\n"
+               "/v/bad.avi: Conversion failed (exit code 1): Invalid data\n/v/b.avi: The destination exists";
+    }
+
     void detailsText()
     {
-        QCOMPARE(DetailsText({QStringLiteral("Listo"), {}}),
-                 QStringLiteral("Listo\n\nEl convertidor no escribió nada."));
-        QCOMPARE(DetailsText({QStringLiteral("Conversion failed (exit code 1): Unknown encoder 'vc9'"),
-                              {QStringLiteral("Input #0, avi"), QStringLiteral("Unknown encoder 'vc9'")}}),
-                 QStringLiteral("Conversion failed (exit code 1): Unknown encoder 'vc9'\n\n"
-                                "Últimas líneas del convertidor:\nInput #0, avi\nUnknown encoder 'vc9'"));
+        QFETCH(QString, message);
+        QFETCH(QStringList, outputTail);
+        QFETCH(QStringList, unconverted);
+        QFETCH(QString, expected);
+        QCOMPARE(DetailsText({message, outputTail, unconverted}), expected);
     }
 };
 

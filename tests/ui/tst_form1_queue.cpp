@@ -1,0 +1,394 @@
+#include "choices.h"
+#include "converterlock.h"
+#include "fakedialogs.h"
+#include "form1.h"
+#include "formbutton.h"
+#include "namedchild.h"
+#include "processstate.h"
+#include "statusline.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+/// How long a test waits for a queue to end: for a slow, loaded machine.
+constexpr int Patience = 60000;
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+/// Drops `paths` on `target` as a file manager would: enter, move, drop.
+/// Returns whether the drop was taken.
+bool dropOn(QWidget *target, const QStringList &paths)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    mime.setUrls(urls);
+    // A file manager offers the names as text too; a text box must not paste them.
+    mime.setText(paths.join(QLatin1Char('\n')));
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+/// The most converters that ran at one moment, and every converter's process
+/// id, from the fake converter's log of "start PID NS" and "stop PID NS".
+struct ConverterLog
+{
+    int mostAtOnce = 0;
+    QList<qint64> pids;
+
+    static ConverterLog read(const QString &path)
+    {
+        std::multimap<qint64, int> events;
+        ConverterLog log;
+        for (const QByteArray &line : readFile(path).split('\n')) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.size() != 3)
+                continue;
+            const bool start = words[0] == "start";
+            events.emplace(words[2].toLongLong(), start ? 1 : -1);
+            if (start)
+                log.pids << words[1].toLongLong();
+        }
+        int running = 0;
+        for (const auto &[time, change] : events) {
+            running += change;
+            log.mostAtOnce = std::max(log.mostAtOnce, running);
+        }
+        return log;
+    }
+};
+
+} // namespace
+
+/// The window converting several sources: picked together, dropped as files
+/// or a folder, against a fake converter that converts, sleeps, fails or
+/// hangs as each source's first word says.
+class TestForm1Queue : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A cancel must reach no other test's converter: see ConverterProcessesLock.
+    ConverterProcessesLock m_converterLock;
+    QTemporaryDir m_work;
+    FakeDialogs m_dialogs;
+    QString m_in;
+    QString m_out;
+    QString m_log;
+
+    QString source(const QString &name, const QByteArray &content)
+    {
+        const QString path = QDir(m_in).filePath(name);
+        if (!writeFile(path, content))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    QString output(const QString &sourceName) const
+    {
+        // "MP3 Sound (MP3)" cuts the source's last four characters and adds ".mp3".
+        return QDir(m_out).filePath(sourceName.chopped(4) + QStringLiteral(".mp3"));
+    }
+
+    /// A window with `jobs` side by side, converting to MP3 into the out folder.
+    std::unique_ptr<Form1> window(int jobs)
+    {
+        {
+            const std::unique_ptr<QSettings> store = OpenChoicesStore();
+            store->clear();
+            store->setValue(QStringLiteral("Options/Op1"), QStringLiteral("MP3 Sound (MP3)"));
+            store->setValue(QStringLiteral("Queue/Jobs"), QString::number(jobs));
+        }
+        auto form = std::make_unique<Form1>(&m_dialogs, QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+        form->show();
+        m_dialogs.folders = {m_out};
+        child<FormButton>(*form, "folder")->click();
+        return form;
+    }
+
+    static bool idle(const Form1 &form) { return child<FormButton>(form, "Command1")->isEnabled(); }
+
+    static QString status(const Form1 &form) { return child<StatusLine>(form, "Label9")->text(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_work.isValid());
+        m_log = m_work.filePath(QStringLiteral("converters.log"));
+        qputenv("VELMORA_FAKE_LOG", QFile::encodeName(m_log));
+    }
+
+    void init()
+    {
+        m_dialogs = FakeDialogs();
+        m_in = m_work.filePath(QStringLiteral("in/%1").arg(QTest::currentTestFunction()));
+        m_out = m_work.filePath(QStringLiteral("out/%1").arg(QTest::currentTestFunction()));
+        QDir(m_in).removeRecursively();
+        QDir(m_out).removeRecursively();
+        QVERIFY(QDir().mkpath(m_in));
+        QVERIFY(QDir().mkpath(m_out));
+        QFile::remove(m_log);
+    }
+
+    // Picked together: the box names the first and how many more, the
+    // tooltip every file; all convert, never more at once than the setting.
+    void severalPicked_data()
+    {
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("two side by side") << 2;
+    }
+
+    void severalPicked()
+    {
+        QFETCH(int, jobs);
+        const std::unique_ptr<Form1> form = window(jobs);
+        QList<PickedFile> picked;
+        QStringList paths;
+        for (const char *name : {"clip.mp4", "b.wav", "c.avi", "d.avi"}) {
+            paths << source(QString::fromLatin1(name), "sleep 400");
+            picked.append({paths.last(), QString::fromLatin1(name)});
+        }
+        m_dialogs.fileLists = {picked};
+        child<FormButton>(*form, "Command2")->click();
+
+        auto *box = child<QLineEdit>(*form, "Text1");
+        QCOMPARE(box->text(), QStringLiteral("clip.mp4 (y 3 más)"));
+        QCOMPARE(box->toolTip(), paths.join(QLatin1Char('\n')));
+        QCOMPARE(status(*form), QStringLiteral("Loaded clip.mp4 (y 3 más)"));
+
+        QStringList titles;
+        QStringList statuses;
+        // The status line is set just before the title.
+        connect(form.get(), &QWidget::windowTitleChanged, form.get(), [&](const QString &title) {
+            titles << title;
+            statuses << status(*form);
+        });
+        child<FormButton>(*form, "Command1")->click();
+        QVERIFY(!idle(*form));
+        QVERIFY(child<FormButton>(*form, "Command3")->isVisibleTo(form.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(child<QProgressBar>(*form, "ProgressBar")->isVisibleTo(form.get()), Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
+
+        QCOMPARE(status(*form), QStringLiteral("4 convertidos"));
+        for (const QString &path : paths)
+            QVERIFY2(readFile(output(QFileInfo(path).fileName())).startsWith("converted from " + QFile::encodeName(path)),
+                     qPrintable(path));
+        QCOMPARE(ConverterLog::read(m_log).mostAtOnce, jobs);
+
+        // Which file of how many and the whole queue's share, in the title and the status line.
+        const QRegularExpression titleShape(QStringLiteral("^[1-4]/4 · \\d{1,3} % - Convertidor Velmora 1\\.0$"));
+        QVERIFY(!titles.isEmpty());
+        for (const QString &title : titles.mid(0, titles.size() - 1))
+            QVERIFY2(titleShape.match(title).hasMatch(), qPrintable(title));
+        QCOMPARE(titles.last(), QStringLiteral("Convertidor Velmora 1.0"));
+        QVERIFY2(statuses.contains(QStringLiteral("%1/4 · 0 %").arg(jobs)), qPrintable(statuses.join(" | ")));
+        QVERIFY(!child<QProgressBar>(*form, "ProgressBar")->isVisibleTo(form.get()));
+    }
+
+    // A folder gives the media files directly inside it, whichever control
+    // it is dropped on; a text box does not paste the names.
+    void droppedFolder_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("on the window") << "Form1";
+        QTest::newRow("on the source box") << "Text1";
+        QTest::newRow("on a typed list") << "Combo2";
+    }
+
+    void droppedFolder()
+    {
+        QFETCH(QString, target);
+        const std::unique_ptr<Form1> form = window(2);
+        const QString a = source(QStringLiteral("a10.avi"), "convert");
+        const QString b = source(QStringLiteral("a9.MP3"), "convert");
+        source(QStringLiteral("notes.txt"), "fail");
+        QVERIFY(QDir(m_in).mkpath(QStringLiteral("inner.avi")));
+        source(QStringLiteral("inner.avi/deeper.avi"), "fail");
+
+        QWidget *on = target == QLatin1String("Form1") ? form.get() : form->findChild<QWidget *>(target);
+        QVERIFY(on);
+        auto *codec = child<QComboBox>(*form, "Combo2");
+        const QString codecText = codec->currentText();
+        QVERIFY(dropOn(on, {m_in}));
+        QCOMPARE(codec->currentText(), codecText);
+
+        auto *box = child<QLineEdit>(*form, "Text1");
+        QCOMPARE(box->text(), QStringLiteral("a9.MP3 (y 1 más)"));
+        QCOMPARE(box->toolTip(), b + QLatin1Char('\n') + a);
+
+        child<FormButton>(*form, "Command1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
+        QCOMPARE(status(*form), QStringLiteral("2 convertidos"));
+        QCOMPARE(QDir(m_out).entryList(QDir::Files, QDir::Name), (QStringList{"a10.mp3", "a9.mp3"}));
+    }
+
+    // One dropped file is the one-file conversion of old: its path in the
+    // box, the job of the window, "Listo".
+    void droppedSingleFile()
+    {
+        const std::unique_ptr<Form1> form = window(2);
+        const QString clip = source(QStringLiteral("clip.wav"), "convert");
+        QVERIFY(dropOn(form.get(), {clip}));
+        QCOMPARE(child<QLineEdit>(*form, "Text1")->text(), clip);
+        QCOMPARE(status(*form), QStringLiteral("Loaded clip.wav"));
+        child<FormButton>(*form, "Command1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
+        QCOMPARE(status(*form), QStringLiteral("Listo"));
+        QVERIFY(QFile::exists(output(QStringLiteral("clip.wav"))));
+        QVERIFY(!form->findChild<QObject *>(QStringLiteral("Queue")));
+    }
+
+    // Nothing to convert in a drop, or a drop while converting, changes nothing.
+    void dropsThatChangeNothing()
+    {
+        const std::unique_ptr<Form1> form = window(1);
+        source(QStringLiteral("readme.txt"), "x");
+        auto *box = child<QLineEdit>(*form, "Text1");
+        QVERIFY(!dropOn(form.get(), {}));
+        QVERIFY(dropOn(form.get(), {m_in}));
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(status(*form), QStringLiteral("No hay archivos para convertir"));
+
+        const QString a = source(QStringLiteral("a.wav"), "hang");
+        const QString b = source(QStringLiteral("b.wav"), "convert");
+        QVERIFY(dropOn(form.get(), {a, b}));
+        child<FormButton>(*form, "Command1")->click();
+        QVERIFY(!dropOn(form.get(), {source(QStringLiteral("c.wav"), "convert")}));
+        QCOMPARE(box->text(), QStringLiteral("a.wav (y 1 más)"));
+        child<FormButton>(*form, "Command3")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
+    }
+
+    // A bad file in the middle fails alone; the details box names it and why.
+    void failureInTheMiddle()
+    {
+        const std::unique_ptr<Form1> form = window(1);
+        const QStringList paths{source(QStringLiteral("one.wav"), "convert"), source(QStringLiteral("bad.wav"), "fail"),
+                                source(QStringLiteral("two.wav"), "convert")};
+        QVERIFY(dropOn(form.get(), paths));
+        QCOMPARE(child<QLineEdit>(*form, "Text1")->text(), QStringLiteral("one.wav (y 2 más)"));
+        child<FormButton>(*form, "Command1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
+
+        QCOMPARE(status(*form), QStringLiteral("2 convertidos, 1 con error"));
+        QVERIFY(QFile::exists(output(QStringLiteral("one.wav"))));
+        QVERIFY(QFile::exists(output(QStringLiteral("two.wav"))));
+        QVERIFY(!QFile::exists(output(QStringLiteral("bad.wav"))));
+
+        QTest::mouseClick(child<StatusLine>(*form, "Label9"), Qt::LeftButton);
+        QCOMPARE(m_dialogs.details.size(), 1);
+        const OutcomeDetails shown = m_dialogs.details.first();
+        QCOMPARE(shown.message, QStringLiteral("2 convertidos, 1 con error"));
+        QCOMPARE(shown.unconverted.size(), 1);
+        QVERIFY2(shown.unconverted.first().startsWith(paths[1] + QStringLiteral(": ")), qPrintable(shown.unconverted.first()));
+        QVERIFY2(shown.unconverted.first().contains(QLatin1String("Invalid data found when processing input")),
+                 qPrintable(shown.unconverted.first()));
+    }
+
+    // "Cancelar" stops the running converter and the rest; what was done stays.
+    void cancelInTheMiddle()
+    {
+        const std::unique_ptr<Form1> form = window(1);
+        const QStringList paths{source(QStringLiteral("1 done.wav"), "convert"), source(QStringLiteral("2 hang.wav"), "hang"),
+                                source(QStringLiteral("3.wav"), "convert"), source(QStringLiteral("4.wav"), "convert")};
+        QVERIFY(dropOn(form.get(), paths));
+        child<FormButton>(*form, "Command1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(status(*form).startsWith(QStringLiteral("2/4 · ")), Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(ConverterLog::read(m_log).pids.size(), 2, Patience);
+
+        auto *cancel = child<FormButton>(*form, "Command3");
+        cancel->click();
+        QVERIFY(!cancel->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
+
+        QCOMPARE(status(*form), QStringLiteral("1 convertido, 3 cancelados"));
+        QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden), QStringList{"1 done.mp3"});
+        const ConverterLog log = ConverterLog::read(m_log);
+        QCOMPARE(log.pids.size(), 2);
+        for (qint64 pid : log.pids)
+            QVERIFY(ProcessHasEnded(pid));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Convertidor Velmora 1.0"));
+    }
+
+    // One question before the run when destinations exist: "Sí" replaces
+    // them, "No" keeps them and converts the others.
+    void replaceQuestion_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("Sí") << true << "3 convertidos";
+        QTest::newRow("No") << false << "2 convertidos, 1 omitido";
+    }
+
+    void replaceQuestion()
+    {
+        QFETCH(bool, answer);
+        QFETCH(QString, summary);
+        const std::unique_ptr<Form1> form = window(2);
+        const QStringList paths{source(QStringLiteral("a.wav"), "convert"), source(QStringLiteral("b.wav"), "convert"),
+                                source(QStringLiteral("c.wav"), "convert")};
+        QVERIFY(writeFile(output(QStringLiteral("b.wav")), "older"));
+        QVERIFY(dropOn(form.get(), paths));
+        m_dialogs.answers = {answer};
+        child<FormButton>(*form, "Command1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
+
+        QCOMPARE(m_dialogs.kinds(), (QStringList{"folder", "ask"}));
+        QCOMPARE(m_dialogs.calls.last().title, QStringLiteral("Reemplazar archivos"));
+        QVERIFY2(m_dialogs.calls.last().prompt.contains(output(QStringLiteral("b.wav"))),
+                 qPrintable(m_dialogs.calls.last().prompt));
+        QCOMPARE(status(*form), summary);
+        QCOMPARE(readFile(output(QStringLiteral("b.wav"))).startsWith("converted from"), answer);
+        QVERIFY(QFile::exists(output(QStringLiteral("a.wav"))));
+        QVERIFY(QFile::exists(output(QStringLiteral("c.wav"))));
+
+        // Every destination exists now: the question comes again, and its
+        // default, "No", keeps them all.
+        m_dialogs.calls.clear();
+        child<FormButton>(*form, "Command1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
+        QCOMPARE(m_dialogs.kinds(), QStringList{"ask"});
+        QVERIFY2(m_dialogs.calls.last().prompt.startsWith(QLatin1String("Ya existen 3 archivos")),
+                 qPrintable(m_dialogs.calls.last().prompt));
+        QCOMPARE(status(*form), QStringLiteral("0 convertidos, 3 omitidos"));
+    }
+};
+
+QTEST_MAIN(TestForm1Queue)
+#include "tst_form1_queue.moc"

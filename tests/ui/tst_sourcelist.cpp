@@ -1,0 +1,99 @@
+#include "sourcelist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+/// What a set of dropped or named paths gives as sources, and how the source
+/// box shows them.
+class TestSourceList : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString make(const QString &name)
+    {
+        const QString path = m_dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void boxText_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("none") << QStringList() << QString() << QString();
+        QTest::newRow("one: its path") << QStringList{"/v/clip.mp4"} << "/v/clip.mp4" << "/v/clip.mp4";
+        QTest::newRow("two") << QStringList{"/v/clip.mp4", "/w/b.avi"} << "clip.mp4 (y 1 más)"
+                             << "/v/clip.mp4\n/w/b.avi";
+        QStringList twelve{"/v/clip.mp4"};
+        for (int i = 1; i < 12; ++i)
+            twelve << QStringLiteral("/v/%1.wav").arg(i);
+        QTest::newRow("twelve") << twelve << "clip.mp4 (y 11 más)" << twelve.join(QLatin1Char('\n'));
+    }
+
+    void boxText()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(QString, text);
+        QFETCH(QString, toolTip);
+        QCOMPARE(SourceBoxText(sources), text);
+        QCOMPARE(SourceBoxToolTip(sources), toolTip);
+    }
+
+    void mediaByExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("media");
+        for (const char *name : {"a.flv", "a.mpg", "a.avi", "a.mpeg", "a.mov", "a.wav", "a.mp3", "A.AVI", "x.y.Mp3"})
+            QTest::newRow(name) << QString::fromLatin1(name) << true;
+        for (const char *name : {"a.txt", "avi", ".avi", "a.avi.part", "a.mp4x", "a"})
+            QTest::newRow(name) << QString::fromLatin1(name) << false;
+    }
+
+    void mediaByExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, media);
+        QCOMPARE(IsMediaFileName(name), media);
+    }
+
+    // A folder gives its media files in counting order, not those of a folder
+    // inside it; a file named is kept whatever it is; nothing comes twice.
+    void expand()
+    {
+        const QString tenth = make(QStringLiteral("album/track10.mp3"));
+        const QString second = make(QStringLiteral("album/Track2.MP3"));
+        const QString first = make(QStringLiteral("album/track1.wav"));
+        make(QStringLiteral("album/cover.jpg"));
+        make(QStringLiteral("album/.hidden.mp3"));
+        make(QStringLiteral("album/bonus/track11.mp3"));
+        const QString notes = make(QStringLiteral("notes.txt"));
+        const QString album = m_dir.filePath(QStringLiteral("album"));
+        const QString missing = m_dir.filePath(QStringLiteral("gone.avi"));
+
+        QCOMPARE(ExpandSources({album}), (QStringList{first, second, tenth}));
+        QCOMPARE(ExpandSources({notes, album, second, missing}), (QStringList{notes, first, second, tenth, missing}));
+        QCOMPARE(ExpandSources({m_dir.filePath(QStringLiteral("album/bonus"))}).size(), 1);
+        QCOMPARE(ExpandSources({}), QStringList());
+    }
+
+    void localPaths()
+    {
+        QCOMPARE(LocalPaths({QUrl::fromLocalFile(QStringLiteral("/v/a b.avi")), QUrl(QStringLiteral("https://x.test/c.avi")),
+                             QUrl::fromLocalFile(QStringLiteral("/v/folder/"))}),
+                 (QStringList{"/v/a b.avi", "/v/folder"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSourceList)
+#include "tst_sourcelist.moc"

@@ -1,0 +1,126 @@
+#include "sourcelist.h"
+
+#include "dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+/// The extensions named in the picker's filters, with their dot, lower case.
+QStringList mediaExtensions()
+{
+    QStringList extensions;
+    static const QRegularExpression pattern(QStringLiteral(R"(\*(\.[^\s;()*]+))"));
+    for (const QString &filter : SourceFileFilters()) {
+        for (auto match = pattern.globalMatch(filter); match.hasNext();)
+            extensions << match.next().captured(1).toLower();
+    }
+    return extensions;
+}
+
+/// Orders names as people count: "clip2" before "clip10", letter case aside.
+bool naturalLess(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype endA = i;
+            qsizetype endB = j;
+            while (endA < a.size() && a[endA].isDigit())
+                ++endA;
+            while (endB < b.size() && b[endB].isDigit())
+                ++endB;
+            // Leading zeros aside, a longer run of digits is the larger number.
+            QStringView runA = QStringView(a).mid(i, endA - i);
+            QStringView runB = QStringView(b).mid(j, endB - j);
+            while (runA.size() > 1 && runA.front() == QLatin1Char('0'))
+                runA = runA.mid(1);
+            while (runB.size() > 1 && runB.front() == QLatin1Char('0'))
+                runB = runB.mid(1);
+            if (runA.size() != runB.size())
+                return runA.size() < runB.size();
+            if (const int order = runA.compare(runB); order != 0)
+                return order < 0;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        const QChar x = a[i].toCaseFolded();
+        const QChar y = b[j].toCaseFolded();
+        if (x != y)
+            return x < y;
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j))
+        return a.size() - i < b.size() - j;
+    // Equal but for case or leading zeros: any fixed order will do.
+    return a < b;
+}
+
+} // namespace
+
+bool IsMediaFileName(const QString &fileName)
+{
+    static const QStringList extensions = mediaExtensions();
+    return std::any_of(extensions.cbegin(), extensions.cend(), [&](const QString &extension) {
+        return fileName.endsWith(extension, Qt::CaseInsensitive) && fileName.size() > extension.size();
+    });
+}
+
+QStringList ExpandSources(const QStringList &paths)
+{
+    QStringList sources;
+    QSet<QString> seen;
+    const auto add = [&](const QString &path) {
+        if (!seen.contains(path)) {
+            seen.insert(path);
+            sources << path;
+        }
+    };
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (!info.isDir()) {
+            add(path);
+            continue;
+        }
+        QStringList inside;
+        const QDir folder(path);
+        for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Readable))
+            if (IsMediaFileName(entry.fileName()))
+                inside << entry.fileName();
+        std::sort(inside.begin(), inside.end(), naturalLess);
+        for (const QString &name : inside)
+            add(folder.filePath(name));
+    }
+    return sources;
+}
+
+QStringList LocalPaths(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            paths << QDir::cleanPath(url.toLocalFile());
+    }
+    return paths;
+}
+
+QString SourceBoxText(const QStringList &sources)
+{
+    if (sources.size() <= 1)
+        return sources.value(0);
+    return QStringLiteral("%1 (y %2 más)").arg(QFileInfo(sources.first()).fileName()).arg(sources.size() - 1);
+}
+
+QString SourceBoxToolTip(const QStringList &sources)
+{
+    return sources.join(QLatin1Char('\n'));
+}
