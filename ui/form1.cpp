@@ -12,6 +12,7 @@
 #include "twips.h"
 
 #include "engine/avc.h"
+#include "engine/converterlocation.h"
 #include "formats/conversionqueue.h"
 #include "formats/optioncatalogues.h"
 #include "formats/requestassembly.h"
@@ -750,7 +751,7 @@ void Form1::StartQueue(const WindowChoices &choices)
     const QStringList existing = existingDestinations(choices, m_sources);
     request.overwrite = !existing.isEmpty() && m_dialogs->Ask(this, ReplaceManyTitle, ReplaceManyPrompt(existing));
 
-    m_queue = m_applicationFolder.isEmpty() ? new ConversionQueue(QCoreApplication::applicationDirPath(), this)
+    m_queue = m_applicationFolder.isEmpty() ? new ConversionQueue(ConverterFolder(QCoreApplication::applicationDirPath()), this)
                                             : new ConversionQueue(m_applicationFolder, this);
     m_queue->setObjectName(QStringLiteral("Queue"));
     connect(m_queue, &ConversionQueue::progressChanged, this, &Form1::Queue_Progress);

@@ -12,10 +12,21 @@
 
 namespace {
 
-/// The extensions named in the picker's filters, with their dot, lower case.
+/// The extensions named in the picker's filters, and those of the audio and video files
+/// people keep today, which the picker's list predates: a folder of .mp4 or .flac files
+/// must not give nothing. With their dot, lower case.
 QStringList mediaExtensions()
 {
-    QStringList extensions;
+    QStringList extensions{
+        QStringLiteral(".mp4"),  QStringLiteral(".m4v"),  QStringLiteral(".mkv"),  QStringLiteral(".webm"),
+        QStringLiteral(".wmv"),  QStringLiteral(".asf"),  QStringLiteral(".3gp"),  QStringLiteral(".3g2"),
+        QStringLiteral(".ts"),   QStringLiteral(".mts"),  QStringLiteral(".m2ts"), QStringLiteral(".vob"),
+        QStringLiteral(".m2v"),  QStringLiteral(".ogv"),  QStringLiteral(".dv"),   QStringLiteral(".rm"),
+        QStringLiteral(".rmvb"), QStringLiteral(".m4a"),  QStringLiteral(".aac"),  QStringLiteral(".ac3"),
+        QStringLiteral(".flac"), QStringLiteral(".ogg"),  QStringLiteral(".oga"),  QStringLiteral(".opus"),
+        QStringLiteral(".wma"),  QStringLiteral(".mp2"),  QStringLiteral(".aif"),  QStringLiteral(".aiff"),
+        QStringLiteral(".amr"),
+    };
     static const QRegularExpression pattern(QStringLiteral(R"(\*(\.[^\s;()*]+))"));
     for (const QString &filter : SourceFileFilters()) {
         for (auto match = pattern.globalMatch(filter); match.hasNext();)

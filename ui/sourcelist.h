@@ -7,7 +7,8 @@
 class QUrl;
 
 /// True when `fileName` ends in one of the extensions the source picker
-/// offers by name (".avi", ".mp3", ...), in any letter case.
+/// offers by name (".avi", ".mp3", ...) or of today's common audio and video
+/// files (".mp4", ".mkv", ".flac", ...), in any letter case.
 bool IsMediaFileName(const QString &fileName);
 
 /// The sources that a set of paths stands for, in the order given and each

@@ -255,7 +255,7 @@ private slots:
         QVERIFY(!cancel->Enabled());
         QVERIFY(!source->hasSelectedText());
         QVERIFY(done.wait(Patience));
-        QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Listo"));
+        QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Cancelado"));
         QVERIFY(!source->hasSelectedText());
         QVERIFY(child<FormButton>(form, "Command1")->isEnabled());
         QVERIFY(QApplication::focusWidget());

@@ -54,7 +54,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("media");
-        for (const char *name : {"a.flv", "a.mpg", "a.avi", "a.mpeg", "a.mov", "a.wav", "a.mp3", "A.AVI", "x.y.Mp3"})
+        for (const char *name : {"a.flv", "a.mpg", "a.avi", "a.mpeg", "a.mov", "a.wav", "a.mp3", "A.AVI", "x.y.Mp3",
+                                 "a.mp4", "a.MKV", "a.flac", "a.m4a"})
             QTest::newRow(name) << QString::fromLatin1(name) << true;
         for (const char *name : {"a.txt", "avi", ".avi", "a.avi.part", "a.mp4x", "a"})
             QTest::newRow(name) << QString::fromLatin1(name) << false;
