@@ -1,24 +1,15 @@
 #include "conversionreport.h"
 
+#include "textview.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
+using TextView::startsWith;
+using TextView::trimmed;
 
 bool isLineEnd(char c)
 {
