@@ -94,40 +94,11 @@ void DrawCaptionText(QImage &surface, const QString &caption, const QFont &font,
 
 void DrawFaceCaption(QImage &surface, const FaceSnapshot &face, const QRect &rect, ColorRef colour)
 {
-    if (face.captionDraws)
-        face.captionDraws->push_back({face.Caption, face.font, rect, colour, face.CaptionWrapWidth});
+    if (face.deviceDraws)
+        face.deviceDraws->push_back(
+            CaptionDraw{face.Caption, face.font, rect, colour, face.CaptionWrapWidth});
     else
         DrawCaptionText(surface, face.Caption, face.font, rect, colour, face.CaptionWrapWidth);
-}
-
-QImage DeviceFace(const QImage &base, const std::vector<CaptionDraw> &draws, qreal devicePixelRatio)
-{
-    const QSize size(int(std::ceil(base.width() * devicePixelRatio)),
-                     int(std::ceil(base.height() * devicePixelRatio)));
-    QImage device(size, QImage::Format_RGB32);
-    // Every device pixel takes the logical pixel it lies in.
-    for (int y = 0; y < size.height(); ++y) {
-        const auto *from = reinterpret_cast<const QRgb *>(
-            base.constScanLine(std::min(int(y / devicePixelRatio), base.height() - 1)));
-        auto *to = reinterpret_cast<QRgb *>(device.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            to[x] = from[std::min(int(x / devicePixelRatio), base.width() - 1)];
-    }
-    device.setDevicePixelRatio(devicePixelRatio);
-    QPainter painter(&device);
-    for (const CaptionDraw &draw : draws) {
-        if (draw.caption.isEmpty() || draw.rect.isEmpty())
-            continue;
-        // The lines are those measured at the logical size; only the glyphs
-        // are rasterised finer.
-        painter.save();
-        painter.setClipRect(draw.rect);
-        painter.setPen(ToQColor(draw.colour));
-        WrapCaption(draw.caption, draw.font, draw.wrapWidth < 0 ? draw.rect.width() : draw.wrapWidth)
-            .Draw(painter, draw.rect);
-        painter.restore();
-    }
-    return device;
 }
 
 void PaintCaptionRelief(QImage &surface, const FaceSnapshot &face, const QRect &rect)
