@@ -632,13 +632,13 @@ void ButtonModel::PaintFace(FaceState state, bool force)
     const FacePaintOutcome outcome = DrawFace(m_surface, face);
     const qreal dpr = m_host.DevicePixelRatio();
     if (dpr != 1.0) {
-        // The same face once more without its caption, whose drawings are
-        // then made again at the screen's resolution.
-        std::vector<CaptionDraw> captionDraws;
-        face.captionDraws = &captionDraws;
+        // The same face once more without its caption and pictures, whose
+        // drawings are then made again at the screen's resolution.
+        std::vector<DeviceDraw> deviceDraws;
+        face.deviceDraws = &deviceDraws;
         QImage base(m_surface.size(), QImage::Format_RGB32);
         DrawFace(base, face);
-        m_deviceSurface = DeviceFace(base, captionDraws, dpr);
+        m_deviceSurface = DeviceFace(base, deviceDraws, dpr);
     } else {
         m_deviceSurface = QImage();
     }

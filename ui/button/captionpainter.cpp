@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -22,13 +23,42 @@ struct CaptionCoverage
     int wrapWidth = 0;
     QSize rectSize;
     QRect visible;
-    QImage alpha;
+    /// White glyphs on transparent, premultiplied: a pixel's alpha is its
+    /// coverage.
+    QImage layer;
+    /// The part of the layer that holds any coverage at all.
+    QRect ink;
 };
+
+// The smallest rectangle of layer outside which every pixel is transparent.
+QRect InkBounds(const QImage &layer)
+{
+    int top = layer.height();
+    int bottom = -1;
+    int left = layer.width();
+    int right = -1;
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
+        int first = 0;
+        while (first < layer.width() && row[first] == 0)
+            ++first;
+        if (first == layer.width())
+            continue;
+        int last = layer.width() - 1;
+        while (row[last] == 0)
+            --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 // A caption is drawn up to six times a paint in up to three colours, and
 // the same caption again at the next paint, so its glyph coverage is laid out
 // and rasterised once and then only blended.
-const QImage &CoverageOf(const QString &caption, const QFont &font, int wrapWidth, QSize rectSize,
+const CaptionCoverage &CoverageOf(const QString &caption, const QFont &font, int wrapWidth, QSize rectSize,
                          const QRect &visible)
 {
     constexpr int cacheSize = 8;
@@ -37,8 +67,8 @@ const QImage &CoverageOf(const QString &caption, const QFont &font, int wrapWidt
     for (const CaptionCoverage &entry : cache)
         if (entry.rectSize == rectSize && entry.visible == visible && entry.wrapWidth == wrapWidth
             && entry.caption == caption
-            && entry.font == font && !entry.alpha.isNull())
-            return entry.alpha;
+            && entry.font == font && !entry.layer.isNull())
+            return entry;
 
     CaptionCoverage &entry = cache[next];
     next = (next + 1) % cacheSize;
@@ -52,8 +82,9 @@ const QImage &CoverageOf(const QString &caption, const QFont &font, int wrapWidt
         painter.translate(-visible.topLeft());
         WrapCaption(caption, font, wrapWidth).Draw(painter, QRect(QPoint(0, 0), rectSize));
     }
-    entry = {caption, font, wrapWidth, rectSize, visible, layer.convertToFormat(QImage::Format_Alpha8)};
-    return entry.alpha;
+    const QRect ink = InkBounds(layer);
+    entry = {caption, font, wrapWidth, rectSize, visible, std::move(layer), ink};
+    return entry;
 }
 
 } // namespace
@@ -68,17 +99,21 @@ void DrawCaptionText(QImage &surface, const QString &caption, const QFont &font,
     const QRect onSurface = rect.intersected(surface.rect());
     if (onSurface.isEmpty())
         return;
-    const QImage &alpha = CoverageOf(caption, font, wrapWidth < 0 ? rect.width() : wrapWidth,
-                                     rect.size(), onSurface.translated(-rect.topLeft()));
+    const CaptionCoverage &coverage = CoverageOf(caption, font, wrapWidth < 0 ? rect.width() : wrapWidth,
+                                                 rect.size(), onSurface.translated(-rect.topLeft()));
+    // Outside the ink every pixel would be left as it is.
+    const QRect &ink = coverage.ink;
+    if (ink.isEmpty())
+        return;
     const int red = RedOf(colour);
     const int green = GreenOf(colour);
     const int blue = BlueOf(colour);
     auto mix = [](int ink, int under, int a) { return (ink * a + under * (255 - a) + 127) / 255; };
-    for (int y = 0; y < onSurface.height(); ++y) {
-        const uchar *coverage = alpha.constScanLine(y);
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(coverage.layer.constScanLine(y));
         auto *row = reinterpret_cast<QRgb *>(surface.scanLine(onSurface.top() + y)) + onSurface.left();
-        for (int x = 0; x < onSurface.width(); ++x) {
-            const int a = coverage[x];
+        for (int x = ink.left(); x <= ink.right(); ++x) {
+            const int a = qAlpha(from[x]);
             if (a == 0)
                 continue;
             if (a == 255) {
@@ -94,40 +129,11 @@ void DrawCaptionText(QImage &surface, const QString &caption, const QFont &font,
 
 void DrawFaceCaption(QImage &surface, const FaceSnapshot &face, const QRect &rect, ColorRef colour)
 {
-    if (face.captionDraws)
-        face.captionDraws->push_back({face.Caption, face.font, rect, colour, face.CaptionWrapWidth});
+    if (face.deviceDraws)
+        face.deviceDraws->push_back(
+            CaptionDraw{face.Caption, face.font, rect, colour, face.CaptionWrapWidth});
     else
         DrawCaptionText(surface, face.Caption, face.font, rect, colour, face.CaptionWrapWidth);
-}
-
-QImage DeviceFace(const QImage &base, const std::vector<CaptionDraw> &draws, qreal devicePixelRatio)
-{
-    const QSize size(int(std::ceil(base.width() * devicePixelRatio)),
-                     int(std::ceil(base.height() * devicePixelRatio)));
-    QImage device(size, QImage::Format_RGB32);
-    // Every device pixel takes the logical pixel it lies in.
-    for (int y = 0; y < size.height(); ++y) {
-        const auto *from = reinterpret_cast<const QRgb *>(
-            base.constScanLine(std::min(int(y / devicePixelRatio), base.height() - 1)));
-        auto *to = reinterpret_cast<QRgb *>(device.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            to[x] = from[std::min(int(x / devicePixelRatio), base.width() - 1)];
-    }
-    device.setDevicePixelRatio(devicePixelRatio);
-    QPainter painter(&device);
-    for (const CaptionDraw &draw : draws) {
-        if (draw.caption.isEmpty() || draw.rect.isEmpty())
-            continue;
-        // The lines are those measured at the logical size; only the glyphs
-        // are rasterised finer.
-        painter.save();
-        painter.setClipRect(draw.rect);
-        painter.setPen(ToQColor(draw.colour));
-        WrapCaption(draw.caption, draw.font, draw.wrapWidth < 0 ? draw.rect.width() : draw.wrapWidth)
-            .Draw(painter, draw.rect);
-        painter.restore();
-    }
-    return device;
 }
 
 void PaintCaptionRelief(QImage &surface, const FaceSnapshot &face, const QRect &rect)

@@ -15,12 +15,6 @@ void PaintCaptionRelief(QImage &surface, const FaceSnapshot &face, const QRect &
 /// face.captionDraws when that is set.
 void DrawFaceCaption(QImage &surface, const FaceSnapshot &face, const QRect &rect, ColorRef colour);
 
-/// A face painted at a device pixel ratio: base (a face painted per logical
-/// pixel without its caption) enlarged pixel for pixel, so the face's pixel
-/// rules hold per logical pixel, and the caption drawings laid over it at the
-/// device's resolution.
-QImage DeviceFace(const QImage &base, const std::vector<CaptionDraw> &draws, qreal devicePixelRatio);
-
 /// The whole caption in one colour inside rect: word-wrapped at wrapWidth
 /// (rect's width when negative), centred line by line from the top, clipped to
 /// rect, "&" marking the access key.

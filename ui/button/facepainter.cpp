@@ -2,10 +2,15 @@
 
 #include "captionpainter.h"
 #include "picturepainter.h"
+#include "wrappedcaption.h"
 
 #include "buttonprimitives.h"
 
+#include <QPainter>
+
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace velmora {
 
@@ -479,6 +484,46 @@ FacePaintOutcome DrawFace(QImage &surface, const FaceSnapshot &face)
     if (surface.isNull() || surface.depth() != 32)
         return {face.CaptionMode, face.colors.TintColor};
     return FaceDrawing(surface, face).Run();
+}
+
+QImage DeviceFace(const QImage &base, const std::vector<DeviceDraw> &draws, qreal devicePixelRatio)
+{
+    const QSize size(int(std::ceil(base.width() * devicePixelRatio)),
+                     int(std::ceil(base.height() * devicePixelRatio)));
+    QImage device(size, QImage::Format_RGB32);
+    // Every device pixel takes the logical pixel it lies in.
+    for (int y = 0; y < size.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(
+            base.constScanLine(std::min(int(y / devicePixelRatio), base.height() - 1)));
+        auto *to = reinterpret_cast<QRgb *>(device.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            to[x] = from[std::min(int(x / devicePixelRatio), base.width() - 1)];
+    }
+    device.setDevicePixelRatio(devicePixelRatio);
+    // Pictures are composited through the pixels, so the painter is open only
+    // between them.
+    std::optional<QPainter> painter;
+    for (const DeviceDraw &each : draws) {
+        if (const auto *picture = std::get_if<PictureDraw>(&each)) {
+            painter.reset();
+            CompositePictureOnDevice(device, devicePixelRatio, *picture);
+            continue;
+        }
+        const CaptionDraw &draw = std::get<CaptionDraw>(each);
+        if (draw.caption.isEmpty() || draw.rect.isEmpty())
+            continue;
+        if (!painter)
+            painter.emplace(&device);
+        // The lines are those measured at the logical size; only the glyphs
+        // are rasterised finer.
+        painter->save();
+        painter->setClipRect(draw.rect);
+        painter->setPen(ToQColor(draw.colour));
+        WrapCaption(draw.caption, draw.font, draw.wrapWidth < 0 ? draw.rect.width() : draw.wrapWidth)
+            .Draw(*painter, draw.rect);
+        painter->restore();
+    }
+    return device;
 }
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace velmora {
@@ -30,6 +31,29 @@ struct CaptionDraw
     ColorRef colour = 0;
     int wrapWidth = -1;
 };
+
+/// How one copy of a picture is laid onto the surface.
+struct CompositeOptions
+{
+    ColorRef mask = 0xC0C0C0;
+    bool useMaskColor = true;
+    std::optional<ColorRef> tint;
+    bool darkOnly = false;
+    bool greyscale = false;
+    bool blend = false;
+};
+
+/// One copy of a picture laid onto the face, kept to be laid again at the
+/// screen's resolution; box is the logical block it covers.
+struct PictureDraw
+{
+    ButtonPicture picture;
+    QRect box;
+    CompositeOptions options;
+};
+
+/// A drawing that a surface of a finer resolution makes again at its own.
+using DeviceDraw = std::variant<CaptionDraw, PictureDraw>;
 
 /// The caption of a type-14 default button as the bold font lays it out.
 struct BoldCaptionLayout
@@ -86,9 +110,10 @@ struct FaceSnapshot
     /// Mode of the last caption drawing, from an earlier paint.
     int CaptionMode = 0;
 
-    /// When set, the caption is not drawn on the surface but its drawings are
-    /// appended here, in order, for a surface of a finer resolution.
-    std::vector<CaptionDraw> *captionDraws = nullptr;
+    /// When set, the caption and the pictures are not drawn on the surface but
+    /// their drawings are appended here, in order, for a surface of a finer
+    /// resolution.
+    std::vector<DeviceDraw> *deviceDraws = nullptr;
 };
 
 /// What a paint leaves behind in the button's state.

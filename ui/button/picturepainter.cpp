@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velmora {
 
@@ -84,6 +85,119 @@ void CompositePicture(QImage &surface, int x, int y, int w, int h, const ButtonP
 
 namespace {
 
+// The device pixels whose logical pixel lies in [from, from + length).
+std::pair<int, int> DeviceSpan(int from, int length, qreal ratio)
+{
+    const int first = int(std::ceil(from * ratio));
+    return {first, int(std::ceil((from + length) * ratio)) - first};
+}
+
+// The picture block of draw at the device's resolution, premultiplied: its
+// alpha is how much of each device pixel is picture rather than mask colour.
+QImage DeviceBlock(const PictureDraw &draw, QSize size, qreal ratio)
+{
+    const CompositeOptions &options = draw.options;
+    const QRgb mask = ToQRgb(options.mask) | 0xFF000000u;
+    QImage block(size, QImage::Format_ARGB32_Premultiplied);
+    const QImage &image = draw.picture.image;
+    if (draw.picture.icon) {
+        // An icon lies over the mask colour as it does per logical pixel; only
+        // then is the mask colour keyed out.
+        block.fill(mask);
+        if (!image.isNull()) {
+            QPainter painter(&block);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.scale(ratio, ratio);
+            painter.drawImage(QPointF(0, 0), image);
+        }
+        if (options.useMaskColor)
+            for (int y = 0; y < block.height(); ++y) {
+                auto *row = reinterpret_cast<QRgb *>(block.scanLine(y));
+                for (int x = 0; x < block.width(); ++x)
+                    if (row[x] == mask)
+                        row[x] = 0;
+            }
+        return block;
+    }
+    block.fill(options.useMaskColor ? 0u : mask);
+    if (image.isNull())
+        return block;
+    // A bitmap's pixels are keyed before it is scaled, so that its edges fade
+    // into the surface instead of into the mask colour.
+    QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    source.setDevicePixelRatio(1.0);
+    if (options.useMaskColor)
+        for (int y = 0; y < source.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(source.scanLine(y));
+            for (int x = 0; x < source.width(); ++x)
+                if ((row[x] | 0xFF000000u) == mask)
+                    row[x] = 0;
+        }
+    // Scaled from the bitmap's own resolution to the device's: a bitmap made
+    // for this ratio is copied pixel for pixel.
+    const qreal scale = ratio / image.devicePixelRatio();
+    QPainter painter(&block);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (std::abs(scale - 1.0) < 1e-9) {
+        painter.drawImage(0, 0, source);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(0, 0, source.width() * scale, source.height() * scale), source);
+    }
+    return block;
+}
+
+int Mix(int ink, int under, int a) { return (ink * a + under * (255 - a) + 127) / 255; }
+
+} // namespace
+
+void CompositePictureOnDevice(QImage &device, qreal devicePixelRatio, const PictureDraw &draw)
+{
+    const QRect &box = draw.box;
+    if (box.width() <= 0 || box.height() <= 0 || device.depth() != 32)
+        return;
+    const auto [left, width] = DeviceSpan(box.left(), box.width(), devicePixelRatio);
+    const auto [top, height] = DeviceSpan(box.top(), box.height(), devicePixelRatio);
+    const QRect deviceBox(left, top, width, height);
+    const QRect visible = deviceBox.intersected(QRect(QPoint(0, 0), device.size()));
+    if (visible.isEmpty())
+        return;
+    const QImage block = DeviceBlock(draw, deviceBox.size(), devicePixelRatio);
+    const CompositeOptions &options = draw.options;
+    const QRgb tint = options.tint ? ToQRgb(*options.tint) : 0;
+    for (int row = visible.top(); row <= visible.bottom(); ++row) {
+        const auto *blockRow = reinterpret_cast<const QRgb *>(block.constScanLine(row - top));
+        auto *deviceRow = reinterpret_cast<QRgb *>(device.scanLine(row));
+        for (int column = visible.left(); column <= visible.right(); ++column) {
+            const QRgb premultiplied = blockRow[column - left];
+            const int a = qAlpha(premultiplied);
+            if (a == 0)
+                continue;
+            const QRgb pixel = qUnpremultiply(premultiplied);
+            QRgb &target = deviceRow[column];
+            QRgb ink;
+            if (options.tint) {
+                if (options.darkOnly && qRed(pixel) + qGreen(pixel) + qBlue(pixel) > 384)
+                    continue;
+                ink = tint;
+            } else if (options.greyscale) {
+                const int g = GreyOf(pixel);
+                ink = qRgb(g, g, g);
+            } else if (options.blend) {
+                ink = qRgb((2 * qRed(pixel) + qRed(target)) / 3, (2 * qGreen(pixel) + qGreen(target)) / 3,
+                           (2 * qBlue(pixel) + qBlue(target)) / 3);
+            } else {
+                ink = pixel;
+            }
+            target = a == 255 ? (ink | 0xFF000000u)
+                              : qRgb(Mix(qRed(ink), qRed(target), a), Mix(qGreen(ink), qGreen(target), a),
+                                     Mix(qBlue(ink), qBlue(target), a));
+        }
+    }
+}
+
+namespace {
+
 CompositeOptions Plain(const FaceSnapshot &face)
 {
     CompositeOptions options;
@@ -103,7 +217,11 @@ CompositeOptions Tinted(const FaceSnapshot &face, ColorRef tint, bool darkOnly)
 void Composite(QImage &surface, const FaceSnapshot &face, int x, int y, const ButtonPicture &picture,
                const CompositeOptions &options)
 {
-    CompositePicture(surface, x, y, face.PictureWidth, face.PictureHeight, picture, options);
+    if (face.deviceDraws)
+        face.deviceDraws->push_back(
+            PictureDraw{picture, QRect(x, y, face.PictureWidth, face.PictureHeight), options});
+    else
+        CompositePicture(surface, x, y, face.PictureWidth, face.PictureHeight, picture, options);
 }
 
 } // namespace

@@ -12,22 +12,17 @@ void PaintPicture(QImage &surface, const FaceSnapshot &face, int mode);
 void PaintPictureRelief(QImage &surface, const FaceSnapshot &face, int offset,
                         const ButtonPicture &picture);
 
-/// How one copy of a picture is laid onto the surface.
-struct CompositeOptions
-{
-    ColorRef mask = 0xC0C0C0;
-    bool useMaskColor = true;
-    std::optional<ColorRef> tint;
-    bool darkOnly = false;
-    bool greyscale = false;
-    bool blend = false;
-};
-
 /// Lays the w by h top-left block of picture onto the surface at (x, y):
 /// mask-coloured pixels leave the surface alone; the rest are copied, made
 /// grey, blended two-thirds over the surface, or replaced by the tint.
 void CompositePicture(QImage &surface, int x, int y, int w, int h, const ButtonPicture &picture,
                       const CompositeOptions &options);
+
+/// Lays draw onto device, a surface of devicePixelRatio device pixels per
+/// logical pixel, from the picture at that resolution: the device pixels of
+/// draw.box take the same rules as CompositePicture, with the edges of a
+/// scaled picture blended by how much of each pixel the picture covers.
+void CompositePictureOnDevice(QImage &device, qreal devicePixelRatio, const PictureDraw &draw);
 
 /// The grey of a picture pixel in greyscale copies.
 int GreyOf(QRgb pixel);

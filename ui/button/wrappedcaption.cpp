@@ -37,6 +37,9 @@ WrappedCaption::WrappedCaption(const QString &caption, const QFont &font, int wr
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout->setTextOption(option);
+    // The glyphs shaped while breaking the lines are kept for drawing, which
+    // would otherwise shape the whole text again.
+    layout->setCacheEnabled(true);
     if (!marked.isEmpty()) {
         QList<QTextLayout::FormatRange> underlines;
         for (const int at : marked) {
