@@ -17,7 +17,7 @@ enum class Option {
     AudioCodec, AudioBitrate, SampleRate, Channels,
 };
 
-struct OptionSpec
+struct OptionInfo
 {
     const char *name;
     Option option;
@@ -25,7 +25,7 @@ struct OptionSpec
     bool custom; ///< one of the custom format's settings
 };
 
-constexpr std::array<OptionSpec, 18> Options{{
+constexpr std::array<OptionInfo, 18> Options{{
     {"preset", Option::Preset, true, false},
     {"dest", Option::Dest, true, false},
     {"jobs", Option::Jobs, true, false},
@@ -46,10 +46,10 @@ constexpr std::array<OptionSpec, 18> Options{{
     {"channels", Option::Channels, true, true},
 }};
 
-const OptionSpec *findOption(QByteArrayView name)
+const OptionInfo *findOption(QByteArrayView name)
 {
     const auto found = std::find_if(Options.cbegin(), Options.cend(),
-                                    [name](const OptionSpec &spec) { return name == spec.name; });
+                                    [name](const OptionInfo &info) { return name == info.name; });
     return found == Options.cend() ? nullptr : &*found;
 }
 
@@ -134,12 +134,12 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
         }
         const qsizetype equals = argument.indexOf('=');
         const QByteArray name = argument.mid(2, equals < 0 ? -1 : equals - 2);
-        const OptionSpec *spec = findOption(name);
+        const OptionInfo *info = findOption(name);
         const QString shown = QStringLiteral("--") + QString::fromUtf8(name);
-        if (!spec)
+        if (!info)
             return usageError(QStringLiteral("unrecognized option '%1'").arg(shown));
         QString value;
-        if (spec->takesValue) {
+        if (info->takesValue) {
             if (equals >= 0)
                 value = QString::fromUtf8(argument.mid(equals + 1));
             else if (i + 1 < arguments.size())
@@ -149,13 +149,13 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
         } else if (equals >= 0) {
             return usageError(QStringLiteral("option '%1' doesn't allow an argument").arg(shown));
         }
-        if (spec->custom && firstCustom.isEmpty())
+        if (info->custom && firstCustom.isEmpty())
             firstCustom = shown;
-        if (spec->option != Option::Help && spec->option != Option::Version && spec->option != Option::ListPresets)
+        if (info->option != Option::Help && info->option != Option::Version && info->option != Option::ListPresets)
             conversionOption = true;
 
         WindowChoices &choices = invocation.choices;
-        switch (spec->option) {
+        switch (info->option) {
         case Option::Preset:
             preset = value;
             if (!isFormatName(preset))

@@ -73,12 +73,12 @@ struct Setup
             return;
         }
         clip = folder.filePath(QStringLiteral("clip.avi"));
-        MediaTools::ClipSpec spec;
-        spec.videoSize = QSize(640, 360);
-        spec.seconds = 30;
-        spec.videoCodec = QStringLiteral("mpeg4");
-        spec.audioCodec = QStringLiteral("mp3");
-        const MediaTools::ToolRun made = MediaTools::MakeClip(clip, spec);
+        MediaTools::ClipSpec shape;
+        shape.videoSize = QSize(640, 360);
+        shape.seconds = 30;
+        shape.videoCodec = QStringLiteral("mpeg4");
+        shape.audioCodec = QStringLiteral("mp3");
+        const MediaTools::ToolRun made = MediaTools::MakeClip(clip, shape);
         if (!made.succeeded)
             error = QStringLiteral("cannot make the clip: ") + QString::fromLocal8Bit(made.errors);
     }
