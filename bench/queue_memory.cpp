@@ -7,6 +7,7 @@
 //   bench_queue_memory
 #include "conversionqueue.h"
 #include "converterlock.h"
+#include "memoryuse.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,24 +23,13 @@
 
 namespace {
 
-qint64 heapInUse()
-{
-    return qint64(mallinfo2().uordblks);
-}
-
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
-}
+using MemoryUse::heapInUse;
+using MemoryUse::residentBytes;
 
 // Runs one queue of `count` files and prints "heap resident" grown while it ran.
 int measure(int count)
 {
-    // Cancelling still reaches every converter on the machine by its name.
+    // Other runs' converters would crowd the processors while this one is measured.
     ConverterProcessesLock lock;
     const qint64 heapBefore = heapInUse();
     const qint64 residentBefore = residentBytes();

@@ -10,6 +10,7 @@
 #include "fakedialogs.h"
 #include "form1.h"
 #include "formbutton.h"
+#include "memoryuse.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,19 +27,8 @@
 
 namespace {
 
-qint64 heapInUse()
-{
-    return qint64(mallinfo2().uordblks);
-}
-
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
-}
+using MemoryUse::heapInUse;
+using MemoryUse::residentBytes;
 
 template<typename T>
 T *named(const QObject &parent, const char *name)
