@@ -143,6 +143,13 @@ void ConversionReport::note(std::string_view line)
     flush();
 }
 
+void ConversionReport::beginPass(int index, int count)
+{
+    m_passIndex = std::max(0, index);
+    m_passCount = std::max(m_passIndex + 1, count);
+    m_outTimeUs.reset();
+}
+
 void ConversionReport::flush()
 {
     if (m_pending.empty())
@@ -231,9 +238,14 @@ void ConversionReport::progressLine(std::string_view line)
     } else if (key == "progress") {
         // A source without a readable header has no "Duration:" line at all.
         announceDuration();
-        if (m_outTimeUs)
-            writeOwnLine(Protocol::ProgressLine(*m_outTimeUs));
-        if (value == "end")
+        if (m_outTimeUs) {
+            std::int64_t written = *m_outTimeUs;
+            const std::int64_t duration = m_facts.durationUs.value_or(-1);
+            if (m_passCount > 1 && duration > 0)
+                written = (m_passIndex * duration + std::min(written, duration)) / m_passCount;
+            writeOwnLine(Protocol::ProgressLine(written));
+        }
+        if (value == "end" && m_passIndex + 1 == m_passCount)
             writeOwnLine(Protocol::EndLine());
     }
 }

@@ -85,6 +85,10 @@ public:
     void reportFailure(std::string_view reason);
     /// Writes a plain line of the converter's own.
     void note(std::string_view line);
+    /// FFmpeg runs pass `index` of `count` over the same source: progress is
+    /// reported as a share of all passes, so it never runs backwards, and only
+    /// the last pass's end is reported as the end.
+    void beginPass(int index, int count);
 
     const LogFacts &facts() const { return m_facts; }
     /// The log's last lines, oldest first, without their line ends and without
@@ -110,6 +114,8 @@ private:
     std::string m_progressPartial;
     std::optional<std::int64_t> m_outTimeUs;
     bool m_midLine = false;
+    int m_passIndex = 0;
+    int m_passCount = 1;
     bool m_durationAnnounced = false;
     enum class Section { Other, Input0 } m_section = Section::Other;
 };

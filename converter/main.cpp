@@ -2,6 +2,8 @@
 #include "conversionreport.h"
 #include "encoderset.h"
 #include "failurereason.h"
+#include "mediaprobe.h"
+#include "recipes.h"
 #include "temporaryoutput.h"
 #include "translatearguments.h"
 
@@ -10,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
+
+#include <dirent.h>
 
 #include <sys/signalfd.h>
 #include <sys/stat.h>
@@ -42,6 +47,68 @@ int stopAlreadyReceived(int signalFd)
     return 0;
 }
 
+/// A private folder for a first pass's analysis files, removed with everything in it.
+class PassLogFolder
+{
+public:
+    PassLogFolder()
+    {
+        const char *base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-pass-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~PassLogFolder()
+    {
+        if (m_path.empty())
+            return;
+        if (DIR *folder = ::opendir(m_path.c_str())) {
+            while (const dirent *entry = ::readdir(folder)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..")
+                    ::unlink((m_path + '/' + name).c_str());
+            }
+            ::closedir(folder);
+        }
+        ::rmdir(m_path.c_str());
+    }
+    PassLogFolder(const PassLogFolder &) = delete;
+    PassLogFolder &operator=(const PassLogFolder &) = delete;
+
+    std::string prefix() const { return m_path.empty() ? std::string("velmora-pass") : m_path + "/pass"; }
+
+private:
+    std::string m_path;
+};
+
+/// FFmpeg's runs for one conversion: the legacy line's one run, or a recipe's passes.
+/// A recipe plans every other option itself, but the threads a caller allows
+/// each conversion ("-threads N") still bound each of its runs.
+std::vector<Translation> runsOf(const Translation &translation, const RecipePlan *plan, const std::string &threads)
+{
+    if (!plan)
+        return {translation};
+    std::vector<Translation> runs;
+    for (const RecipePass &pass : plan->passes) {
+        Translation run;
+        run.arguments = {"-nostdin", "-hide_banner"};
+        run.arguments.insert(run.arguments.end(), pass.arguments.begin(), pass.arguments.end());
+        if (!threads.empty())
+            run.arguments.insert(run.arguments.end() - 1, {"-threads", threads});
+        if (pass.destinationIndex)
+            run.destinationIndex = *pass.destinationIndex + 2 + (threads.empty() ? 0 : 2);
+        run.overwrite = translation.overwrite;
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+off_t fileSize(const std::string &path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -71,6 +138,31 @@ int main(int argc, char *argv[])
 
     const std::string destination =
         translation.destinationIndex ? translation.arguments[*translation.destinationIndex] : std::string();
+
+    // A recipe looks at the source before anything is written, so that a
+    // request that cannot work is refused with its reason and leaves no file.
+    std::optional<RecipePlan> plan;
+    MediaFacts facts;
+    PassLogFolder passLog;
+    if (!translation.recipe.empty()) {
+        const std::string ffprobe = FindProgram("ffprobe", ExecutableDirectory(), SearchPath(std::getenv("PATH")));
+        if (ffprobe.empty()) {
+            report.reportFailure("ffprobe not found");
+            return 127;
+        }
+        if (destination.empty()) {
+            report.reportFailure("no destination file named");
+            return 1;
+        }
+        facts = ParseProbe(CaptureOutput(ffprobe, ProbeArguments(translation.source)));
+        plan = PlanRecipe(translation.recipe, translation.source, destination, facts, passLog.prefix());
+        if (!plan->refusal.empty()) {
+            report.reportFailure(plan->refusal);
+            return 1;
+        }
+        for (const auto &note : plan->notes)
+            report.note("avformat.dll: " + note);
+    }
     std::optional<TemporaryOutput> output;
     if (WritesThroughTemporary(destination)) {
         struct stat info {};
@@ -96,14 +188,49 @@ int main(int argc, char *argv[])
     if (const int stop = stopAlreadyReceived(signalFd))
         return 128 + stop;
 
-    const ChildEnding ending =
-        RunConverter(ffmpeg, FfmpegArguments(translation, output ? output->path() : std::string(), ProgressFd),
-                     ProgressFd, signalFd, [&report](std::string_view bytes) { report.feedLog(bytes); },
-                     [&report](std::string_view bytes) { report.feedProgress(bytes); });
-    report.finishLog();
-    if (ending.stopSignal)
-        return 128 + ending.stopSignal;
-
+    std::string threads;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string_view(argv[i]) == "-threads")
+            threads = argv[i + 1];
+    }
+    std::vector<Translation> runs = runsOf(translation, plan ? &*plan : nullptr, threads);
+    ChildEnding ending;
+    for (int attempt = 0;; ++attempt) {
+        for (std::size_t index = 0; index < runs.size(); ++index) {
+            report.beginPass(static_cast<int>(index), static_cast<int>(runs.size()));
+            ending = RunConverter(ffmpeg, FfmpegArguments(runs[index], output ? output->path() : std::string(), ProgressFd),
+                                  ProgressFd, signalFd, [&report](std::string_view bytes) { report.feedLog(bytes); },
+                                  [&report](std::string_view bytes) { report.feedProgress(bytes); });
+            report.finishLog();
+            if (ending.stopSignal || ending.status != 0)
+                break;
+        }
+        if (ending.stopSignal)
+            return 128 + ending.stopSignal;
+        // Two passes land within a few per cent of their bitrate; a file that
+        // still came out too big is made again with the budget shrunk by its excess.
+        if (ending.status != 0 || !plan || plan->sizeLimit <= 0 || !output)
+            break;
+        const off_t written = fileSize(output->path());
+        if (written <= plan->sizeLimit)
+            break;
+        if (attempt == 1) {
+            output->Discard();
+            report.reportFailure("the output came out at " + std::to_string(written) + " bytes, over its limit of "
+                                 + std::to_string(plan->sizeLimit) + " bytes, twice");
+            return 1;
+        }
+        const double scale = 0.97 * double(plan->sizeLimit) / double(written);
+        report.note("avformat.dll: the output came out " + std::to_string(written)
+                    + " bytes, over the limit; converting again at a lower bitrate");
+        plan = PlanRecipe(translation.recipe, translation.source, destination, facts, passLog.prefix(), scale);
+        if (!plan->refusal.empty()) {
+            output->Discard();
+            report.reportFailure(plan->refusal);
+            return 1;
+        }
+        runs = runsOf(translation, &*plan, threads);
+    }
     int status = ending.status;
     // FFmpeg 5 ends with 0 even when the disk filled up under its trailer.
     if (status == 0 && report.facts().writeFailed)
@@ -130,7 +257,7 @@ int main(int argc, char *argv[])
             context.destination = output->destination();
             output->Discard();
         }
-        context.audioOnly = translation.audioOnly;
+        context.audioOnly = plan ? plan->audioOnly : translation.audioOnly;
         context.videoCodecAsked = translation.videoCodecAsked;
         context.videoEncoder = translation.videoEncoder;
         context.audioCodecAsked = translation.audioCodecAsked;

@@ -1,5 +1,7 @@
 #include "translatearguments.h"
 
+#include "recipes.h"
+
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
@@ -82,6 +84,11 @@ const std::vector<EncoderRow> &encoderRows()
         {"amr_wb", "amr_wb", {"libvo_amrwbenc"}},
         {"theora", "theora", {"libtheora"}},
         {"vorbis", "vorbis", {"libvorbis"}},
+        {"hevc", "hevc", {"libx265"}},
+        {"vp8", "vp8", {"libvpx"}},
+        {"vp9", "vp9", {"libvpx-vp9"}},
+        {"av1", "av1", {"libsvtav1", "libaom-av1"}},
+        {"opus", "opus", {"libopus", "opus"}},
     };
     return rows;
 }
@@ -141,6 +148,10 @@ const std::vector<ContainerRow> &containerRows()
          {"libvorbis", "flac"}},
         {"mp3", {"mp3"}, {}, {"mp3"}, {}, {"libmp3lame", "libshine"}},
         {"wav", {"wav"}, {}, {}, {}, {"pcm_s16le"}},
+        {"webm", {"webm"}, {"vp8", "vp9", "av1"}, {"vorbis", "opus"}, {"libvpx-vp9", "libvpx"}, {"libopus", "libvorbis"}},
+        {"flac", {"flac"}, {}, {"flac"}, {}, {"flac"}},
+        {"opus", {"opus"}, {}, {"opus"}, {}, {"libopus", "opus"}},
+        {"mpegts", {"ts"}, {}, {}, {"mpeg2video"}, {"mp2"}},
     };
     return rows;
 }
@@ -357,6 +368,34 @@ Translation TranslateArguments(const std::vector<std::string> &legacy, const Enc
     }
     const ContainerRow *container = findContainer(ContainerOf(destination, forcedFormat));
 
+    Translation result;
+    for (const auto &item : items) {
+        if (item.name == "-i" && item.value)
+            result.source = *item.value;
+        else if (item.name == "-target" && item.value && IsRecipe(*item.value))
+            result.recipe = *item.value;
+    }
+
+    // A copied stream is not decoded, so what would shape its decoded pictures or sound cannot apply.
+    bool videoCopied = false;
+    bool audioCopied = false;
+    for (const auto &item : items) {
+        if (item.name == "-vcodec" && item.value)
+            videoCopied = *item.value == "copy";
+        else if (item.name == "-acodec" && item.value)
+            audioCopied = *item.value == "copy";
+    }
+    const auto droppedForCopy = [&](const Item &item) -> const char * {
+        static const Names videoShaping = {"-b", "-r", "-s", "-bt", "-maxrate", "-bufsize", "-qscale", "-g",
+                                           "-aspect", "-vf", "-filter:v", "-deinterlace", "-sameq"};
+        static const Names audioShaping = {"-ab", "-ar", "-ac"};
+        if (videoCopied && contains(videoShaping, item.name))
+            return "the video is copied";
+        if (audioCopied && contains(audioShaping, item.name))
+            return "the audio is copied";
+        return nullptr;
+    };
+
     bool sameQuality = false;
     bool deinterlace = false;
     bool hasVideoFilter = false;
@@ -367,6 +406,8 @@ Translation TranslateArguments(const std::vector<std::string> &legacy, const Enc
     bool neverOverwrite = false;
     std::optional<CodecChoice> video;
     for (const auto &item : items) {
+        if (droppedForCopy(item))
+            continue;
         sameQuality = sameQuality || item.name == "-sameq";
         deinterlace = deinterlace || item.name == "-deinterlace";
         overwrite = overwrite || item.name == "-y";
@@ -401,7 +442,6 @@ Translation TranslateArguments(const std::vector<std::string> &legacy, const Enc
         return reason;
     };
 
-    Translation result;
     result.arguments = {"-nostdin", "-hide_banner"};
     result.overwrite = overwrite && !neverOverwrite;
     result.audioOnly = container && container->videoFallbacks.empty();
@@ -425,6 +465,10 @@ Translation TranslateArguments(const std::vector<std::string> &legacy, const Enc
             }
             result.destinationIndex = result.arguments.size();
             result.arguments.push_back(item.name);
+            continue;
+        }
+        if (const char *why = droppedForCopy(item)) {
+            result.notes.push_back(item.name + (item.value ? ' ' + *item.value : std::string()) + " left out (" + why + ')');
             continue;
         }
         if (item.option && item.value) {

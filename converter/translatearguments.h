@@ -28,6 +28,12 @@ struct Translation
     std::string videoEncoder;
     std::string audioCodecAsked;
     std::string audioEncoder;
+    /// The recipe that "-target" names, when it names one of Velmora's own
+    /// rather than one of FFmpeg's; the converter then plans FFmpeg's
+    /// arguments from the source itself, and `arguments` is not used.
+    std::string recipe;
+    /// The source ("-i"), as the line gives it.
+    std::string source;
 };
 
 /// The FFmpeg muxer that a destination is written with: the forced format when

@@ -110,6 +110,25 @@ QList<Preset> buildRows()
          {{F::ForceFormat, "mp3"}, {F::AudioCodec, "mp3"}, {F::AudioBitrate, "128"}, {F::AudioSamples, "44100"},
           {F::AudioChannels, "2"}},
          false},
+
+        // Today's targets. Each names a recipe of the converter's, which looks
+        // at the source first: streams that already are what the target writes
+        // are copied, the rest encoded at a quality chosen from what the
+        // well-known converters ship, tags and covers kept.
+        {"MP4 H.264 + AAC (tamaño original)", ".mp4", {{F::TargetFormat, "mp4-h264"}}, false},
+        {"MP4 H.265/HEVC + AAC (tamaño original)", ".mp4", {{F::TargetFormat, "mp4-h265"}}, false},
+        {"WebM VP9 + Opus (tamaño original)", ".webm", {{F::TargetFormat, "webm-vp9"}}, false},
+        {"MKV AV1 + Opus (tamaño original)", ".mkv", {{F::TargetFormat, "mkv-av1"}}, false},
+        {"MP4 para compartir (hasta 25 MB)", ".mp4", {{F::TargetFormat, "mp4-25mb"}}, false},
+        {"MP4 para compartir (hasta 10 MB)", ".mp4", {{F::TargetFormat, "mp4-10mb"}}, false},
+        {"MKV (copiar sin recodificar)", ".mkv", {{F::TargetFormat, "mkv-copy"}}, false},
+        {"MP4 (copiar sin recodificar)", ".mp4", {{F::TargetFormat, "mp4-copy"}}, false},
+        {"M4A Audio (AAC)", ".m4a", {{F::TargetFormat, "m4a-aac"}}, false},
+        {"Opus Audio (Opus)", ".opus", {{F::TargetFormat, "opus"}}, false},
+        {"FLAC Audio (sin pérdida)", ".flac", {{F::TargetFormat, "flac"}}, false},
+        {"ALAC Audio (sin pérdida, M4A)", ".m4a", {{F::TargetFormat, "m4a-alac"}}, false},
+        {"MP3 Audio (VBR alta calidad)", ".mp3", {{F::TargetFormat, "mp3-vbr"}}, false},
+        {"Ogg Vorbis Audio (Vorbis)", ".ogg", {{F::TargetFormat, "ogg-vorbis"}}, false},
     };
 }
 

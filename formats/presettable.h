@@ -23,8 +23,13 @@ struct Preset
 
 namespace PresetTable {
 
-/// The 28 presets in the order the format list shows them.
+/// The presets in the order the format list shows them: the 28 device and
+/// container targets, then today's targets, which the converter plans from the
+/// source (their only option is TargetFormat, the converter's recipe name).
 const QList<Preset> &rows();
+
+/// How many of rows() are the device and container targets, before today's.
+inline constexpr qsizetype DevicePresetCount = 28;
 
 /// Assigns the options of the preset called exactly `name` (case and blanks
 /// count) to `job` and returns its extension. Any other name assigns nothing

@@ -280,9 +280,9 @@ void TestConverterEndToEnd::convertAndCheck(JobOptions job, const QString &sourc
 void TestConverterEndToEnd::presets_data()
 {
     QTest::addColumn<QString>("name");
-    for (const auto &preset : PresetTable::rows())
+    // Today's targets have their own test, which knows what their recipes write.
+    for (const auto &preset : PresetTable::rows().first(PresetTable::DevicePresetCount))
         QTest::newRow(qPrintable(preset.name)) << preset.name;
-    QCOMPARE(PresetTable::rows().size(), 28);
 }
 
 void TestConverterEndToEnd::presets()

@@ -74,10 +74,23 @@ private slots:
 
 void TestPresetTable::table()
 {
-    const QList<Preset> &rows = PresetTable::rows();
-    QCOMPARE(rows.size(), 28);
+    const QList<Preset> &all = PresetTable::rows();
+    const QList<Preset> rows = all.first(PresetTable::DevicePresetCount);
+    QCOMPARE(PresetTable::DevicePresetCount, 28);
     QCOMPARE(rows.first().name, QStringLiteral("AVI (MPEG4-DivX-Compatible)"));
     QCOMPARE(rows.last().name, QStringLiteral("MP3 Sound (MP3)"));
+
+    // Today's targets each name only the converter's recipe, and never a switch,
+    // so that what a device preset left in the job cannot change them.
+    QSet<QString> recipes;
+    for (const Preset &preset : all.mid(PresetTable::DevicePresetCount)) {
+        QVERIFY2(!preset.switchesOn, qPrintable(preset.name));
+        QCOMPARE(preset.texts.size(), 1);
+        QCOMPARE(preset.texts.first().first, JobField::TargetFormat);
+        QVERIFY2(!recipes.contains(preset.texts.first().second), qPrintable(preset.name));
+        recipes.insert(preset.texts.first().second);
+        QVERIFY2(preset.extension.startsWith(u'.'), qPrintable(preset.name));
+    }
 
     QSet<QString> names;
     for (const Preset &preset : rows) {
@@ -94,6 +107,10 @@ void TestPresetTable::table()
             QVERIFY(field != JobField::TargetFormat && field != JobField::VideoFourCCTag
                     && field != JobField::AudioFourCCTag);
         }
+    }
+    for (const Preset &preset : all.mid(PresetTable::DevicePresetCount)) {
+        QVERIFY2(!names.contains(preset.name), qPrintable(preset.name));
+        names.insert(preset.name);
     }
     QVERIFY(!names.contains(QStringLiteral("Formato Personalizado")));
 }
