@@ -153,6 +153,16 @@ void mapSubtitles(const MediaFacts &facts, Home home, std::vector<std::string> &
     }
 }
 
+/// Opus and Vorbis take surround sound only in the layouts their own channel
+/// orders know; another layout of as many channels (5.1 with side speakers,
+/// as AC-3 has it) is resampled into the nearest of those.
+std::string surroundFilter(std::string_view encoder, int channels)
+{
+    if (channels <= 2 || (encoder != "libopus" && encoder != "libvorbis"))
+        return {};
+    return "aformat=channel_layouts=7.1|6.1|5.1|5.0|quad|3.0|stereo|mono";
+}
+
 RecipePlan refused(std::string reason)
 {
     RecipePlan plan;
@@ -213,6 +223,8 @@ RecipePlan planVideo(const VideoTarget &target, const std::string &source, const
             args.insert(args.end(), {target.audioQuality[i] + stream, target.audioQuality[i + 1]});
         if (audio->channels > target.maxAudioChannels)
             args.insert(args.end(), {"-ac" + stream, std::to_string(target.maxAudioChannels)});
+        else if (const auto filter = surroundFilter(target.audioEncoder, audio->channels); !filter.empty())
+            args.insert(args.end(), {"-filter" + stream, filter});
     }
     mapSubtitles(facts, target.home, args, plan.notes);
     args.insert(args.end(), {"-map_metadata", "0", "-map_chapters", "0"});
@@ -350,6 +362,8 @@ RecipePlan planAudio(const AudioTarget &target, const std::string &source, const
         args.insert(args.end(), target.quality.begin(), target.quality.end());
         if (audio->channels > target.maxChannels)
             args.insert(args.end(), {"-ac", std::to_string(target.maxChannels)});
+        else if (const auto filter = surroundFilter(target.encoder, audio->channels); !filter.empty())
+            args.insert(args.end(), {"-filter:a", filter});
     }
     const MediaStream *cover = facts.cover();
     if (cover && target.holdsCover && among({"mjpeg", "png"}, cover->codec)) {
@@ -427,6 +441,8 @@ RecipePlan planSizeLimited(std::int64_t limit, const std::string &source, const 
         "-pix_fmt", "yuv420p", "-profile:v", "high",
         // Even sides at most `height` lines tall, never enlarged; the width follows the picture's shape.
         "-vf", "scale=-2:'min(" + std::to_string(height) + ",trunc(ih/2)*2)'", "-fpsmax", "30",
+        // Both passes must see the same frames, whatever each muxer would pick.
+        "-fps_mode", "cfr",
         "-passlogfile", passLogPrefix};
     auto &first = plan.passes.emplace_back().arguments;
     first = {"-i", fileArgument(source)};

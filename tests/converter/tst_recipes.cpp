@@ -204,7 +204,8 @@ void TestRecipes::plans_data()
         << false << true << QStringList{"-c:v libvpx-vp9", "-c:a:0 copy"} << QStringList{"-c:v copy"};
     QTest::newRow("AV1 with Opus")
         << "mkv-av1" << facts({video(0, "h264"), audio(1, "aac", 6)}) << false << false
-        << QStringList{"-c:v libsvtav1", "-c:a:0 libopus", "-b:a:0 160k"} << QStringList{"-ac:a:0"};
+        << QStringList{"-c:v libsvtav1", "-c:a:0 libopus", "-b:a:0 160k", "-filter:a:0 aformat=channel_layouts=7.1|6.1|5.1"}
+        << QStringList{"-ac:a:0"};
     QTest::newRow("MKV copy keeps everything")
         << "mkv-copy"
         << facts({video(0, "mpeg2video"), audio(1, "pcm_s24le"), audio(2, "ac3"), subtitle(3, "dvd_subtitle")})

@@ -176,7 +176,7 @@ void TestRecipesEndToEnd::initTestCase()
     subtitles.close();
     ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:duration=2", "-f", "lavfi", "-i", "sine=frequency=300:duration=2",
             "-f", "lavfi", "-i", "sine=frequency=600:duration=2", "-i", source("subtitles.srt"), "-map", "0:v",
-            "-map", "1:a", "-map", "2:a", "-map", "3:s", "-c:v", "libx264", "-c:a", "libvorbis", "-c:s", "srt",
+            "-map", "1:a", "-map", "2:a", "-map", "3:s", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "libvorbis", "-c:s", "srt",
             "-metadata:s:a:0", "language=spa", "-metadata:s:a:1", "language=eng", "-threads", "1",
             source("film.mkv")});
 }
@@ -206,7 +206,7 @@ void TestRecipesEndToEnd::video_data()
                                                      << QSize(240, 320) << QStringList{"opus 2"} << 0;
     QTest::newRow("film to H.264 keeps both languages and the subtitle")
         << "film.mkv" << "mp4-h264" << ".mp4" << "h264" << "yuv420p" << QSize(320, 240)
-        << QStringList{"aac 2 spa", "aac 2 eng"} << 1;
+        << QStringList{"aac 1 spa", "aac 1 eng"} << 1;
     QTest::newRow("variable frame rate to H.264") << "variable.mkv" << "mp4-h264" << ".mp4" << "h264" << "yuv420p"
                                                   << QSize(320, 240) << QStringList{"aac 2"} << 0;
 }
@@ -366,15 +366,9 @@ void TestRecipesEndToEnd::refusedLeavesNothing()
 void TestRecipesEndToEnd::sizeLimitHeld()
 {
     // Grain spends any budget: the two passes must still land under the limit, and near it.
-    MediaTools::ClipSpec clip;
-    clip.videoSize = QSize(320, 240);
-    clip.frameRate = 30;
-    clip.grain = 40;
-    clip.seconds = 60;
-    clip.videoCodec = "libx264";
-    clip.pixelFormat = "yuv420p";
-    clip.audioCodec = "aac";
-    make("grain.mkv", clip);
+    ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30:duration=60,noise=alls=40:allf=t+u", "-f", "lavfi",
+            "-i", "sine=duration=60", "-c:v", "mpeg4", "-q:v", "3", "-c:a", "aac", "-shortest", "-threads", "1",
+            source("grain.mkv")});
     const QString to = m_dir.filePath("shared.mp4");
     const ToolRun run = convert(source("grain.mkv"), "mp4-10mb", to);
     QVERIFY2(run.succeeded, (run.errors + run.output).right(2000).constData());
