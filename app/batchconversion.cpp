@@ -241,7 +241,9 @@ private:
         }
         switch (file.state) {
         case FileState::Converted:
-            report(QStringLiteral("converted %1 -> %2").arg(quoted(entry.shownName), quoted(destination)));
+            report(QStringLiteral("converted %1 -> %2%3")
+                       .arg(quoted(entry.shownName), quoted(destination),
+                            file.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(file.reason)));
             break;
         case FileState::Failed:
             report(QStringLiteral("failed %1: %2").arg(quoted(entry.shownName), printable(file.reason)));

@@ -39,6 +39,11 @@ std::string EndLine()
     return std::string(Marker) + "end\n";
 }
 
+std::string CopiedLine(std::string_view what)
+{
+    return std::string(Marker) + "copied " + std::string(what) + '\n';
+}
+
 std::string ReasonLines(std::string_view reason)
 {
     std::string text(trimmed(reason));
@@ -140,6 +145,12 @@ void ConversionReport::reportFailure(std::string_view reason)
 void ConversionReport::note(std::string_view line)
 {
     writeOwnLine(std::string(line) + '\n');
+    flush();
+}
+
+void ConversionReport::copied(std::string_view what)
+{
+    writeOwnLine(Protocol::CopiedLine(what));
     flush();
 }
 

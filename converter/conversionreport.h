@@ -22,6 +22,8 @@
 ///                                      about every 0.25 s, the first as soon as
 ///                                      FFmpeg starts writing
 ///   @velmora end                       FFmpeg reported progress=end
+///   @velmora copied video|audio        a stream of that kind went into the
+///                                      output as it was, without re-encoding
 ///   @velmora reason <text>             on failure only, just before the
 ///                                      converter exits non-zero: the one line
 ///                                      that names the cause (never FFmpeg's
@@ -42,6 +44,8 @@ inline constexpr std::string_view Marker = "@velmora ";
 std::string DurationLine(std::int64_t microseconds);
 std::string ProgressLine(std::int64_t microseconds);
 std::string EndLine();
+/// `what` is "video" or "audio".
+std::string CopiedLine(std::string_view what);
 /// The reason line and the plain line after it; line breaks in `reason` become spaces.
 std::string ReasonLines(std::string_view reason);
 
@@ -89,6 +93,8 @@ public:
     /// reported as a share of all passes, so it never runs backwards, and only
     /// the last pass's end is reported as the end.
     void beginPass(int index, int count);
+    /// Says that a stream of kind `what` ("video", "audio") is copied as it was.
+    void copied(std::string_view what);
 
     const LogFacts &facts() const { return m_facts; }
     /// The log's last lines, oldest first, without their line ends and without

@@ -162,6 +162,10 @@ int main(int argc, char *argv[])
         }
         for (const auto &note : plan->notes)
             report.note("avformat.dll: " + note);
+        if (plan->videoCopied)
+            report.copied("video");
+        if (plan->audioCopied)
+            report.copied("audio");
     }
     std::optional<TemporaryOutput> output;
     if (WritesThroughTemporary(destination)) {

@@ -85,6 +85,9 @@ public:
     /// machine-readable progress lines), from the conversion running now or the last one
     /// that ended; emptied when a new conversion starts.
     QStringList OutputTail() const;
+    /// The kinds of stream ("video", "audio") that the running or last conversion copied
+    /// into its output as they were, without re-encoding; emptied when a new one starts.
+    QStringList CopiedStreams() const { return m_output.copied(); }
 
 signals:
     /// On every 300 ms tick while a converter runs, the last tick included.

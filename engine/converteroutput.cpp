@@ -163,6 +163,9 @@ ConverterLine parseFrontLine(Text rest)
             result.convertedUs = *value;
     } else if (word == "end") {
         result.ended = true;
+    } else if (word == "copied") {
+        if (argument == "video" || argument == "audio")
+            result.copied = QString::fromLatin1(argument.data(), qsizetype(argument.size()));
     } else if (word == "reason") {
         if (!argument.empty())
             result.reason = QString::fromLocal8Bit(argument.data(), qsizetype(argument.size()));
@@ -317,6 +320,8 @@ void ConverterOutput::takeLine(QByteArrayView line)
     }
     if (parsed.reason)
         m_reason = *parsed.reason;
+    if (!parsed.copied.isEmpty() && !m_copied.contains(parsed.copied))
+        m_copied.append(parsed.copied);
 
     switch (parsed.kind) {
     case ConverterLine::Kind::MachineReadable:

@@ -21,6 +21,7 @@ struct ConverterLine
     std::optional<qint64> convertedUs; ///< media time written so far
     bool ended = false;                ///< the converter says it has converted everything
     std::optional<QString> reason;     ///< the one line that names why the converter failed
+    QString copied;                    ///< "video" or "audio": a stream of that kind was copied as it was
 
     bool operator==(const ConverterLine &) const = default;
 };
@@ -69,6 +70,8 @@ public:
     /// The cause of a failure: the converter's reason line when it gave one, else its
     /// last line of ordinary output, else empty.
     QString failureReason() const;
+    /// The kinds of stream ("video", "audio") the converter copied without re-encoding.
+    QStringList copied() const { return m_copied; }
 
 private:
     void takeLine(QByteArrayView line);
@@ -77,6 +80,7 @@ private:
     QList<QByteArray> m_tail;
     bool m_lastIsStatus = false;
     QString m_reason;
+    QStringList m_copied;
     qint64 m_durationUs = -1;
     bool m_durationSeen = false;
     // The converter front's own duration line outranks FFmpeg's text, which may name the

@@ -307,7 +307,10 @@ void ConversionQueue::startFile(int index)
 
     connect(job, &AVC::Progress, this, [this, job](const ConversionProgress &progress) { onProgress(job, progress); });
     connect(job, &AVC::Complete, this, [this, job] {
-        endFile(job, m_cancelled ? FileState::Cancelled : FileState::Converted, QString());
+        // A converted file's reason tells what was copied rather than encoded.
+        const QStringList copied = job->CopiedStreams();
+        endFile(job, m_cancelled ? FileState::Cancelled : FileState::Converted,
+                copied.isEmpty() ? QString() : copied.join(QLatin1String(" and ")) + QLatin1String(" copied"));
     });
     connect(job, &AVC::ErrorEvent, this, [this, job](QString &message) {
         endFile(job, m_cancelled ? FileState::Cancelled : FileState::Failed, message);

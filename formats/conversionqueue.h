@@ -41,7 +41,7 @@ struct QueueFile
     QueueSource source;
     QString destination;
     FileState state = FileState::Waiting;
-    QString reason;          ///< why it failed or was skipped
+    QString reason;          ///< why it failed or was skipped; for a converted file, what was copied as it was
     bool ran = false;        ///< a converter was started for it
     qint64 durationUs = -1;  ///< the source's duration once the converter has told it
     qint64 convertedUs = 0;  ///< media time converted so far

@@ -213,6 +213,7 @@ private slots:
 
     void convertsWithAPreset();
     void convertsWithTheCustomFormat();
+    void todaysPresetsSayWhatTheyCopiedOrRefused();
     void goodFilesConvertBesideBadOnes();
     void existingDestination_data();
     void existingDestination();
@@ -301,6 +302,24 @@ void tst_CommandLineEndToEnd::convertsWithTheCustomFormat()
     QCOMPARE(audio->codec, QStringLiteral("mp2"));
     QCOMPARE(audio->channels, 1);
     QCOMPARE(audio->sampleRate, 22050);
+}
+
+// A preset of today's group copies what is already right and says so; one that
+// cannot work on a source is refused with its reason and leaves nothing.
+void tst_CommandLineEndToEnd::todaysPresetsSayWhatTheyCopiedOrRefused()
+{
+    QVERIFY(QFile::copy(m_video, path("clip.mp4")));
+    QVERIFY(QFile::copy(m_tone, path("tone.wav")));
+    const Outcome copied = run({"--preset", "MKV (copiar sin recodificar)", "--dest", "out", "clip.mp4"});
+    QVERIFY2(copied.status == 0, copied.errors.constData());
+    QVERIFY2(copied.errors.contains("converted 'clip.mp4' -> ") && copied.errors.contains("clip.mkv' (video and audio copied)"),
+             copied.errors.constData());
+    QCOMPARE(MediaTools::ProbeFile(path("out/clip.mkv")).formatName, QStringLiteral("matroska,webm"));
+
+    const Outcome refused = run({"--preset", "MP4 H.264 + AAC (tamaño original)", "--dest", "out", "tone.wav"});
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.errors.contains("the source has no video stream"), refused.errors.constData());
+    QCOMPARE(QDir(path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"clip.mkv"});
 }
 
 void tst_CommandLineEndToEnd::goodFilesConvertBesideBadOnes()

@@ -32,6 +32,8 @@ EncoderSet encodersWithout(const QStringList &missing)
         {"aac", "aac"},           {"ac3", "ac3"},           {"mp2", "mp2"},        {"libmp3lame", "mp3"},
         {"libshine", "mp3"},      {"libopencore_amrnb", "amr_nb"}, {"pcm_s16le", "pcm_s16le"},
         {"wmav2", "wmav2"},       {"flac", "flac"},         {"libvorbis", "vorbis"},
+        {"libx265", "hevc"},      {"libvpx", "vp8"},        {"libvpx-vp9", "vp9"}, {"libsvtav1", "av1"},
+        {"libaom-av1", "av1"},    {"libopus", "opus"},
     };
     for (const auto &name : missing)
         all.erase(name.toStdString());
@@ -195,6 +197,32 @@ void TestTranslateArguments::translate_data()
                                                          << none;
     QTest::newRow("copy") << in + QStringList{"-vcodec", "copy", "-acodec", "copy", "o.flv"} << none
                           << ffmpegArgs(in + QStringList{"-c:v", "copy", "-c:a", "copy", "o.flv"}) << none;
+    // Today's names from the custom lists.
+    QTest::newRow("hevc") << in + QStringList{"-vcodec", "hevc", "o.mkv"} << none
+                          << ffmpegArgs(in + QStringList{"-c:v", "libx265", "o.mkv"})
+                          << QStringList{"-vcodec hevc -> -c:v libx265"};
+    QTest::newRow("vp9 and opus in webm") << in + QStringList{"-vcodec", "vp9", "-acodec", "opus", "o.webm"} << none
+                                          << ffmpegArgs(in + QStringList{"-c:v", "libvpx-vp9", "-c:a", "libopus", "o.webm"})
+                                          << QStringList{"-vcodec vp9 -> -c:v libvpx-vp9", "-acodec opus -> -c:a libopus"};
+    QTest::newRow("av1 without SVT-AV1") << in + QStringList{"-vcodec", "av1", "o.mkv"} << QStringList{"libsvtav1"}
+                                         << ffmpegArgs(in + QStringList{"-c:v", "libaom-av1", "o.mkv"})
+                                         << QStringList{"-vcodec av1 -> -c:v libaom-av1 (libsvtav1 is not in this FFmpeg)"};
+    QTest::newRow("h264 in webm becomes vp9") << in + QStringList{"-vcodec", "h264", "o.webm"} << none
+                                              << ffmpegArgs(in + QStringList{"-c:v", "libvpx-vp9", "o.webm"})
+                                              << QStringList{"-vcodec h264 -> -c:v libvpx-vp9 (webm cannot hold h264)"};
+    // A copied stream is not decoded: what would shape it is left out, and said.
+    QTest::newRow("copy drops what shapes the stream")
+        << in + QStringList{"-b", "1500", "-r", "25", "-s", "640x480", "-vcodec", "copy", "-sameq", "-acodec", "copy",
+                            "-ab", "128", "-ac", "2", "o.mkv"} << none
+        << ffmpegArgs(in + QStringList{"-c:v", "copy", "-c:a", "copy", "o.mkv"})
+        << QStringList{"-b 1500 left out (the video is copied)", "-r 25 left out (the video is copied)",
+                       "-s 640x480 left out (the video is copied)", "-sameq left out (the video is copied)",
+                       "-ab 128 left out (the audio is copied)", "-ac 2 left out (the audio is copied)"};
+    QTest::newRow("audio copy keeps the video's options")
+        << in + QStringList{"-b", "1500", "-vcodec", "vp9", "-acodec", "copy", "-ar", "44100", "o.mkv"} << none
+        << ffmpegArgs(in + QStringList{"-b:v", "1500k", "-c:v", "libvpx-vp9", "-c:a", "copy", "o.mkv"})
+        << QStringList{"-b 1500 -> -b:v 1500k (kbit/s)", "-vcodec vp9 -> -c:v libvpx-vp9",
+                       "-ar 44100 left out (the audio is copied)"};
 
     // Codecs the destination's container cannot hold.
     QTest::newRow("aac in mpg") << in + QStringList{"-acodec", "aac", "o.mpg"} << none

@@ -47,6 +47,7 @@ class tst_ConverterOutput : public QObject
     Q_OBJECT
 
 private slots:
+    void copiedStreams();
     void parseLine_data();
     void parseLine();
     void output_data();
@@ -54,6 +55,20 @@ private slots:
     void longLineKeepsItsTail();
     void progressChangeIsReportedOnce();
 };
+
+// The converter says which streams it copied as they were; the job keeps each kind
+// once, knows no others, and shows none of those lines.
+void tst_ConverterOutput::copiedStreams()
+{
+    ConverterOutput output;
+    const QByteArray text = "avformat.dll: stream #0:0 copied\n@velmora copied video\n@velmora copied audio\n"
+                            "@velmora copied video\n@velmora copied subtitles\n@velmora copied\n";
+    output.feed(text.constData(), text.size());
+    QCOMPARE(output.copied(), (QStringList{"video", "audio"}));
+    QCOMPARE(output.tail(), QStringList{"avformat.dll: stream #0:0 copied"});
+    output.clear();
+    QVERIFY(output.copied().isEmpty());
+}
 
 void tst_ConverterOutput::parseLine_data()
 {

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Today's targets against the converter people would pick instead, in one run on
+# the same sources: wall time, output size and SSIM against the source for the
+# H.264/H.265/VP9/AV1 presets; copying a large file against cp; the size-limited
+# presets on sources of 1 to 10 minutes.
+#   bench/todays_formats.sh [BUILD_BIN] [h264|h265|vp9|av1|copy|limit]...
+# Installs HandBrakeCLI (Debian's handbrake-cli) when it is missing.
+set -euo pipefail
+
+BIN=${1:-$(cd "$(dirname "$0")/.." && pwd)/build/bin}
+shift || true
+WHAT=("$@")
+[ ${#WHAT[@]} -gt 0 ] || WHAT=(h264 h265 vp9 av1 copy limit)
+CONVERTER="$BIN/avformat.dll"
+[ -x "$CONVERTER" ] || { echo "no converter at $CONVERTER" >&2; exit 2; }
+if ! command -v HandBrakeCLI >/dev/null; then
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends handbrake-cli
+fi
+
+WORK=${BENCH_WORK:-$(mktemp -d /var/tmp/velmora-bench.XXXXXX)}
+SECONDS_LONG=${BENCH_SECONDS:-30}
+echo "work folder: $WORK"
+
+# 1080p30 with moving grain, as a camera's or a film's picture has: nothing an
+# encoder can smooth away for free. Stored as MPEG-2 at a high quality, so that
+# every preset has to encode it.
+SOURCE="$WORK/source-1080p.mkv"
+if [ ! -f "$SOURCE" ]; then
+    ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=$SECONDS_LONG,noise=alls=14:allf=t+u" \
+        -f lavfi -i "sine=frequency=440:duration=$SECONDS_LONG" -f lavfi -i "anoisesrc=amplitude=0.05:duration=$SECONDS_LONG" \
+        -filter_complex "[1:a][2:a]amix=inputs=2,aformat=channel_layouts=stereo[a]" -map 0:v -map "[a]" \
+        -c:v mpeg2video -q:v 2 -maxrate 60M -bufsize 30M -c:a pcm_s16le "$SOURCE"
+fi
+
+calc() { awk "BEGIN { print $* }"; }
+seconds_of() { # command... -> wall seconds on stdout, its output to /dev/null
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s.%N)
+    calc "$end - $start"
+}
+ssim_of() { # output -> SSIM "All" against the source
+    ffmpeg -nostdin -hide_banner -i "$1" -i "$SOURCE" -lavfi "[0:v][1:v]ssim" -f null - 2>&1 |
+        sed -n 's/.*All:\([0-9.]*\).*/\1/p' | tail -1
+}
+size_of() { stat -c %s "$1"; }
+
+compare() { # label recipe extension handbrake-preset handbrake-extension
+    local label=$1 recipe=$2 ext=$3 preset=$4 hbext=$5
+    local ours="$WORK/ours-$recipe$ext" theirs="$WORK/handbrake-$recipe$hbext"
+    rm -f "$ours" "$theirs"
+    local t_ours t_theirs
+    t_ours=$(seconds_of "$CONVERTER" -i "$SOURCE" -y -target "$recipe" "$ours")
+    t_theirs=$(seconds_of HandBrakeCLI -i "$SOURCE" -o "$theirs" --preset "$preset")
+    local s_ours s_theirs q_ours q_theirs
+    s_ours=$(size_of "$ours"); s_theirs=$(size_of "$theirs")
+    q_ours=$(ssim_of "$ours"); q_theirs=$(ssim_of "$theirs")
+    printf '| %s | %s | %.1f s | %.1f s | %.2f | %.1f MB | %.1f MB | %.2f | %s | %s | %+.4f |\n' \
+        "$label" "$preset" "$t_ours" "$t_theirs" "$(calc "$t_ours / $t_theirs")" \
+        "$(calc "$s_ours / 1000000")" "$(calc "$s_theirs / 1000000")" \
+        "$(calc "$s_ours / $s_theirs")" "$q_ours" "$q_theirs" "$(calc "$q_ours - $q_theirs")"
+}
+
+for what in "${WHAT[@]}"; do
+    case $what in
+    h264|h265|vp9|av1)
+        if [ -z "${HEADER_DONE:-}" ]; then
+            echo "| preset | HandBrake's | ours | HandBrake | time ratio | ours | HandBrake | size ratio | SSIM ours | SSIM HandBrake | SSIM difference |"
+            echo "|---|---|---|---|---|---|---|---|---|---|---|"
+            HEADER_DONE=1
+        fi
+        case $what in
+        h264) compare "MP4 H.264 + AAC" mp4-h264 .mp4 "Fast 1080p30" .mp4 ;;
+        h265) compare "MP4 H.265/HEVC + AAC" mp4-h265 .mp4 "H.265 MKV 1080p30" .mkv ;;
+        vp9) compare "WebM VP9 + Opus" webm-vp9 .webm "VP9 MKV 1080p30" .mkv ;;
+        av1) compare "MKV AV1 + Opus" mkv-av1 .mkv "Fast 2160p60 4K AV1" .mp4 ;;
+        esac
+        ;;
+    copy)
+        # A file of at least 200 MB: the source, made longer by copying it after itself.
+        BIG="$WORK/big-1080p.mkv"
+        if [ ! -f "$BIG" ]; then
+            printf "file '%s'\n" "$SOURCE" "$SOURCE" "$SOURCE" > "$WORK/list.txt"
+            ffmpeg -nostdin -v error -y -f concat -safe 0 -i "$WORK/list.txt" -c copy "$BIG"
+        fi
+        sync
+        t_cp=$(seconds_of cp "$BIG" "$WORK/big-copy.mkv"); sync
+        t_ours=$(seconds_of "$CONVERTER" -i "$BIG" -y -target mkv-copy "$WORK/big-remux.mkv"); sync
+        printf 'copy without re-encoding, %.0f MB: ours %.2f s, cp %.2f s, ratio %.2f\n' \
+            "$(calc "$(size_of "$BIG") / 1000000")" "$t_ours" "$t_cp" "$(calc "$t_ours / $t_cp")"
+        rm -f "$WORK/big-copy.mkv" "$WORK/big-remux.mkv"
+        ;;
+    limit)
+        echo "| minutes | limit | output | share of the limit |"
+        echo "|---|---|---|---|"
+        for minutes in 1 3 6 10; do
+            SRC="$WORK/talk-$minutes.mkv"
+            [ -f "$SRC" ] || ffmpeg -nostdin -v error -y -f lavfi \
+                -i "testsrc2=size=1280x720:rate=30:duration=$((minutes * 60)),noise=alls=8:allf=t+u" \
+                -f lavfi -i "sine=frequency=220:duration=$((minutes * 60))" -c:v mpeg2video -q:v 4 -c:a mp2 "$SRC"
+            for recipe in mp4-25mb mp4-10mb; do
+                OUT="$WORK/limit-$minutes-$recipe.mp4"
+                rm -f "$OUT"
+                limit=$([ $recipe = mp4-25mb ] && echo 25000000 || echo 10000000)
+                if "$CONVERTER" -i "$SRC" -y -target $recipe "$OUT" >"$WORK/limit.log" 2>&1; then
+                    printf '| %d | %d MB | %.2f MB | %.1f %% |\n' "$minutes" $((limit / 1000000)) \
+                        "$(calc "$(size_of "$OUT") / 1000000")" "$(calc "100 * $(size_of "$OUT") / $limit")"
+                else
+                    printf '| %d | %d MB | refused: %s | |\n' "$minutes" $((limit / 1000000)) \
+                        "$(grep '^@velmora reason' "$WORK/limit.log" | cut -c17-)"
+                fi
+            done
+        done
+        ;;
+    esac
+done
