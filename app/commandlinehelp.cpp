@@ -91,6 +91,13 @@ QString sentence(const QString &phrase)
     return phrase + u'.';
 }
 
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+
 } // namespace
 
 QString TerminalHelp(const CommandLineHelp &help)
@@ -98,7 +105,7 @@ QString TerminalHelp(const CommandLineHelp &help)
     QString out;
     for (qsizetype i = 0; i < help.usages.size(); ++i) {
         const QString prefix = (i == 0 ? QStringLiteral("Usage: ") : QStringLiteral("  or:  ")) + help.program + u' ';
-        out += wrapped(help.usages.at(i), prefix, QString(prefix.size() + 2, u' '));
+        out += wrapped(help.usages.at(i), prefix, QString(prefix.size(), u' '));
     }
     out += help.summary + u'\n';
     for (const QString &paragraph : help.description)
@@ -106,9 +113,15 @@ QString TerminalHelp(const CommandLineHelp &help)
 
     for (const HelpSection &section : help.sections) {
         out += u'\n';
-        if (!section.heading.isEmpty())
-            out += wrapped(section.heading + QStringLiteral(": ") + section.intro, QString(), QString());
         const bool anyShort = std::any_of(section.options.cbegin(), section.options.cend(), hasShortName);
+        const bool anyDefault = std::any_of(section.options.cbegin(), section.options.cend(),
+                                            [](const HelpOption &option) { return !option.defaultValue.isEmpty(); });
+        if (!section.heading.isEmpty()) {
+            QString intro = section.intro;
+            if (anyDefault)
+                intro += QStringLiteral(", shown in brackets");
+            out += wrapped(section.heading + QStringLiteral(": ") + sentence(intro), QString(), QString());
+        }
         for (const HelpOption &option : section.options) {
             QString names = QStringLiteral("  ");
             if (anyShort && !hasShortName(option))
@@ -165,10 +178,10 @@ QString ManualPage(const CommandLineHelp &help, const ManualFacts &facts)
         if (!section.heading.isEmpty())
             out += QStringLiteral(".SS \"") + section.heading + QStringLiteral("\"\n");
         if (!section.intro.isEmpty())
-            out += QStringLiteral(".PP\n") + roffLine(sentence(section.intro), false) + u'\n';
+            out += QStringLiteral(".PP\n") + roffLine(capitalised(sentence(section.intro)), false) + u'\n';
         for (const HelpOption &option : section.options) {
             out += QStringLiteral(".TP\n") + roffLine(option.names, true) + u'\n';
-            out += roffLine(sentence(optionText(option, false)), false) + u'\n';
+            out += roffLine(capitalised(sentence(optionText(option, false))), false) + u'\n';
         }
     }
 
@@ -191,7 +204,7 @@ QString ManualPage(const CommandLineHelp &help, const ManualFacts &facts)
     if (!help.exitStatuses.isEmpty()) {
         out += QStringLiteral(".SH \"EXIT STATUS\"\n");
         for (const auto &[status, meaning] : help.exitStatuses)
-            out += QStringLiteral(".TP\n.B ") + roffEscaped(status) + u'\n' + roffLine(sentence(meaning), false) + u'\n';
+            out += QStringLiteral(".TP\n.B ") + roffEscaped(status) + u'\n' + roffLine(capitalised(sentence(meaning)), false) + u'\n';
     }
 
     if (!facts.seeAlso.isEmpty()) {

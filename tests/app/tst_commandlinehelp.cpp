@@ -95,23 +95,33 @@ void tst_CommandLineHelp::everyOptionIsTold()
     QFETCH(QString, defaultValue);
 
     const QString spelling = value.isEmpty() ? option : option + u' ' + value;
-    const QString line = lineWith(HelpText(), spelling + u' ');
-    QVERIFY2(!line.isEmpty(), qPrintable(HelpText()));
-    QVERIFY2(QRegularExpression(QStringLiteral("^ +(-h, )?") + QRegularExpression::escape(spelling) + QStringLiteral("  "))
-                 .match(line)
-                 .hasMatch(),
-             qPrintable(line));
+    const QStringList lines = HelpText().split(u'\n');
+    // The option's line, its text beside it or below it, and the text's further lines.
+    const QRegularExpression start(QStringLiteral("^  (-h, |    )?") + QRegularExpression::escape(spelling)
+                                   + QStringLiteral("( {2,}|$)"));
+    qsizetype at = 0;
+    while (at < lines.size() && !start.match(lines.at(at)).hasMatch())
+        ++at;
+    QVERIFY2(at < lines.size(), qPrintable(HelpText()));
+    QString text = lines.at(at);
+    while (++at < lines.size() && lines.at(at).startsWith(QString(24, u' ')))
+        text += lines.at(at);
+    text = text.simplified();
+    QVERIFY2(text.size() > spelling.size() + 8, qPrintable(text));
     if (!defaultValue.isEmpty())
-        QVERIFY2(line.endsWith(QStringLiteral("[%1]").arg(defaultValue)), qPrintable(line));
+        QVERIFY2(text.endsWith(QStringLiteral("[%1]").arg(defaultValue)), qPrintable(text));
 
-    const QString page = ManualPage(InvocationHelp(), facts());
-    const QString pageLine = lineWith(page, roffOption(option));
-    QVERIFY2(!pageLine.isEmpty(), qPrintable(page));
-    const QStringList lines = page.split(u'\n');
-    QCOMPARE(lines.at(lines.indexOf(pageLine) - 1), QStringLiteral(".TP"));
+    const QStringList page = ManualPage(InvocationHelp(), facts()).split(u'\n');
+    qsizetype pageAt = 1;
+    const QString shortAndLong = roffOption(QStringLiteral("-h")) + QStringLiteral(", ") + roffOption(option);
+    while (pageAt < page.size() && !page.at(pageAt).startsWith(roffOption(option))
+           && !page.at(pageAt).startsWith(shortAndLong))
+        ++pageAt;
+    QVERIFY2(pageAt < page.size(), qPrintable(option));
+    QCOMPARE(page.at(pageAt - 1), QStringLiteral(".TP"));
     if (!defaultValue.isEmpty())
-        QVERIFY2(page.contains(QStringLiteral("(default: %1)").arg(QString(defaultValue).replace(u'-', QLatin1String("\\-")))),
-                 qPrintable(defaultValue));
+        QVERIFY2(page.value(pageAt + 1).endsWith(QStringLiteral("(default: %1).").arg(defaultValue)),
+                 qPrintable(page.value(pageAt + 1)));
 }
 
 void tst_CommandLineHelp::onlyWhatTheParserTakesIsTold()
@@ -187,12 +197,13 @@ void tst_CommandLineHelp::roffMarkup_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("a leading dot is not a request") << ".hidden file" << "\n\\&.hidden file.\n";
+    QTest::newRow("a phrase begins a sentence") << "say less" << "\nSay less.\n";
     QTest::newRow("a leading apostrophe is not a request") << "'quoted' name" << "\n\\&'quoted' name.\n";
     QTest::newRow("a backslash is printed") << "C:\\music" << "\nC:\\emusic.\n";
-    QTest::newRow("hyphens are minus signs") << "first-start" << "\nfirst\\-start.\n";
-    QTest::newRow("options are bold") << "see --list-presets" << "\nsee \\fB\\-\\-list\\-presets\\fR.\n";
-    QTest::newRow("a lone double dash is plain") << "use -- first" << "\nuse \\-\\- first.\n";
-    QTest::newRow("capitals in prose stay plain") << "stopped by SIGINT" << "\nstopped by SIGINT.\n";
+    QTest::newRow("hyphens are minus signs") << "A first-start" << "\nA first\\-start.\n";
+    QTest::newRow("options are bold") << "See --list-presets" << "\nSee \\fB\\-\\-list\\-presets\\fR.\n";
+    QTest::newRow("a lone double dash is plain") << "Use -- first" << "\nUse \\-\\- first.\n";
+    QTest::newRow("capitals in prose stay plain") << "Stopped by SIGINT" << "\nStopped by SIGINT.\n";
 }
 
 void tst_CommandLineHelp::roffMarkup()
