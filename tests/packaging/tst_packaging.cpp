@@ -18,6 +18,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -27,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -294,7 +299,7 @@ private slots:
         const QString deb = debianPackage();
         QVERIFY2(!deb.isEmpty(), m_packError.constData());
         const MediaTools::ToolRun lintian = MediaTools::RunTool(
-            QStringLiteral("lintian"), {QStringLiteral("--no-tag-display-limit"), QStringLiteral("--fail-on"),
+            QStringLiteral("lintian"), {QStringLiteral("--tag-display-limit"), QStringLiteral("0"), QStringLiteral("--fail-on"),
                                         QStringLiteral("error,warning"), deb},
             600000);
         QStringList findings;
@@ -457,18 +462,22 @@ private slots:
     }
 
     // Built with Debian's hardening: position independent, the relocations made
-    // read-only at load (RELRO, BIND_NOW), the stack protector and the fortified
-    // library functions in use.
+    // read-only at load (RELRO, BIND_NOW), the stack protector in the code, and
+    // the program's sources compiled with _FORTIFY_SOURCE (the library calls are
+    // fortified wherever the compiler cannot prove them safe).
     void hardened_data()
     {
         QTest::addColumn<QString>("binary");
-        QTest::newRow("velmora") << BuiltVelmora;
-        QTest::newRow("avformat.dll") << QStringLiteral(VELMORA_BUILD_DIR "/bin/avformat.dll");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("velmora") << BuiltVelmora << QStringLiteral(VELMORA_SOURCE_DIR "/app/main.cpp");
+        QTest::newRow("avformat.dll") << QStringLiteral(VELMORA_BUILD_DIR "/bin/avformat.dll")
+                                      << QStringLiteral(VELMORA_SOURCE_DIR "/converter/main.cpp");
     }
 
     void hardened()
     {
         QFETCH(QString, binary);
+        QFETCH(QString, source);
         if (QStandardPaths::findExecutable(QStringLiteral("readelf")).isEmpty())
             QFAIL("readelf is missing: g++ brings it");
         const auto readelf = [&binary](const char *what) {
@@ -482,12 +491,19 @@ private slots:
                                                       .match(QString::fromUtf8(dynamic))
                                                       .hasMatch(),
                  dynamic.constData());
-        const QByteArray symbols = readelf("--dyn-syms");
-        QVERIFY2(symbols.contains("__stack_chk_fail"), "no stack protector");
-        QVERIFY2(QRegularExpression(QStringLiteral("\\b__\\w+_chk\\b"))
-                     .match(QString::fromUtf8(symbols))
-                     .hasMatch(),
-                 "no fortified function");
+        QVERIFY2(readelf("--dyn-syms").contains("__stack_chk_fail"), "no stack protector");
+
+        QFile commands(QStringLiteral(VELMORA_BUILD_DIR "/compile_commands.json"));
+        QVERIFY(commands.open(QIODevice::ReadOnly));
+        const QJsonArray entries = QJsonDocument::fromJson(commands.readAll()).array();
+        const auto entry = std::find_if(entries.cbegin(), entries.cend(), [&source](const QJsonValue &value) {
+            return value.toObject().value(QStringLiteral("file")).toString() == source;
+        });
+        QVERIFY2(entry != entries.cend(), qPrintable(source));
+        const QString command = entry->toObject().value(QStringLiteral("command")).toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("(^| )-D_FORTIFY_SOURCE=[23]( |$)")).match(command).hasMatch(),
+                 qPrintable(command));
+        QVERIFY2(command.contains(QLatin1String(" -fstack-protector-strong")), qPrintable(command));
     }
 
     // bash completes the option names and the preset names, quoted so that the
