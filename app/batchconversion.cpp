@@ -57,6 +57,40 @@ bool lexists(const QByteArray &path)
     return ::lstat(path.constData(), &info) == 0;
 }
 
+/// Makes path and its missing parents, as `mkdir -p` does. Returns 0, or the errno of
+/// the step that failed (ENOTDIR where a part of the path is something else than a folder).
+int makeFolder(const QByteArray &path)
+{
+    for (qsizetype end = path.indexOf('/', 1);; end = path.indexOf('/', end + 1)) {
+        const QByteArray part = end < 0 ? path : path.left(end);
+        if (!part.isEmpty() && !part.endsWith('/') && ::mkdir(part.constData(), 0777) != 0) {
+            const int error = errno;
+            struct stat info;
+            if (error != EEXIST)
+                return error;
+            if (::stat(part.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+                return ENOTDIR;
+        }
+        if (end < 0)
+            return 0;
+    }
+}
+
+/// Writes text to standard output and makes sure it got there: a full disk or a closed
+/// output must not pass for success in a script. Returns the exit status.
+int print(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    errno = 0;
+    const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) == std::size_t(bytes.size());
+    if (std::fflush(stdout) == 0 && written && !std::ferror(stdout))
+        return 0;
+    const int error = errno;
+    say(error != 0 ? QStringLiteral("write error: %1").arg(QString::fromLocal8Bit(std::strerror(error)))
+                   : QStringLiteral("write error"));
+    return 1;
+}
+
 // Qt's file names are Unicode, so a name whose bytes are not valid UTF-8 cannot reach
 // the converter as it is. Such a source is read through a symbolic link with a plain
 // name, converted to a hidden name unique to this process beside its destination, and
@@ -85,15 +119,20 @@ public:
 
     int run()
     {
-        QString folder = m_invocation.destination.isEmpty() ? QDir::currentPath() : m_invocation.destination;
-        const QFileInfo folderInfo(folder);
-        if (!folderInfo.isDir()) {
-            say(QStringLiteral("destination folder %1 does not exist").arg(quoted(folder)));
-            return UsageStatus;
-        }
-        m_folder = folderInfo.absoluteFilePath();
         if (!checkFiles())
             return UsageStatus;
+        // Made only once the files are known to be there, so that a mistyped command
+        // leaves nothing behind.
+        const QString folder = m_invocation.destination.isEmpty() ? QDir::currentPath() : m_invocation.destination;
+        if (!QFileInfo(folder).isDir()) {
+            if (const int error = makeFolder(QFile::encodeName(folder))) {
+                say(QStringLiteral("cannot make the destination folder %1: %2")
+                        .arg(quoted(folder), QString::fromLocal8Bit(std::strerror(error))));
+                return UsageStatus;
+            }
+            say(QStringLiteral("made the destination folder %1").arg(quoted(folder)));
+        }
+        m_folder = QFileInfo(folder).absoluteFilePath();
 
         QueueRequest request;
         request.choices = m_invocation.choices;
@@ -339,15 +378,15 @@ int RunWithoutWindow(const Invocation &invocation)
 {
     switch (invocation.mode) {
     case InvocationMode::Help:
-        std::fputs(HelpText().toUtf8().constData(), stdout);
-        return 0;
+        return print(HelpText());
     case InvocationMode::Version:
-        std::fputs(VersionText().toUtf8().constData(), stdout);
-        return 0;
-    case InvocationMode::ListPresets:
+        return print(VersionText());
+    case InvocationMode::ListPresets: {
+        QString names;
         for (const Preset &preset : PresetTable::rows())
-            std::fputs((preset.name + QLatin1Char('\n')).toUtf8().constData(), stdout);
-        return 0;
+            names += preset.name + QLatin1Char('\n');
+        return print(names);
+    }
     case InvocationMode::UsageError:
         say(invocation.error);
         std::fputs("Try 'velmora --help' for more information.\n", stderr);

@@ -1,5 +1,6 @@
 #include "invocation.h"
 
+#include "commandlinehelp.h"
 #include "optioncatalogues.h"
 #include "presettable.h"
 
@@ -17,33 +18,49 @@ enum class Option {
     AudioCodec, AudioBitrate, SampleRate, Channels,
 };
 
+/// Which part of the help an option is listed in.
+enum class Group {
+    Conversion,
+    Custom, ///< one of the custom format's settings
+    Program, ///< about the program itself: help, version
+};
+
+/// One option: how it is spelt, what it takes, and what the help and the manual page
+/// say about it. The help, the manual page and the parser all read this table.
 struct OptionInfo
 {
     const char *name;
     Option option;
-    bool takesValue;
-    bool custom; ///< one of the custom format's settings
+    /// The name of its value in the help, nullptr for a switch.
+    const char *valueName;
+    Group group;
+    const char *help;
+    char shortName = 0;
 };
 
 constexpr std::array<OptionInfo, 18> Options{{
-    {"preset", Option::Preset, true, false},
-    {"dest", Option::Dest, true, false},
-    {"jobs", Option::Jobs, true, false},
-    {"overwrite", Option::Overwrite, false, false},
-    {"list-presets", Option::ListPresets, false, false},
-    {"help", Option::Help, false, false},
-    {"version", Option::Version, false, false},
-    {"video-codec", Option::VideoCodec, true, true},
-    {"video-bitrate", Option::VideoBitrate, true, true},
-    {"frame-rate", Option::FrameRate, true, true},
-    {"size", Option::Size, true, true},
-    {"extension", Option::Extension, true, true},
-    {"same-quality", Option::SameQuality, false, true},
-    {"deinterlace", Option::Deinterlace, false, true},
-    {"audio-codec", Option::AudioCodec, true, true},
-    {"audio-bitrate", Option::AudioBitrate, true, true},
-    {"sample-rate", Option::SampleRate, true, true},
-    {"channels", Option::Channels, true, true},
+    {"preset", Option::Preset, "NAME", Group::Conversion,
+     "convert with the preset NAME (see --list-presets), or with the custom format \"Formato Personalizado\""},
+    {"dest", Option::Dest, "DIR", Group::Conversion,
+     "write the outputs into DIR, which is made with its parents when missing (default: the current folder)"},
+    {"jobs", Option::Jobs, "N", Group::Conversion,
+     "run at most N conversions side by side (default: one per processor)"},
+    {"overwrite", Option::Overwrite, nullptr, Group::Conversion,
+     "replace outputs that exist (default: keep them and report the file as not converted)"},
+    {"list-presets", Option::ListPresets, nullptr, Group::Conversion, "print the preset names, one a line, and exit"},
+    {"video-codec", Option::VideoCodec, "CODEC", Group::Custom, "the video codec"},
+    {"video-bitrate", Option::VideoBitrate, "KBPS", Group::Custom, "the video bitrate in kbit/s"},
+    {"frame-rate", Option::FrameRate, "FPS", Group::Custom, "the frames per second"},
+    {"size", Option::Size, "WxH", Group::Custom, "the frame size in pixels"},
+    {"same-quality", Option::SameQuality, nullptr, Group::Custom, "keep the source's quality"},
+    {"deinterlace", Option::Deinterlace, nullptr, Group::Custom, "deinterlace the video"},
+    {"audio-codec", Option::AudioCodec, "CODEC", Group::Custom, "the audio codec"},
+    {"audio-bitrate", Option::AudioBitrate, "KBPS", Group::Custom, "the audio bitrate in kbit/s"},
+    {"sample-rate", Option::SampleRate, "HZ", Group::Custom, "the audio samples per second"},
+    {"channels", Option::Channels, "mono|stereo", Group::Custom, "the sound's channels"},
+    {"extension", Option::Extension, ".EXT", Group::Custom, "the outputs' extension, which chooses their container"},
+    {"help", Option::Help, nullptr, Group::Program, "display this help and exit", 'h'},
+    {"version", Option::Version, nullptr, Group::Program, "output version information and exit"},
 }};
 
 const OptionInfo *findOption(QByteArrayView name)
@@ -53,12 +70,38 @@ const OptionInfo *findOption(QByteArrayView name)
     return found == Options.cend() ? nullptr : &*found;
 }
 
+const OptionInfo *findShortOption(QByteArrayView argument)
+{
+    const auto found = std::find_if(Options.cbegin(), Options.cend(), [argument](const OptionInfo &info) {
+        return info.shortName != 0 && argument.size() == 2 && argument.at(1) == info.shortName;
+    });
+    return found == Options.cend() ? nullptr : &*found;
+}
+
 bool isFormatName(const QString &name)
 {
     if (name == OptionCatalogues::CustomFormat)
         return true;
     const QList<Preset> &rows = PresetTable::rows();
     return std::any_of(rows.cbegin(), rows.cend(), [&name](const Preset &preset) { return preset.name == name; });
+}
+
+/// The value an option of the custom format takes when it is left out; empty for the
+/// other options and for switches, which are off.
+QString customDefault(Option option, const WindowChoices &defaults)
+{
+    switch (option) {
+    case Option::VideoCodec: return defaults.videoCodec;
+    case Option::VideoBitrate: return defaults.videoBitrate;
+    case Option::FrameRate: return defaults.frameRate;
+    case Option::Size: return defaults.frameSize;
+    case Option::Extension: return defaults.extension;
+    case Option::AudioCodec: return defaults.audioCodec;
+    case Option::AudioBitrate: return defaults.audioBitrate;
+    case Option::SampleRate: return defaults.audioSamples;
+    case Option::Channels: return QLatin1String(defaults.mono ? "mono" : "stereo");
+    default: return QString();
+    }
 }
 
 Invocation usageError(const QString &message)
@@ -125,21 +168,25 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
             onlyFiles = true;
             continue;
         }
+        const OptionInfo *info = nullptr;
+        qsizetype equals = -1;
+        QString shown;
         if (!argument.startsWith("--")) {
-            if (argument == "-h") {
-                help = true;
-                continue;
-            }
-            return usageError(QStringLiteral("invalid option -- '%1'").arg(QString::fromUtf8(argument.mid(1, 1))));
+            // Only switches have a short name, so nothing follows one.
+            info = findShortOption(argument);
+            if (!info)
+                return usageError(QStringLiteral("invalid option -- '%1'").arg(QString::fromUtf8(argument.mid(1, 1))));
+            shown = QString::fromUtf8(argument);
+        } else {
+            equals = argument.indexOf('=');
+            const QByteArray name = argument.mid(2, equals < 0 ? -1 : equals - 2);
+            info = findOption(name);
+            shown = QStringLiteral("--") + QString::fromUtf8(name);
+            if (!info)
+                return usageError(QStringLiteral("unrecognized option '%1'").arg(shown));
         }
-        const qsizetype equals = argument.indexOf('=');
-        const QByteArray name = argument.mid(2, equals < 0 ? -1 : equals - 2);
-        const OptionInfo *info = findOption(name);
-        const QString shown = QStringLiteral("--") + QString::fromUtf8(name);
-        if (!info)
-            return usageError(QStringLiteral("unrecognized option '%1'").arg(shown));
         QString value;
-        if (info->takesValue) {
+        if (info->valueName) {
             if (equals >= 0)
                 value = QString::fromUtf8(argument.mid(equals + 1));
             else if (i + 1 < arguments.size())
@@ -149,7 +196,7 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
         } else if (equals >= 0) {
             return usageError(QStringLiteral("option '%1' doesn't allow an argument").arg(shown));
         }
-        if (info->custom && firstCustom.isEmpty())
+        if (info->group == Group::Custom && firstCustom.isEmpty())
             firstCustom = shown;
         if (info->option != Option::Help && info->option != Option::Version && info->option != Option::ListPresets)
             conversionOption = true;
@@ -225,52 +272,72 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
     return invocation;
 }
 
+CommandLineHelp InvocationHelp()
+{
+    CommandLineHelp help;
+    help.program = QStringLiteral("velmora");
+    help.summary = QStringLiteral("Convert audio and video files.");
+    help.usages = {QStringLiteral("[FILE]..."),
+                   QStringLiteral("--preset NAME [--dest DIR] [--jobs N] [--overwrite] FILE..."),
+                   QStringLiteral("[custom-format options] [--dest DIR] [--jobs N] [--overwrite] FILE...")};
+    help.description = {
+        QStringLiteral("Without options, open the window with the FILEs as its sources. With a format, convert "
+                       "every FILE without a window: each output is named after its source (the name less its "
+                       "last four characters, then the format's extension) and appears only once it is "
+                       "complete.")};
+
+    HelpSection conversion;
+    HelpSection custom;
+    custom.heading = QStringLiteral("Custom format");
+    custom.intro = QStringLiteral("any of these options alone selects it; the ones left out take the window's "
+                                  "first-start values");
+    HelpSection program;
+    const WindowChoices defaults = Invocation::DefaultCustomChoices();
+    for (const OptionInfo &info : Options) {
+        HelpOption option;
+        option.names = QStringLiteral("--") + QLatin1String(info.name);
+        if (info.shortName != 0)
+            option.names.prepend(QStringLiteral("-%1, ").arg(QLatin1Char(info.shortName)));
+        if (info.valueName)
+            option.names += u' ' + QLatin1String(info.valueName);
+        option.text = QLatin1String(info.help);
+        option.defaultValue = customDefault(info.option, defaults);
+        HelpSection &section = info.group == Group::Conversion ? conversion
+                               : info.group == Group::Custom   ? custom
+                                                               : program;
+        section.options << option;
+    }
+    help.sections = {conversion, custom, program};
+
+    help.notes = {QStringLiteral("Use -- before file names that begin with '-'. Progress and each file's outcome go "
+                                 "to standard error. SIGINT and SIGTERM stop every conversion and leave no partial "
+                                 "output.")};
+    help.exitStatuses = {
+        {QStringLiteral("0"), QStringLiteral("every file was converted")},
+        {QStringLiteral("1"), QStringLiteral("some file was not converted (it failed, or its output existed), or "
+                                             "the output could not be written")},
+        {QStringLiteral("2"), QStringLiteral("usage error: bad option, unknown preset, missing file, or a "
+                                             "destination folder that cannot be made")},
+        {QStringLiteral("130, 143"), QStringLiteral("stopped by SIGINT or SIGTERM")},
+    };
+    help.listHeading = QStringLiteral("Presets");
+    help.listIntro = QStringLiteral("The names --preset takes besides \"%1\", as --list-presets prints them:")
+                         .arg(OptionCatalogues::CustomFormat);
+    for (const Preset &preset : PresetTable::rows())
+        help.list << preset.name;
+    return help;
+}
+
 QString HelpText()
 {
-    return QStringLiteral(
-        "Usage: velmora [FILE]...\n"
-        "  or:  velmora --preset NAME [--dest DIR] [--jobs N] [--overwrite] FILE...\n"
-        "  or:  velmora [custom-format options] [--dest DIR] [--jobs N] [--overwrite] FILE...\n"
-        "Convert audio and video files.\n"
-        "\n"
-        "Without options, open the window with the FILEs as its sources. With a format,\n"
-        "convert every FILE without a window: each output is named after its source\n"
-        "(the name less its last four characters, then the format's extension) and\n"
-        "appears only once it is complete.\n"
-        "\n"
-        "  --preset NAME         convert with the preset NAME (see --list-presets), or\n"
-        "                        with the custom format \"Formato Personalizado\"\n"
-        "  --dest DIR            write the outputs into DIR (default: the current folder)\n"
-        "  --jobs N              run at most N conversions side by side\n"
-        "                        (default: one per processor)\n"
-        "  --overwrite           replace outputs that exist (default: keep them and\n"
-        "                        report the file as not converted)\n"
-        "  --list-presets        print the preset names, one a line, and exit\n"
-        "\n"
-        "Custom format (any of these alone selects it; unset ones take the window's\n"
-        "first-start values, shown in brackets):\n"
-        "  --video-codec CODEC   [mpeg4]       --audio-codec CODEC    [mp2]\n"
-        "  --video-bitrate KBPS  [360]         --audio-bitrate KBPS   [128]\n"
-        "  --frame-rate FPS      [29.97]       --sample-rate HZ       [44100]\n"
-        "  --size WxH            [320x240]     --channels mono|stereo [stereo]\n"
-        "  --extension .EXT      [.avi]\n"
-        "  --same-quality        keep the source's quality\n"
-        "  --deinterlace         deinterlace the video\n"
-        "\n"
-        "  -h, --help            display this help and exit\n"
-        "      --version         output version information and exit\n"
-        "\n"
-        "Use -- before file names that begin with '-'. Progress goes to standard error.\n"
-        "SIGINT and SIGTERM stop every conversion and leave no partial output.\n"
-        "\n"
-        "Exit status:\n"
-        " 0  every file was converted\n"
-        " 1  some file was not converted (it failed, or its output existed)\n"
-        " 2  usage error: bad option, unknown preset, missing file or folder\n"
-        " 130, 143  stopped by SIGINT or SIGTERM\n");
+    return TerminalHelp(InvocationHelp());
 }
 
 QString VersionText()
 {
-    return QStringLiteral("velmora (Velmora) 1.0\n");
+    return QStringLiteral("velmora (Velmora) " VELMORA_VERSION "\n"
+                          "Copyright (C) " VELMORA_COPYRIGHT_YEARS " Velmora developers\n"
+                          "License " VELMORA_LICENSE ": GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                          "This is free software: you are free to change and redistribute it.\n"
+                          "There is NO WARRANTY, to the extent permitted by law.\n");
 }

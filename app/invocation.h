@@ -49,8 +49,14 @@ bool DisplayAvailable();
 /// "--name value" or "--name=value", "--" ends the options, "-" alone is a file.
 Invocation ParseInvocation(const QList<QByteArray> &arguments);
 
+struct CommandLineHelp;
+
+/// What --help and the manual page say: the usage, the options of the option table
+/// that the parser reads, the exit statuses and the preset names.
+CommandLineHelp InvocationHelp();
+
 /// The text of --help.
 QString HelpText();
 
-/// The text of --version.
+/// The text of --version: the version, the copyright and the licence.
 QString VersionText();

@@ -15,6 +15,9 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    // Lets docks and task bars match the window to its menu entry (on Wayland it is
+    // the window's application id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
     InstallSpanishTranslations(app);
     Form1 window;
     QObject::connect(&window, &Form1::EndProgram, &app, [] { QCoreApplication::exit(0); });

@@ -40,7 +40,8 @@ Form2::Form2(QWidget *parent)
 {
     InitVelmoraResources();
     InstallFontSubstitutes();
-    m_picture.load(QStringLiteral(":/velmora/about.png"));
+    // The twice finer picture on a screen scaled beyond 100 %, drawn at the box's size.
+    m_picture = QPixmap::fromImage(VelmoraPicture(QStringLiteral("about.png"), devicePixelRatioF()));
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Sobre"));
     setModal(true);

@@ -41,11 +41,12 @@ QByteArray readAll(const QString &path)
 }
 
 /// velmora started in folder with arguments as raw bytes, without a display; its
-/// standard error goes to a file.
+/// standard output goes to outputFile, its standard error to a file.
 class Velmora
 {
 public:
-    Velmora(const QList<QByteArray> &arguments, const QString &folder, const QString &errorFile)
+    Velmora(const QList<QByteArray> &arguments, const QString &folder, const QString &errorFile,
+            const QString &outputFile = QStringLiteral("/dev/null"))
         : m_errorFile(errorFile)
     {
         QList<QByteArray> argv{QByteArrayLiteral(VELMORA_PROGRAM)};
@@ -70,7 +71,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        const QByteArray output = QFile::encodeName(outputFile);
+        posix_spawn_file_actions_addopen(&actions, 1, output.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const QByteArray errors = QFile::encodeName(errorFile);
         posix_spawn_file_actions_addopen(&actions, 2, errors.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const QByteArray directory = QFile::encodeName(folder);
@@ -222,10 +224,14 @@ private slots:
     void stopsOnSignal_data();
     void stopsOnSignal();
     void hostileNamesReachTheirOwnDestination();
+    void destinationIsMade();
+    void printedInformation_data();
+    void printedInformation();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QString::fromUtf8(name)); }
-    Outcome run(const QList<QByteArray> &arguments, int timeoutMs = RunGuardMs);
+    Outcome run(const QList<QByteArray> &arguments, int timeoutMs = RunGuardMs,
+                const QString &outputFile = QStringLiteral("/dev/null"));
 
     // Held from before the first test until the end: see ConverterProcessesLock.
     ConverterProcessesLock m_converterLock;
@@ -265,9 +271,9 @@ void tst_CommandLineEndToEnd::init()
     QVERIFY(QDir().mkpath(path("out")));
 }
 
-Outcome tst_CommandLineEndToEnd::run(const QList<QByteArray> &arguments, int timeoutMs)
+Outcome tst_CommandLineEndToEnd::run(const QList<QByteArray> &arguments, int timeoutMs, const QString &outputFile)
 {
-    Velmora velmora(arguments, m_dir->path(), path("errors.txt"));
+    Velmora velmora(arguments, m_dir->path(), path("errors.txt"), outputFile);
     return velmora.wait(timeoutMs);
 }
 
@@ -380,8 +386,9 @@ void tst_CommandLineEndToEnd::usageErrors_data()
                                   << QByteArray("cannot convert 'missing.wav': No such file or directory");
     QTest::newRow("a folder as a file") << QList<QByteArray>{"--preset", Mp3, "--dest", "out", "a.wav", "out"}
                                         << QByteArray("cannot convert 'out': not a regular file");
-    QTest::newRow("missing destination folder") << QList<QByteArray>{"--preset", Mp3, "--dest", "nowhere", "a.wav"}
-                                                << QByteArray("destination folder 'nowhere' does not exist");
+    QTest::newRow("destination folder that cannot be made")
+        << QList<QByteArray>{"--preset", Mp3, "--dest", "a.wav/out", "a.wav"}
+        << QByteArray("cannot make the destination folder 'a.wav/out': Not a directory");
     QTest::newRow("unknown preset") << QList<QByteArray>{"--preset", "MP3", "a.wav"} << QByteArray("unknown preset 'MP3'");
     QTest::newRow("bad option") << QList<QByteArray>{"--preset", Mp3, "--jobs", "-1", "a.wav"}
                                 << QByteArray("invalid number of jobs '-1'");
@@ -477,6 +484,60 @@ void tst_CommandLineEndToEnd::hostileNamesReachTheirOwnDestination()
         ::unlink((folder + '/' + name).constData());
     for (const QByteArray &name : expected)
         ::unlink((out + '/' + name).constData());
+}
+
+// A destination folder that is missing is made with its parents, as a user copying
+// the first example expects; but not before the files are known to be there.
+void tst_CommandLineEndToEnd::destinationIsMade()
+{
+    QVERIFY(QFile::copy(m_tone, path("a.wav")));
+    const Outcome refused = run({"--preset", Mp3, "--dest", "unmade", "a.wav", "missing.wav"}, 30000);
+    QCOMPARE(refused.status, 2);
+    QVERIFY(!QFileInfo::exists(path("unmade")));
+
+    const Outcome outcome = run({"--preset", Mp3, "--dest", "new/deeper/mp3", "a.wav"});
+    QVERIFY2(outcome.status == 0, outcome.errors.constData());
+    QVERIFY2(outcome.errors.contains("velmora: made the destination folder 'new/deeper/mp3'"), outcome.errors.constData());
+    const MediaTools::Probe probe = MediaTools::ProbeFile(path("new/deeper/mp3/a.mp3"));
+    QVERIFY2(probe.readable, probe.errors.constData());
+}
+
+void tst_CommandLineEndToEnd::printedInformation_data()
+{
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QByteArray>("printed");
+
+    const QList<QByteArray> help{"--help"};
+    const QList<QByteArray> version{"--version"};
+    const QList<QByteArray> presets{"--list-presets"};
+    QTest::newRow("help") << help << false << QByteArray("Usage: velmora [FILE]...\n");
+    QTest::newRow("version") << version << false << QByteArray("License GPL-3.0-or-later");
+    QTest::newRow("presets") << presets << false << QByteArray("\nMP3 Sound (MP3)\n");
+    QTest::newRow("help onto a full disk") << help << true << QByteArray();
+    QTest::newRow("version onto a full disk") << version << true << QByteArray();
+    QTest::newRow("presets onto a full disk") << presets << true << QByteArray();
+}
+
+// What velmora prints reaches its output, or velmora says it did not and fails, so
+// that a script never takes a lost text for a printed one.
+void tst_CommandLineEndToEnd::printedInformation()
+{
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(bool, fullDisk);
+    QFETCH(QByteArray, printed);
+    if (fullDisk && !QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    const QString output = fullDisk ? QStringLiteral("/dev/full") : path("printed.txt");
+    const Outcome outcome = run(arguments, 30000, output);
+    if (fullDisk) {
+        QCOMPARE(outcome.status, 1);
+        QVERIFY2(outcome.errors.contains("velmora: write error: No space left on device\n"), outcome.errors.constData());
+    } else {
+        QVERIFY2(outcome.status == 0, outcome.errors.constData());
+        QVERIFY2(outcome.errors.isEmpty(), outcome.errors.constData());
+        QVERIFY2(readAll(output).contains(printed), readAll(output).constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLineEndToEnd)

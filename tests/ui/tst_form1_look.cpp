@@ -189,7 +189,8 @@ private slots:
         QTest::newRow("backdrop at 100 %") << "backdrop.png" << 1.0 << QSize(680, 575) << 1.0;
         QTest::newRow("backdrop at 200 %") << "backdrop.png" << 2.0 << QSize(1024, 720) << 2.0;
         QTest::newRow("icon at 200 %") << "icon.png" << 2.0 << QSize(32, 32) << 2.0;
-        QTest::newRow("a picture with one version only") << "about.png" << 2.0 << QSize(523, 305) << 1.0;
+        QTest::newRow("About picture at 100 %") << "about.png" << 1.0 << QSize(523, 305) << 1.0;
+        QTest::newRow("About picture at 200 %") << "about.png" << 2.0 << QSize(776, 248) << 2.0;
     }
 
     void pictureVersions()

@@ -1,4 +1,5 @@
 #include "form2.h"
+#include "resources.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -103,6 +104,34 @@ private slots:
         // the box's own grey would show if the picture were missing.
         const QColor corner = image.pixelColor(2, 2);
         QVERIFY2(corner.lightness() < 100, qPrintable(corner.name()));
+    }
+
+    // On a screen at 200 % the box shows the same drawing at twice the
+    // resolution, covering the whole box, rather than the plain picture doubled.
+    void pictureAtTwiceTheResolution()
+    {
+        InitVelmoraResources();
+        Form2 box;
+        const QImage plain = VelmoraPicture(QStringLiteral("about.png"), 1);
+        const QImage fine = VelmoraPicture(QStringLiteral("about.png"), 2);
+        QCOMPARE(fine.devicePixelRatio(), 2.0);
+        QCOMPARE(fine.size(), box.size() * 2);
+        for (const QPoint &at : {QPoint(2, 2), QPoint(100, 60), QPoint(200, 110), QPoint(380, 10), QPoint(385, 120)}) {
+            const QColor one = plain.pixelColor(at);
+            // The mean of the four fine pixels that cover the plain one.
+            int red = 0, green = 0, blue = 0;
+            for (const QPoint &offset : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+                const QColor c = fine.pixelColor(at * 2 + offset);
+                red += c.red();
+                green += c.green();
+                blue += c.blue();
+            }
+            const int difference = qAbs(red / 4 - one.red()) + qAbs(green / 4 - one.green()) + qAbs(blue / 4 - one.blue());
+            QVERIFY2(difference <= 24, qPrintable(QStringLiteral("(%1, %2): %3 against %4")
+                                                      .arg(at.x())
+                                                      .arg(at.y())
+                                                      .arg(one.name(), QColor(red / 4, green / 4, blue / 4).name())));
+        }
     }
 };
 

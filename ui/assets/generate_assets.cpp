@@ -191,16 +191,21 @@ QByteArray scalableIcon()
     return svg.toUtf8();
 }
 
-QImage aboutPicture()
+/// The About box's picture, AboutSize, drawn into `size` pixels: the whole
+/// picture at its own size, or, for screens at 200 %, only the part the box
+/// shows, at twice the resolution.
+QImage aboutPicture(const QSize &size, int scale)
 {
-    QImage img(523, 305, QImage::Format_RGB32);
+    constexpr QSize AboutSize(523, 305);
+    QImage img(size, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     // Dark enough everywhere that the white texts of the box stay readable.
-    QLinearGradient night(0, 0, img.width(), img.height());
+    QLinearGradient night(0, 0, AboutSize.width(), AboutSize.height());
     night.setColorAt(0.0, QColor(10, 30, 80));
     night.setColorAt(1.0, QColor(30, 70, 140));
-    p.fillRect(img.rect(), night);
+    p.fillRect(QRect(QPoint(0, 0), AboutSize), night);
     p.setOpacity(0.35);
     drawMark(p, QRectF(300, 10, 220, 220));
     return img;
@@ -243,6 +248,7 @@ int main(int argc, char *argv[])
     // The 2x versions hold only what the window shows at 200 %: the
     // backdrop's part inside the client area (7680 x 5400 twips, 512 x 360
     // pixels), the logo at its control's size (855 x 720 twips, 57 x 48),
+    // the About picture's part inside the box (5820 x 1860 twips, 388 x 124),
     // so a scaled screen decodes and scales as little as it can.
     bool ok = save(backdrop(QSize(680, 575), 1), dir, QStringLiteral("backdrop.png"));
     ok = save(backdrop(QSize(512, 360) * 2, 2), dir, QStringLiteral("backdrop@2x.png")) && ok;
@@ -250,7 +256,8 @@ int main(int argc, char *argv[])
     ok = save(logo(QSize(57, 48) * 2), dir, QStringLiteral("logo@2x.png")) && ok;
     ok = save(icon(16), dir, QStringLiteral("icon.png")) && ok;
     ok = save(icon(32), dir, QStringLiteral("icon@2x.png")) && ok;
-    ok = save(aboutPicture(), dir, QStringLiteral("about.png")) && ok;
+    ok = save(aboutPicture(QSize(523, 305), 1), dir, QStringLiteral("about.png")) && ok;
+    ok = save(aboutPicture(QSize(388, 124) * 2, 2), dir, QStringLiteral("about@2x.png")) && ok;
     // The sizes of the hicolor theme that menus, launchers and file managers ask for.
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         ok = save(icon(size), icons, QStringLiteral("hicolor/%1x%1/apps/velmora.png").arg(size)) && ok;
