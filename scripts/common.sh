@@ -42,6 +42,9 @@ velmora_install_missing() {
 
 velmora_build() {
     local jobs
+    # Another clone or work tree of the project reuses what ccache compiled for
+    # this one: paths inside the project are hashed relative to it.
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$VELMORA_ROOT} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
     jobs=$(nproc 2>/dev/null || echo 2)
     cmake -S "$VELMORA_ROOT" -B "$VELMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     cmake --build "$VELMORA_BUILD" -j "$jobs"

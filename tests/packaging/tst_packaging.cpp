@@ -518,7 +518,7 @@ private slots:
                                                       << QStringList{"--audio-bitrate", "--audio-codec"};
         QTest::newRow("preset with backslashes") << QStringList{"--preset", "MP3\\ S"}
                                                  << QStringList{"MP3\\ Sound\\ \\(MP3\\)"};
-        QTest::newRow("preset after =") << QStringList{"--preset", "=", "MP3"} << QStringList{"MP3\\ Sound\\ \\(MP3\\)"};
+        QTest::newRow("preset after =") << QStringList{"--preset", "=", "WAVE"} << QStringList{"WAVE\\ Sound\\ \\(WAV\\)"};
         QTest::newRow("preset in double quotes")
             << QStringList{"--preset", "\"iPOD V"}
             << QStringList{"iPOD Video (320x240) MPEG4", "iPOD Video2 (640x480) MPEG4"};
