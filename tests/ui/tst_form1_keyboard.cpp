@@ -16,6 +16,7 @@
 #include "engine/avc.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>

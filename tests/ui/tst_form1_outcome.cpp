@@ -215,7 +215,7 @@ private slots:
         QFETCH(QStringList, outputTail);
         QFETCH(QStringList, unconverted);
         QFETCH(QString, expected);
-        QCOMPARE(DetailsText({message, outputTail, unconverted}), expected);
+        QCOMPARE(DetailsText({message, outputTail, unconverted, {}}), expected);
     }
 };
 
