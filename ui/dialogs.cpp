@@ -35,35 +35,48 @@ void StandardDialogs::Warn(QWidget *owner, const QString &title, const QString &
     QMessageBox::warning(owner, title, prompt, QMessageBox::Ok);
 }
 
-bool StandardDialogs::Ask(QWidget *owner, const QString &title, const QString &prompt)
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget *owner, const QString &title, const QString &prompt)
 {
-    QMessageBox box(QMessageBox::Question, title, prompt, QMessageBox::NoButton, owner);
-    QPushButton *yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title, prompt, QMessageBox::NoButton, owner);
+    box->addButton(QStringLiteral("&Sí"), QMessageBox::YesRole);
+    QPushButton *no = box->addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    box->setDefaultButton(no);
+    box->setEscapeButton(no);
+    return box;
 }
 
-void StandardDialogs::ShowDetails(QWidget *owner, const OutcomeDetails &details)
+bool StandardDialogs::Ask(QWidget *owner, const QString &title, const QString &prompt)
 {
-    QDialog box(owner);
-    box.setWindowTitle(DetailsTitle);
-    auto *text = new QPlainTextEdit(DetailsText(details), &box);
+    const std::unique_ptr<QMessageBox> box = MakeQuestionBox(owner, title, prompt);
+    box->exec();
+    return box->clickedButton() && box->buttonRole(box->clickedButton()) == QMessageBox::YesRole;
+}
+
+std::unique_ptr<QDialog> MakeDetailsBox(QWidget *owner, const OutcomeDetails &details)
+{
+    auto box = std::make_unique<QDialog>(owner);
+    box->setWindowTitle(DetailsTitle);
+    auto *text = new QPlainTextEdit(DetailsText(details), box.get());
+    text->setObjectName(QStringLiteral("DetailsText"));
+    text->setAccessibleName(DetailsTitle);
     text->setReadOnly(true);
     // Converter output lines up in columns and runs long; wrapping would break both.
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    auto *buttons = new QDialogButtonBox(&box);
+    auto *buttons = new QDialogButtonBox(box.get());
     QPushButton *close = buttons->addButton(QStringLiteral("Cerrar"), QDialogButtonBox::AcceptRole);
     close->setDefault(true);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    auto *layout = new QVBoxLayout(&box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, box.get(), &QDialog::accept);
+    auto *layout = new QVBoxLayout(box.get());
     layout->addWidget(text);
     layout->addWidget(buttons);
-    box.resize(640, 400);
-    box.exec();
+    box->resize(640, 400);
+    return box;
+}
+
+void StandardDialogs::ShowDetails(QWidget *owner, const OutcomeDetails &details)
+{
+    MakeDetailsBox(owner, details)->exec();
 }
 
 QString ReplacePrompt(const QString &destination)
@@ -113,6 +126,10 @@ QString DetailsText(const OutcomeDetails &details)
     } else {
         text += QStringLiteral("Últimas líneas del convertidor:\n");
         text += details.outputTail.join(QLatin1Char('\n'));
+    }
+    if (details.sources.size() > 1) {
+        text += QStringLiteral("\n\nArchivos de origen (%1):\n").arg(details.sources.size());
+        text += details.sources.join(QLatin1Char('\n'));
     }
     return text;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QWidget;
 
 /// A file chosen in the file-open dialog: its full path and its title, the
@@ -14,13 +16,15 @@ struct PickedFile
 };
 
 /// What the details box shows of the last outcome: the status line's whole
-/// message, the converter's last lines of output, oldest first, and after a
-/// run of several files one line per file that was not converted.
+/// message, the converter's last lines of output, oldest first, after a
+/// run of several files one line per file that was not converted, and every
+/// source when there are several (the window's summaries name a few).
 struct OutcomeDetails
 {
     QString message;
     QStringList outputTail;
     QStringList unconverted;
+    QStringList sources;
 };
 
 /// Every question the main window puts to the user goes through here, so a
@@ -49,6 +53,17 @@ public:
     /// Shows a modal box with the whole of `details`, to be read and copied.
     virtual void ShowDetails(QWidget *owner, const OutcomeDetails &details) = 0;
 };
+
+class QDialog;
+class QMessageBox;
+
+/// The replace question's box, not yet shown: "&Sí" and "&No" (Alt+S, Alt+N
+/// or the letter alone answer), "No" the default and the answer to Escape.
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget *owner, const QString &title, const QString &prompt);
+
+/// The details box, not yet shown: the whole of `details` in a read-only
+/// text named "Detalles" for a screen reader, and "Cerrar".
+std::unique_ptr<QDialog> MakeDetailsBox(QWidget *owner, const OutcomeDetails &details);
 
 /// The real dialogs: QFileDialog and QMessageBox.
 class StandardDialogs final : public Dialogs
@@ -95,5 +110,6 @@ inline const QString DetailsTitle = QStringLiteral("Detalles");
 /// The details box's text: the message, then the files not converted under
 /// a heading of their own when there are any, then the converter's last
 /// lines under a heading of their own, or, unless files were listed, a line
-/// saying there were none.
+/// saying there were none; last, when there are several, every source under
+/// a heading of its own.
 QString DetailsText(const OutcomeDetails &details);

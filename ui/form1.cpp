@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "fonts.h"
 #include "form2.h"
+#include "labelledgroup.h"
 #include "panel.h"
 #include "progressview.h"
 #include "resources.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -164,6 +166,13 @@ QStringList existingDestinations(const WindowChoices &common, const QStringList 
             existing << destination;
     }
     return existing;
+}
+
+/// The sources the details box lists: all of them after a run of several
+/// files, none for one file, which the message names already.
+QStringList listedSources(const QStringList &sources)
+{
+    return sources.size() > 1 ? sources : QStringList();
 }
 
 /// Selects or deselects one button of the channel pair. Qt would refuse to
@@ -359,14 +368,22 @@ void Form1::buildWindow()
     Combo5 = makeList(frame2, QStringLiteral("Combo5"), TwipsRect(1200, 720, 1695, 330), true);
     makeLabel(frame2, QStringLiteral("Label7"), QStringLiteral("Muestras"), TwipsRect(240, 1080, 855, 255));
     Combo6 = makeList(frame2, QStringLiteral("Combo6"), TwipsRect(1200, 1080, 1695, 330), true);
-    makeLabel(frame2, QStringLiteral("Label16"), QStringLiteral("Canales"), TwipsRect(240, 1440, 855, 255));
-    Option1 = new QRadioButton(QStringLiteral("Mono"), frame2);
+    QLabel *channelsLabel =
+        makeLabel(frame2, QStringLiteral("Label16"), QStringLiteral("Canales"), TwipsRect(240, 1440, 855, 255));
+    // The option buttons keep their places on the panel; the group around
+    // them, which draws nothing, lets "Canales" name both for a screen reader.
+    const QRect channelsArea = TwipsRect(1200, 1440, 855, 210).united(TwipsRect(2160, 1440, 855, 210));
+    auto *channels = new LabelledGroup(frame2);
+    channels->setObjectName(QStringLiteral("Channels"));
+    channels->setGeometry(channelsArea);
+    channels->SetLabel(channelsLabel);
+    Option1 = new QRadioButton(QStringLiteral("Mono"), channels);
     Option1->setObjectName(QStringLiteral("Option1"));
-    Option1->setGeometry(TwipsRect(1200, 1440, 855, 210));
+    Option1->setGeometry(TwipsRect(1200, 1440, 855, 210).translated(-channelsArea.topLeft()));
     useWindowColours(Option1);
-    Option2 = new QRadioButton(QStringLiteral("Stereo"), frame2);
+    Option2 = new QRadioButton(QStringLiteral("Stereo"), channels);
     Option2->setObjectName(QStringLiteral("Option2"));
-    Option2->setGeometry(TwipsRect(2160, 1440, 855, 210));
+    Option2->setGeometry(TwipsRect(2160, 1440, 855, 210).translated(-channelsArea.topLeft()));
     useWindowColours(Option2);
     Option2->setChecked(true);
     frame2->addLine(TwipsLine(3120, 0, 3120, 2160));
@@ -388,6 +405,18 @@ void Form1::buildWindow()
     for (const auto &[control, labelName] : labelled)
         nameAfter(control, client->findChild<QLabel *>(QLatin1String(labelName)));
     Combo1->setAccessibleName(QStringLiteral("Formato"));
+    // A list tells a screen reader on Linux its current item as its name and
+    // what it is for through its label; the format list has no visible one,
+    // so a label that is never shown stands in for it.
+    QLabel *formatLabel = makeLabel(frame5, QStringLiteral("FormatLabel"), QStringLiteral("Formato"), QRect());
+    formatLabel->setBuddy(Combo1);
+    formatLabel->setVisible(false);
+    // "..." says nothing to the ear: the pickers are named for what they do.
+    Command2->setAccessibleName(QStringLiteral("Elegir archivo"));
+    Command2->setAccessibleDescription(QStringLiteral("Elegir archivo de origen"));
+    folder->setAccessibleName(QStringLiteral("Elegir carpeta"));
+    folder->setAccessibleDescription(QStringLiteral("Elegir carpeta de destino"));
+    logo->setAccessibleName(QStringLiteral("Logotipo de Velmora"));
     // The panels take their headings' names, which tell the video "Codec"
     // from the audio one.
     const std::pair<Panel *, const char *> headed[] = {
@@ -410,19 +439,20 @@ void Form1::buildWindow()
 
 void Form1::buildMenu()
 {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("Archivo"));
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&Archivo"));
     file->setObjectName(QStringLiteral("file"));
-    details = file->addAction(QStringLiteral("Detalles"));
+    details = file->addAction(QStringLiteral("&Detalles"));
     details->setObjectName(QStringLiteral("details"));
+    details->setShortcut(DetailsShortcut);
     connect(details, &QAction::triggered, this, &Form1::details_Click);
     file->addSeparator();
-    exit = file->addAction(QStringLiteral("Salir"));
+    exit = file->addAction(QStringLiteral("&Salir"));
     exit->setObjectName(QStringLiteral("exit"));
     connect(exit, &QAction::triggered, this, &Form1::exit_Click);
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Ayuda"));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("A&yuda"));
     help->setObjectName(QStringLiteral("help"));
-    about = help->addAction(QStringLiteral("Sobre"));
+    about = help->addAction(QStringLiteral("&Sobre"));
     about->setObjectName(QStringLiteral("about"));
     connect(about, &QAction::triggered, this, &Form1::about_Click);
 }
@@ -592,6 +622,8 @@ void Form1::SetSources(const QStringList &sources)
     m_fileTitle = sources.isEmpty() ? QString() : QFileInfo(sources.first()).fileName();
     Text1->setText(SourceBoxText(sources));
     Text1->setToolTip(SourceBoxToolTip(sources));
+    // Read out whenever the box takes the focus: a few names, not a thousand.
+    Text1->setAccessibleDescription(sources.size() > 1 ? SourceListSummary(sources) : sources.value(0));
     // A long text would show its end; its start names the file.
     Text1->setCursorPosition(0);
 }
@@ -720,14 +752,18 @@ void Form1::Command1_Click()
 
 void Form1::LockForConversion()
 {
-    Command1->SetEnabled(false);
-    Command2->SetEnabled(false);
+    // "Cancelar" is there and takes the focus before "Convertir" goes:
+    // disabling the focused button would pass the focus along the Tab
+    // chain, as far as the source box, which would then show its whole path
+    // selected and be read out, before "Cancelar" took it. The control a
+    // keyboard user wants now is "Cancelar".
     Command3->setVisible(true);
     Command3->SetEnabled(true);
-    // Disabling "Convertir" passed the focus on along the Tab chain, as far
-    // as the source box, which then showed its whole path selected; the
-    // control a keyboard user wants now is "Cancelar".
-    Command3->setFocus(Qt::OtherFocusReason);
+    const QWidget *focused = focusWidget();
+    if (focused == Command1 || focused == Command2 || !focused)
+        Command3->setFocus(Qt::OtherFocusReason);
+    Command1->SetEnabled(false);
+    Command2->SetEnabled(false);
     m_cancelAsked = false;
     ClearProgress();
 }
@@ -797,15 +833,16 @@ void Form1::exit_Click()
 void Form1::details_Click()
 {
     if (m_lastWasQueue) {
-        m_dialogs->ShowDetails(this, {Label9->text(), {}, m_unconverted});
+        m_dialogs->ShowDetails(this, {Label9->text(), {}, m_unconverted, listedSources(m_sources)});
         return;
     }
-    m_dialogs->ShowDetails(this, {Label9->text(), AVC1 ? AVC1->OutputTail() : QStringList(), {}});
+    m_dialogs->ShowDetails(this, {Label9->text(), AVC1 ? AVC1->OutputTail() : QStringList(), {},
+                                  listedSources(m_sources)});
 }
 
 void Form1::AVC1_Converting()
 {
-    ShowStatus(SpinnerText(SpinIndex));
+    Label9->SetWorking(SpinnerText(SpinIndex), SpinnerText(SpinIndex).chopped(1));
     SpinIndex = NextSpinIndex(SpinIndex);
 }
 
@@ -829,6 +866,7 @@ void Form1::AVC1_Progress(const ConversionProgress &progress)
 void Form1::Queue_Progress(const QueueProgress &progress)
 {
     QString status = QueueReport::ProgressText(progress);
+    const QString spoken = status;
     const QString title = status + QStringLiteral(" - ") + WindowCaption;
     if (progress.remainingMs >= 0)
         status += QStringLiteral(" · quedan ") + QueueReport::DurationText(progress.remainingMs);
@@ -836,7 +874,9 @@ void Form1::Queue_Progress(const QueueProgress &progress)
     m_progressBar->setValue(int(std::floor(std::clamp(progress.fraction, 0.0, 1.0) * 100.0)));
     m_progressBar->setVisible(true);
     m_progressBar->setAccessibleDescription(status);
-    ShowStatus(status);
+    // The time left changes every second; the count is what a listener
+    // wants to hear.
+    Label9->SetWorking(status, spoken);
     setWindowTitle(title);
 }
 

@@ -3,6 +3,7 @@
 #include "choices.h"
 #include "formbutton.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 
 #include <array>
@@ -24,6 +25,9 @@ class QLineEdit;
 class QProgressBar;
 class QRadioButton;
 class QTimer;
+
+/// Opens "Archivo" > "Detalles" from anywhere in the window.
+inline const QKeySequence DetailsShortcut{Qt::CTRL | Qt::Key_D};
 
 /// The main window: pick a source file, a destination folder and a format,
 /// press "Convertir", and watch the wait indicator and the converter's

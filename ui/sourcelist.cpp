@@ -133,5 +133,20 @@ QString SourceBoxText(const QStringList &sources)
 
 QString SourceBoxToolTip(const QStringList &sources)
 {
-    return sources.join(QLatin1Char('\n'));
+    // A thousand lines would make a column taller than the screen.
+    QStringList lines = sources.mid(0, SummarisedSources);
+    if (sources.size() > SummarisedSources)
+        lines << QStringLiteral("y %1 más").arg(sources.size() - SummarisedSources);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString SourceListSummary(const QStringList &sources)
+{
+    QStringList names;
+    for (const QString &source : sources.mid(0, SummarisedSources))
+        names << QFileInfo(source).fileName();
+    QString summary = names.join(QStringLiteral(", "));
+    if (sources.size() > SummarisedSources)
+        summary += QStringLiteral(" y %1 más").arg(sources.size() - SummarisedSources);
+    return summary;
 }

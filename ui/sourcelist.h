@@ -24,5 +24,14 @@ QStringList LocalPaths(const QList<QUrl> &urls);
 /// first and how many more, "clip.mp4 (y 11 más)".
 QString SourceBoxText(const QStringList &sources);
 
-/// The source box's tooltip: every source, one a line.
+/// How many sources a summary names before "y N más".
+inline constexpr int SummarisedSources = 5;
+
+/// The source box's tooltip: the path of a single source; of several, the
+/// first SummarisedSources paths one a line and, when there are more, a last
+/// line "y N más". The details box lists them all.
 QString SourceBoxToolTip(const QStringList &sources);
+
+/// The sources in one line for a screen reader: the first SummarisedSources
+/// file names, separated by commas, and "y N más" for the rest.
+QString SourceListSummary(const QStringList &sources);

@@ -1,5 +1,7 @@
 #include "statusline.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,9 +16,40 @@ QString ElidedStatus(const QString &text, const QFontMetrics &metrics, int width
     return metrics.elidedText(line, Qt::ElideMiddle, width);
 }
 
+namespace {
+
+class StatusLineAccessible : public QAccessibleWidget
+{
+public:
+    explicit StatusLineAccessible(QWidget *line)
+        : QAccessibleWidget(line, QAccessible::StatusBar)
+    {
+    }
+};
+
+QAccessibleInterface *StatusLineFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(StatusLine::staticMetaObject.className()) && object && object->isWidgetType())
+        return new StatusLineAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+void AnnounceName(QWidget *widget)
+{
+    QAccessibleEvent event(widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
 StatusLine::StatusLine(QWidget *parent)
     : QLabel(parent)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(StatusLineFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     // It shows file names and the converter's words; a name such as
     // "<b>clip</b>.avi" would otherwise be taken for markup.
     setTextFormat(Qt::PlainText);
@@ -25,6 +58,23 @@ StatusLine::StatusLine(QWidget *parent)
 
 void StatusLine::SetStatus(const QString &text)
 {
+    // The name is set before the text: a label without a name of its own
+    // would announce each text as its name, the indicator's turns included.
+    // A new name is announced by Qt; the same outcome twice ("Listo" after
+    // "Listo") is still news and is announced here, once.
+    if (accessibleName() != text)
+        setAccessibleName(text);
+    else
+        AnnounceName(this);
+    setText(text);
+    setToolTip(text);
+    setAccessibleDescription(text);
+}
+
+void StatusLine::SetWorking(const QString &text, const QString &spoken)
+{
+    if (accessibleName() != spoken)
+        setAccessibleName(spoken);
     setText(text);
     setToolTip(text);
     setAccessibleDescription(text);

@@ -125,14 +125,15 @@ private slots:
 
         const QList<QAction *> menus = form.menuBar()->actions();
         QCOMPARE(menus.count(), 2);
-        QCOMPARE(menus[0]->text(), QStringLiteral("Archivo"));
+        // The captions as the menu shows them, each with its access key.
+        QCOMPARE(menus[0]->text(), QStringLiteral("&Archivo"));
         const QList<QAction *> fileEntries = menus[0]->menu()->actions();
         QCOMPARE(fileEntries.count(), 3);
-        QCOMPARE(fileEntries[0]->text(), QStringLiteral("Detalles"));
+        QCOMPARE(fileEntries[0]->text(), QStringLiteral("&Detalles"));
         QVERIFY(fileEntries[1]->isSeparator());
-        QCOMPARE(fileEntries[2]->text(), QStringLiteral("Salir"));
-        QCOMPARE(menus[1]->text(), QStringLiteral("Ayuda"));
-        QCOMPARE(menus[1]->menu()->actions().value(0)->text(), QStringLiteral("Sobre"));
+        QCOMPARE(fileEntries[2]->text(), QStringLiteral("&Salir"));
+        QCOMPARE(menus[1]->text(), QStringLiteral("A&yuda"));
+        QCOMPARE(menus[1]->menu()->actions().value(0)->text(), QStringLiteral("&Sobre"));
 
         QVERIFY(!child<QComboBox>(form, "Combo1")->isEditable());
         for (const char *name : {"Combo2", "Combo3", "Combo4", "Combo5", "Combo6", "Combo7", "Combo8", "Combo9"})

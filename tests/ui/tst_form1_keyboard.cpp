@@ -1,9 +1,11 @@
 // The window for keyboard and screen-reader users: boxes and lists named by
-// their labels, Tab in reading order, and a conversion set up, started and
-// cancelled without the mouse, with no path left selected on the way.
+// their labels, Tab in reading order, a conversion set up, started and
+// cancelled without the mouse, with no path left selected on the way, Return
+// on the buttons, and the access keys of the menus and the replace question.
 
 #include "choices.h"
 #include "converterlock.h"
+#include "dialogs.h"
 #include "fakeconverters.h"
 #include "fakedialogs.h"
 #include "form1.h"
@@ -14,12 +16,14 @@
 #include "engine/avc.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -260,6 +265,100 @@ private slots:
         QVERIFY(child<FormButton>(form, "Command1")->isEnabled());
         QVERIFY(QApplication::focusWidget());
         QVERIFY(QApplication::focusWidget()->isEnabled());
+    }
+
+    void returnPressesButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("keypad");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("Return on the source picker") << "Command2" << false << "open";
+        QTest::newRow("keypad Enter on the source picker") << "Command2" << true << "open";
+        QTest::newRow("Return on the folder picker") << "folder" << false << "folder";
+        QTest::newRow("keypad Enter on Convertir without a source") << "Command1" << true << "open";
+    }
+
+    // A focused button is pressed by Return and the keypad's Enter as by the
+    // space bar: once, when the key comes up.
+    void returnPressesButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, keypad);
+        QFETCH(QString, opened);
+        Form1 form(&m_dialogs, m_work.path());
+        QVERIFY(showActive(form));
+        QWidget *target = child<QWidget>(form, qPrintable(button));
+        target->setFocus(Qt::OtherFocusReason);
+        const Qt::Key key = keypad ? Qt::Key_Enter : Qt::Key_Return;
+        const Qt::KeyboardModifiers modifiers = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyPress(target, key, modifiers);
+        QVERIFY(m_dialogs.calls.isEmpty());
+        QTest::keyRelease(target, key, modifiers);
+        QCOMPARE(m_dialogs.kinds(), QStringList{opened});
+    }
+
+    void menuAccessKeys_data()
+    {
+        QTest::addColumn<int>("menuKey");
+        QTest::addColumn<int>("entryKey");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("Alt+A, D: Detalles") << int(Qt::Key_A) << int(Qt::Key_D) << "details";
+        QTest::newRow("Alt+A, S: Salir") << int(Qt::Key_A) << int(Qt::Key_S) << "end";
+    }
+
+    // The menus open from the keyboard and their entries answer their letters.
+    void menuAccessKeys()
+    {
+        QFETCH(int, menuKey);
+        QFETCH(int, entryKey);
+        QFETCH(QString, outcome);
+        Form1 form(&m_dialogs, m_work.path());
+        QVERIFY(showActive(form));
+        QSignalSpy ended(&form, &Form1::EndProgram);
+        QTest::keyClick(&form, Qt::Key(menuKey), Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key(entryKey));
+        if (outcome == QLatin1String("details")) {
+            QTRY_COMPARE(m_dialogs.kinds(), QStringList{"details"});
+            QCOMPARE(ended.count(), 0);
+        } else {
+            QTRY_COMPARE(ended.count(), 1);
+            QVERIFY(m_dialogs.calls.isEmpty());
+        }
+    }
+
+    void replaceQuestionKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("Alt+S: Sí") << int(Qt::Key_S) << int(Qt::AltModifier) << true;
+        QTest::newRow("Alt+N: No") << int(Qt::Key_N) << int(Qt::AltModifier) << false;
+        QTest::newRow("S alone: Sí") << int(Qt::Key_S) << int(Qt::NoModifier) << true;
+        QTest::newRow("Return: the default, No") << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+        QTest::newRow("Escape: No") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+    }
+
+    // The replace question's buttons carry their access keys, and the
+    // default stays the answer that keeps the file.
+    void replaceQuestionKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, replace);
+        const std::unique_ptr<QMessageBox> box =
+            MakeQuestionBox(nullptr, ReplaceTitle, ReplacePrompt(m_work.filePath(QStringLiteral("out.avi"))));
+        QStringList captions;
+        for (QAbstractButton *button : box->buttons())
+            captions << button->text();
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"&No", "&Sí"}));
+        box->show();
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box.get()));
+        QTest::keyClick(box.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(box->clickedButton());
+        QCOMPARE(box->buttonRole(box->clickedButton()) == QMessageBox::YesRole, replace);
     }
 
     // The mouse does the same: the focus the click gave "Convertir" does not

@@ -149,25 +149,31 @@ private slots:
 
     void detailsBox_data()
     {
-        QTest::addColumn<bool>("fromMenu");
-        QTest::newRow("click on the status line") << false;
-        QTest::newRow("Archivo > Detalles") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click on the status line") << "click";
+        QTest::newRow("Archivo > Detalles") << "menu";
+        QTest::newRow("Ctrl+D, the focus in the format list") << "shortcut";
     }
 
     void detailsBox()
     {
-        QFETCH(bool, fromMenu);
+        QFETCH(QString, how);
         Form1 form(&m_dialogs, m_noConverter.path());
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         AVC *job = child<AVC>(form, "AVC1");
         QString message = QStringLiteral("Conversion failed (exit code 1): Specified sample rate 41000 is not supported");
         emit job->ErrorEvent(message);
 
-        if (fromMenu) {
+        if (how == QLatin1String("menu")) {
             QAction *details = child<QAction>(form, "details");
-            QCOMPARE(details->text(), QStringLiteral("Detalles"));
+            QCOMPARE(details->text(), QStringLiteral("&Detalles"));
             details->trigger();
+        } else if (how == QLatin1String("shortcut")) {
+            QWidget *formats = child<QWidget>(form, "Combo1");
+            formats->setFocus(Qt::OtherFocusReason);
+            QTest::keySequence(formats, DetailsShortcut);
         } else {
             QTest::mouseClick(child<StatusLine>(form, "Label9"), Qt::LeftButton);
         }
@@ -209,7 +215,7 @@ private slots:
         QFETCH(QStringList, outputTail);
         QFETCH(QStringList, unconverted);
         QFETCH(QString, expected);
-        QCOMPARE(DetailsText({message, outputTail, unconverted}), expected);
+        QCOMPARE(DetailsText({message, outputTail, unconverted, {}}), expected);
     }
 };
 

@@ -38,7 +38,36 @@ private slots:
         QStringList twelve{"/v/clip.mp4"};
         for (int i = 1; i < 12; ++i)
             twelve << QStringLiteral("/v/%1.wav").arg(i);
-        QTest::newRow("twelve") << twelve << "clip.mp4 (y 11 más)" << twelve.join(QLatin1Char('\n'));
+        QTest::newRow("twelve: the first five and how many more")
+            << twelve << "clip.mp4 (y 11 más)"
+            << "/v/clip.mp4\n/v/1.wav\n/v/2.wav\n/v/3.wav\n/v/4.wav\ny 7 más";
+        QTest::newRow("five: all of them") << twelve.mid(0, 5) << "clip.mp4 (y 4 más)"
+                                           << "/v/clip.mp4\n/v/1.wav\n/v/2.wav\n/v/3.wav\n/v/4.wav";
+        QTest::newRow("six: five and one more") << twelve.mid(0, 6) << "clip.mp4 (y 5 más)"
+                                                << "/v/clip.mp4\n/v/1.wav\n/v/2.wav\n/v/3.wav\n/v/4.wav\ny 1 más";
+    }
+
+    void summary_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QString>("summary");
+        QStringList many;
+        for (int i = 1; i <= 1000; ++i)
+            many << QStringLiteral("/música/clip%1.wav").arg(i);
+        QTest::newRow("none") << QStringList() << QString();
+        QTest::newRow("one: its name") << QStringList{"/v/clip.mp4"} << "clip.mp4";
+        QTest::newRow("two from two folders") << QStringList{"/v/clip.mp4", "/w/b.avi"} << "clip.mp4, b.avi";
+        QTest::newRow("a thousand") << many
+                                    << "clip1.wav, clip2.wav, clip3.wav, clip4.wav, clip5.wav y 995 más";
+    }
+
+    // What a screen reader reads of the source box: a few names, never the
+    // whole list.
+    void summary()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(QString, summary);
+        QCOMPARE(SourceListSummary(sources), summary);
     }
 
     void boxText()

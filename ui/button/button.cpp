@@ -222,6 +222,18 @@ void Button::MarkChanged(const char *name)
     emit PropertyChanged(QString::fromLatin1(name));
 }
 
+void Button::ValueToggled()
+{
+    // A screen reader says "checked" or "not checked" only when told; the
+    // user's own toggle is the change it must not miss.
+    if (!QAccessible::isActive() || !m_model.CheckBoxBehaviour())
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 void Button::RaiseClick()
 {
     emit Click();

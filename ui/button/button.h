@@ -221,6 +221,7 @@ private:
     void StartOverTimer() override;
     void StopOverTimer() override;
     void MarkChanged(const char *name) override;
+    void ValueToggled() override;
     void RaiseClick() override;
     void RaiseMouseDown(qint16 &button, qint16 &shift, float &x, float &y) override;
     void RaiseMouseMove(qint16 &button, qint16 &shift, float &x, float &y) override;

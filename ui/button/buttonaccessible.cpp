@@ -85,10 +85,22 @@ QStringList ButtonAccessible::actionNames() const
 
 void ButtonAccessible::doAction(const QString &actionName)
 {
-    if (!ButtonWidget()->Enabled())
+    Button *button = ButtonWidget();
+    if (!button->Enabled())
         return;
-    if (actionName == pressAction() || actionName == toggleAction())
-        ButtonWidget()->Model().AccessKeyArrived();
+    if (actionName != pressAction() && actionName != toggleAction())
+        return;
+    // The click comes from the event loop, as a standard button's press
+    // does: a screen reader waits for this call to return, and a dialog the
+    // click opens would hold it until the dialog closed. The button may be
+    // gone or disabled by then; the queued call is dropped with it.
+    QMetaObject::invokeMethod(
+        button,
+        [button] {
+            if (button->Enabled())
+                button->Model().AccessKeyArrived();
+        },
+        Qt::QueuedConnection);
 }
 
 QStringList ButtonAccessible::keyBindingsForAction(const QString &actionName) const

@@ -10,7 +10,7 @@ class Button;
 /// in check-box mode, named by its caption without the "&" marks, with its
 /// state (pressed, checked, disabled, focused, default) and a press action
 /// (and a toggle action as a check box) that clicks it as its access key
-/// does.
+/// does, from the event loop once the action has returned.
 class ButtonAccessible : public QAccessibleWidget
 {
 public:

@@ -61,6 +61,9 @@ public:
     virtual void StopOverTimer() = 0;
     /// The saved form is out of date: name is the property that changed.
     virtual void MarkChanged(const char *name) = 0;
+    /// A click, a key or the access key turned Value over in check-box mode
+    /// (the setter reports through MarkChanged instead).
+    virtual void ValueToggled() = 0;
 
     // The control's events, raised before the model acts; what a handler
     // writes into the arguments is what the model then uses.

@@ -776,12 +776,18 @@ void ButtonModel::ClickSteps()
     if (m_lastMouseButton != HostMouse::Left || !m_enabled)
         return;
     if (m_checkBoxBehaviour)
-        m_value = !m_value;
+        ToggleValue();
     PaintFace(FaceState::Up, true);
     // On the screen before the handlers run: a handler may keep the event
     // loop busy for a while.
     m_host.ShowSurfaceNow();
     m_host.RaiseClick();
+}
+
+void ButtonModel::ToggleValue()
+{
+    m_value = !m_value;
+    m_host.ValueToggled();
 }
 
 void ButtonModel::DoubleClick()
@@ -810,6 +816,7 @@ bool ButtonModel::KeyDown(qint16 keyCode, qint16 shift)
     m_lastKeyCode = keyCode;
     switch (keyCode) {
     case HostKey::Space:
+    case HostKey::Return:
         PaintFace(FaceState::Down, false);
         return true;
     case HostKey::Left:
@@ -836,10 +843,12 @@ bool ButtonModel::KeyUp(qint16 keyCode, qint16 shift)
     m_host.RaiseKeyUp(keyCode, shift);
     if (alive.expired())
         return true;
-    if (m_lastKeyCode != HostKey::Space || keyCode != HostKey::Space)
+    // The key that pressed the button is the one whose release clicks it:
+    // Space held down and Return released does nothing.
+    if (m_lastKeyCode != keyCode || !PressesButton(keyCode))
         return false;
     if (m_checkBoxBehaviour)
-        m_value = !m_value;
+        ToggleValue();
     PaintFace(FaceState::Up, false);
     m_host.ShowSurfaceNow();
     m_host.RaiseClick();

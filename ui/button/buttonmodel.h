@@ -142,11 +142,12 @@ public:
     void Click();
     /// The second press of a double click, reported instead of a press.
     void DoubleClick();
-    /// True when the model acted on the key (the space bar and the arrows);
-    /// other keys are the window's.
+    /// True when the model acted on the key (the space bar, Return and the
+    /// arrows); other keys are the window's. Return presses the button as
+    /// the space bar does, as people expect of a focused push button.
     bool KeyDown(qint16 keyCode, qint16 shift);
     void KeyPress(qint16 keyAscii);
-    /// True when the key-up completed a space-bar click.
+    /// True when the key-up completed a click of the space bar or Return.
     bool KeyUp(qint16 keyCode, qint16 shift);
     /// The access key arrived: a left click without the pointer (nothing
     /// while Enabled is false).
@@ -214,6 +215,8 @@ private:
     void ApplyPointer();
     void MouseDownSteps(qint16 button, qint16 shift, float x, float y);
     void ClickSteps();
+    /// Inverts Value for a click in check-box mode and tells the host.
+    void ToggleValue();
     LayoutInputs CurrentLayoutInputs() const;
     FaceSnapshot Snapshot(FaceState state) const;
     std::optional<BoldCaptionLayout> BorrowBoldLayout();

@@ -10,12 +10,21 @@ namespace velmora {
 
 /// The host's key codes the button reacts to.
 namespace HostKey {
+/// Return and the keypad's Enter share the host's code.
+inline constexpr qint16 Return = 13;
 inline constexpr qint16 Space = 32;
 inline constexpr qint16 Left = 37;
 inline constexpr qint16 Up = 38;
 inline constexpr qint16 Right = 39;
 inline constexpr qint16 Down = 40;
 } // namespace HostKey
+
+/// True for the keys that press a focused button: held down they show it
+/// pressed, released they click it.
+constexpr bool PressesButton(qint16 keyCode)
+{
+    return keyCode == HostKey::Space || keyCode == HostKey::Return;
+}
 
 /// The host's mouse-button masks.
 namespace HostMouse {

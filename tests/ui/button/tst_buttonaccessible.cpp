@@ -1,9 +1,12 @@
+#include "accessibilityon.h"
 #include "button.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace velmora;
 
@@ -30,6 +33,17 @@ QAccessibleInterface *Interface(Button *button)
     return QAccessible::queryAccessibleInterface(button);
 }
 
+/// The "checked" changes assistive technology was told of, by object.
+QList<QObject *> CheckedChanges;
+
+void RecordUpdate(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::StateChanged)
+        return;
+    if (static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked)
+        CheckedChanges.append(event->object());
+}
+
 } // namespace
 
 class tst_ButtonAccessible : public QObject
@@ -42,14 +56,18 @@ private slots:
     void nameAndRole();
     void states();
     void pressActionClicks();
+    void pressActionReturnsBeforeTheClick();
     void disabledHasNoAction();
+    void disabledBeforeTheQueuedClick();
     void checkBoxToggles();
+    void checkedChangeAnnounced_data();
+    void checkedChangeAnnounced();
 };
 
 void tst_ButtonAccessible::initTestCase()
 {
-    // The interfaces answer whether or not a screen reader listens.
-    QAccessible::setActive(true);
+    // The events reach the test's update handler as they would a reader.
+    QVERIFY2(AccessibilityOn(), "no accessibility bus: run under with-accessibility-bus.sh");
 }
 
 void tst_ButtonAccessible::nameAndRole_data()
@@ -120,8 +138,30 @@ void tst_ButtonAccessible::pressActionClicks()
     QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     QSignalSpy clicks(form.button, &Button::Click);
     actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(clicks.count(), 1);
+    QCoreApplication::processEvents();
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()).size(), 1);
+}
+
+// A click that opens a dialog runs the dialog's own event loop inside the
+// click; the caller of the action (a screen reader waiting on the bus) must
+// have its answer before that, as a standard button's press gives it.
+void tst_ButtonAccessible::pressActionReturnsBeforeTheClick()
+{
+    Form form;
+    bool dialogOpen = false;
+    bool dialogClosed = false;
+    QObject::connect(form.button, &Button::Click, [&] {
+        dialogOpen = true;
+        QEventLoop dialog;
+        QTimer::singleShot(0, &dialog, &QEventLoop::quit);
+        dialog.exec();
+        dialogClosed = true;
+    });
+    Interface(form.button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!dialogOpen);
+    QTRY_VERIFY(dialogClosed);
 }
 
 void tst_ButtonAccessible::disabledHasNoAction()
@@ -136,6 +176,19 @@ void tst_ButtonAccessible::disabledHasNoAction()
     QCOMPARE(clicks.count(), 0);
 }
 
+// Disabled between the action and its turn in the event loop, the button
+// does not click, as its access key would not.
+void tst_ButtonAccessible::disabledBeforeTheQueuedClick()
+{
+    Form form;
+    QSignalSpy clicks(form.button, &Button::Click);
+    Interface(form.button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    form.button->SetEnabled(false);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(clicks.count(), 0);
+}
+
 void tst_ButtonAccessible::checkBoxToggles()
 {
     Form form;
@@ -146,11 +199,62 @@ void tst_ButtonAccessible::checkBoxToggles()
     QAccessibleActionInterface *actions = face->actionInterface();
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
     actions->doAction(QAccessibleActionInterface::toggleAction());
-    QVERIFY(form.button->Value());
+    QTRY_VERIFY(form.button->Value());
     QVERIFY(face->state().checked);
     actions->doAction(QAccessibleActionInterface::pressAction());
-    QVERIFY(!form.button->Value());
+    QTRY_VERIFY(!form.button->Value());
     QVERIFY(!face->state().checked);
+}
+
+void tst_ButtonAccessible::checkedChangeAnnounced_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("checkBox");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("click") << "click" << true << 1;
+    QTest::newRow("space bar") << "space" << true << 1;
+    QTest::newRow("Return") << "return" << true << 1;
+    QTest::newRow("access key") << "access key" << true << 1;
+    QTest::newRow("toggle action") << "action" << true << 1;
+    QTest::newRow("Value set by the program") << "setter" << true << 1;
+    QTest::newRow("push button clicked: nothing checked") << "click" << false << 0;
+}
+
+// A screen reader says "checked" only when told: every way of toggling
+// tells it once.
+void tst_ButtonAccessible::checkedChangeAnnounced()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, checkBox);
+    QFETCH(int, changes);
+    Form form;
+    form.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    Button *button = form.button;
+    button->SetCheckBoxBehaviour(checkBox);
+    button->setFocus();
+    QSignalSpy clicks(button, &Button::Click);
+    CheckedChanges.clear();
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(RecordUpdate);
+    if (input == QLatin1String("click"))
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    else if (input == QLatin1String("space"))
+        QTest::keyClick(button, Qt::Key_Space);
+    else if (input == QLatin1String("return"))
+        QTest::keyClick(button, Qt::Key_Return);
+    else if (input == QLatin1String("access key"))
+        QTest::keyClick(&form.window, Qt::Key_V, Qt::AltModifier);
+    else if (input == QLatin1String("action"))
+        Interface(button)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    else
+        button->SetValue(true);
+    if (input != QLatin1String("setter"))
+        QTRY_COMPARE(clicks.count(), 1);
+    QAccessible::installUpdateHandler(previous);
+    QCOMPARE(button->Value(), checkBox);
+    QCOMPARE(CheckedChanges.count(), changes);
+    for (QObject *source : std::as_const(CheckedChanges))
+        QCOMPARE(source, button);
 }
 
 QTEST_MAIN(tst_ButtonAccessible)

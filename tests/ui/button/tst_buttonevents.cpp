@@ -150,8 +150,19 @@ QPoint PointOf(const QString &text)
     return QPoint(xy.at(0).toInt(), xy.at(1).toInt());
 }
 
+/// Sends a key press or release of Return or the keypad's Enter, with the
+/// carriage return both type.
+void SendReturn(Form &form, QEvent::Type type, bool keypad)
+{
+    QKeyEvent event(type, keypad ? Qt::Key_Enter : Qt::Key_Return, keypad ? Qt::KeypadModifier : Qt::NoModifier,
+                    QStringLiteral("\r"));
+    QApplication::sendEvent(form.button, &event);
+}
+
 /// Runs one input: "move X,Y", "drag X,Y", "press B", "release B",
-/// "dclick B", "space down", "space up", "focus", "wait" (a few timer ticks).
+/// "dclick B", "space down", "space up", "return down", "return up",
+/// "enter down", "enter up" (the keypad's), "focus", "wait" (a few timer
+/// ticks).
 void Apply(Form &form, const QString &input)
 {
     const QStringList words = input.split(QLatin1Char(' '));
@@ -168,6 +179,9 @@ void Apply(Form &form, const QString &input)
         QTest::keyPress(form.button, Qt::Key_Space);
     else if (input == QLatin1String("space up"))
         QTest::keyRelease(form.button, Qt::Key_Space);
+    else if (verb == QLatin1String("return") || verb == QLatin1String("enter"))
+        SendReturn(form, words.at(1) == QLatin1String("down") ? QEvent::KeyPress : QEvent::KeyRelease,
+                   verb == QLatin1String("enter"));
     else if (verb == QLatin1String("wait"))
         QTest::qWait(20);
     else if (verb == QLatin1String("focus"))
@@ -500,6 +514,25 @@ void tst_ButtonEvents::sequences_data()
         S("space down", {"KeyDown 32", "KeyPress 32"}, "pressed"),
         S("space up", {"KeyUp 32", "Click"}, "normal"),
     };
+    QTest::newRow("Return down and up") << QStringLiteral("focus") << QList<Step>{
+        S("return down", {"KeyDown 13", "KeyPress 13"}, "pressed"),
+        S("return up", {"KeyUp 13", "Click"}, "normal"),
+    };
+    QTest::newRow("keypad Enter down and up") << QStringLiteral("focus") << QList<Step>{
+        S("enter down", {"KeyDown 13", "KeyPress 13"}, "pressed"),
+        S("enter up", {"KeyUp 13", "Click"}, "normal"),
+    };
+    QTest::newRow("space pressed, Return released: the space bar's release clicks") << QStringLiteral("focus")
+                                                                                  << QList<Step>{
+        S("space down", {"KeyDown 32", "KeyPress 32"}, "pressed"),
+        S("return up", {"KeyUp 13"}, "pressed"),
+        S("space up", {"KeyUp 32", "Click"}, "normal"),
+    };
+    QTest::newRow("Return pressed, space released: no click") << QStringLiteral("focus") << QList<Step>{
+        S("return down", {"KeyDown 13", "KeyPress 13"}, "pressed"),
+        S("space up", {"KeyUp 32"}, "pressed"),
+        S("return up", {"KeyUp 13", "Click"}, "normal"),
+    };
     QTest::newRow("KeyDown cancelling the space") << QStringLiteral("focus cancel-space") << QList<Step>{
         S("space down", {"KeyDown 32", "KeyPress 32"}, "normal"),
         S("space up", {"KeyUp 32"}, "normal"),
@@ -517,6 +550,12 @@ void tst_ButtonEvents::sequences_data()
         S("space down", {"KeyDown 32", "KeyPress 32"}, "pressed checked"),
         S("space up", {"KeyUp 32", "Click"}, "normal"),
     };
+    QTest::newRow("check box by Return") << QStringLiteral("checkbox focus") << QList<Step>{
+        S("return down", {"KeyDown 13", "KeyPress 13"}, "pressed"),
+        S("return up", {"KeyUp 13", "Click"}, "pressed checked"),
+        S("enter down", {"KeyDown 13", "KeyPress 13"}, "pressed checked"),
+        S("enter up", {"KeyUp 13", "Click"}, "normal"),
+    };
     QTest::newRow("check box dragged out") << QStringLiteral("checkbox") << QList<Step>{
         S(moveIn, hoverIn, "hovered"),
         S("press left", {"MouseDown 1"}, "pressed over"),
@@ -532,6 +571,8 @@ void tst_ButtonEvents::sequences_data()
         S("release left", none, "normal"),
         S("space down", none, "normal"),
         S("space up", none, "normal"),
+        S("return down", none, "normal"),
+        S("return up", none, "normal"),
         S("wait", none, "normal"),
     };
     QTest::newRow("hover in and out alternate") << QString() << QList<Step>{
@@ -840,9 +881,9 @@ void tst_ButtonEvents::otherKeysGoToTheWindow()
     Recorder recorder(*form.button);
     const qint64 paints = form.button->Model().PaintCount();
 
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(form.button, &enter);
-    QVERIFY(!enter.isAccepted());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    QApplication::sendEvent(form.button, &escape);
+    QVERIFY(!escape.isAccepted());
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"));
     QApplication::sendEvent(form.button, &letter);
     QKeyEvent altLetter(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, QStringLiteral("x"));
@@ -851,7 +892,7 @@ void tst_ButtonEvents::otherKeysGoToTheWindow()
     QApplication::sendEvent(form.button, &space);
     QVERIFY(space.isAccepted());
 
-    QCOMPARE(recorder.events, (QStringList{"KeyDown 13", "KeyPress 13", "KeyDown 65", "KeyPress 65",
+    QCOMPARE(recorder.events, (QStringList{"KeyDown 27", "KeyPress 27", "KeyDown 65", "KeyPress 65",
                                            "KeyDown 88", "KeyDown 32", "KeyPress 32"}));
     QCOMPARE(form.button->Model().PaintCount(), paints + 1);
     QCOMPARE(form.button->Model().LastKeyCode(), quint8(32));
