@@ -114,51 +114,39 @@ void TestRecipesEndToEnd::initTestCase()
     QVERIFY2(!QStandardPaths::findExecutable("ffmpeg").isEmpty() && !QStandardPaths::findExecutable("ffprobe").isEmpty(),
              "ffmpeg and ffprobe are needed on the PATH");
     QVERIFY(m_dir.isValid());
-    MediaTools::ClipSpec clip;
-    clip.videoSize = QSize(720, 405);
-    clip.videoCodec = "mpeg4";
-    clip.pixelFormat = "yuv420p";
-    clip.audioCodec = "aac";
-    make("odd 720x405.mp4", clip);
-
-    clip = {};
-    clip.videoSize = QSize(320, 240);
-    clip.videoCodec = "libx264";
-    clip.pixelFormat = "yuv420p10le";
-    clip.audioCodec = "aac";
-    make("ten bit.mkv", clip);
-
-    clip = {};
-    clip.videoSize = QSize(320, 240);
-    clip.videoCodec = "libx264";
-    clip.pixelFormat = "yuv420p";
-    clip.audioCodec = "ac3";
-    clip.channels = 6;
-    clip.sampleRate = 48000;
-    make("surround.mkv", clip);
-
-    clip = {};
-    clip.videoSize = QSize(320, 240);
-    clip.videoCodec = "libx264";
-    clip.pixelFormat = "yuv420p";
-    clip.audio = false;
-    make("silent.mp4", clip);
-
-    clip = {};
-    clip.videoSize = QSize(320, 240);
-    clip.videoCodec = "mpeg4";
-    clip.variableFrameRate = true;
-    clip.seconds = 4;
-    clip.audioCodec = "aac";
-    make("variable.mkv", clip);
-
-    // A phone's clip: H.264 and AAC in MP4, recorded upright on its side.
-    clip = {};
-    clip.videoSize = QSize(320, 240);
-    clip.videoCodec = "libx264";
-    clip.pixelFormat = "yuv420p";
-    clip.audioCodec = "aac";
-    make("phone.mp4", clip);
+    struct Source
+    {
+        const char *name;
+        QSize size;
+        const char *videoCodec;
+        const char *pixelFormat;
+        const char *audioCodec; ///< empty: no sound
+        int channels = 2;
+        bool variableFrameRate = false;
+    };
+    // The phone's clip is H.264 and AAC in MP4, as phones record.
+    const Source sources[] = {
+        {"odd 720x405.mp4", {720, 405}, "mpeg4", "yuv420p", "aac"},
+        {"ten bit.mkv", {320, 240}, "libx264", "yuv420p10le", "aac"},
+        {"surround.mkv", {320, 240}, "libx264", "yuv420p", "ac3", 6},
+        {"silent.mp4", {320, 240}, "libx264", "yuv420p", ""},
+        {"variable.mkv", {320, 240}, "mpeg4", "", "aac", 2, true},
+        {"phone.mp4", {320, 240}, "libx264", "yuv420p", "aac"},
+    };
+    for (const Source &made : sources) {
+        MediaTools::ClipSpec clip;
+        clip.videoSize = made.size;
+        clip.videoCodec = made.videoCodec;
+        clip.pixelFormat = made.pixelFormat;
+        clip.audio = *made.audioCodec != 0;
+        clip.audioCodec = made.audioCodec;
+        clip.channels = made.channels;
+        clip.sampleRate = made.channels > 2 ? 48000 : 44100;
+        clip.variableFrameRate = made.variableFrameRate;
+        clip.seconds = made.variableFrameRate ? 4 : 2;
+        make(made.name, clip);
+    }
+    // Recorded upright on its side.
     ffmpeg({"-i", source("phone.mp4"), "-c", "copy", "-metadata", "creation_time=2026-05-01T10:00:00Z",
             "-metadata:s:v:0", "rotate=90", source("portrait.mp4")});
 
