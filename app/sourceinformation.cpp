@@ -2,8 +2,11 @@
 
 #include "invocation.h"
 #include "mediadescription.h"
+#include "converterlocation.h"
 #include "outputestimate.h"
+#include "sampleestimator.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,6 +17,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unistd.h>
 
@@ -84,6 +89,8 @@ public:
     }
 
     const QString &shown(qsizetype index) const { return m_shown.at(index); }
+    /// The name the prober and the converter are given for file number `index`.
+    const QString &path(qsizetype index) const { return m_paths.at(index); }
 
 private:
     QStringList m_paths;
@@ -100,6 +107,17 @@ QString sizeText(qint64 bytes)
 QString durationText(double seconds)
 {
     return velmora::SpanishDuration(seconds);
+}
+
+/// "about 40 s", "about 3 min", "about 2 h 5 min".
+QString conversionTime(double seconds)
+{
+    if (seconds < 90)
+        return QStringLiteral("about %1 s").arg(std::max<qint64>(1, std::llround(seconds)));
+    const qint64 minutes = std::llround(seconds / 60);
+    if (minutes < 90)
+        return QStringLiteral("about %1 min").arg(minutes);
+    return QStringLiteral("about %1 h %2 min").arg(minutes / 60).arg(minutes % 60);
 }
 
 } // namespace
@@ -160,10 +178,26 @@ int RunEstimate(const Invocation &invocation)
         case OutputEstimate::Basis::Copy:
             line += QStringLiteral("about %1 (the streams are copied)").arg(sizeText(estimate.bytes));
             break;
-        case OutputEstimate::Basis::NeedsSamples:
-            line += QStringLiteral("no estimate yet for this format (%1: only encoding samples can tell)")
-                        .arg(estimate.reason);
+        case OutputEstimate::Basis::NeedsSamples: {
+            // Measured on the source itself, converting samples with the same options.
+            MediaDescription real = description;
+            real.file = sources.path(i);
+            const velmora::MeasuredEstimate measured = velmora::SampleEstimator::MeasureBlocking(
+                invocation.choices, real,
+                ConverterFolder(QCoreApplication::applicationDirPath()) + QStringLiteral("/avformat.dll"));
+            if (!measured.isValid()) {
+                line += QStringLiteral("no estimate: %1").arg(measured.reason);
+                break;
+            }
+            estimated += 1;
+            total += measured.bytes;
+            line += QStringLiteral("about %1, %2 to convert (measured on %3 s of it in %4 %5)")
+                        .arg(sizeText(measured.bytes), conversionTime(measured.seconds))
+                        .arg(measured.sampledSeconds, 0, 'f', 1)
+                        .arg(measured.samples)
+                        .arg(QLatin1String(measured.samples == 1 ? "sample" : "samples"));
             break;
+        }
         case OutputEstimate::Basis::None:
             line += QStringLiteral("no estimate: %1").arg(estimate.reason);
             break;

@@ -10,6 +10,8 @@ struct Invocation;
 int RunInfo(const Invocation &invocation);
 
 /// velmora --estimate with a format: one line a file with what its output would
-/// weigh, then a total; converts nothing. Returns 0 when every file got an estimate,
-/// 1 otherwise.
+/// weigh, then a total; the output itself is not written. Bitrate-bound formats are
+/// worked out from their bitrates; quality-bound ones are measured by converting
+/// samples of the source into a temporary folder, which also tells the conversion's
+/// time. Returns 0 when every file got an estimate, 1 otherwise.
 int RunEstimate(const Invocation &invocation);

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +34,7 @@ private slots:
     void infoAsJson();
     void estimate_data();
     void estimate();
+    void measuredEstimate();
 
 private:
     Run velmora(const QStringList &arguments);
@@ -156,11 +158,6 @@ void tst_SourceInformation::estimate_data()
         << QStringList{"picture.mp4: about 300 kB (video 1200 kb/s for 0:02)",
                        "surround.mkv: no estimate: the source has no video stream, and this format writes video",
                        "total: about 300 kB for 1 of 2 files"};
-    QTest::newRow("a quality-bound preset")
-        << QStringList{"--estimate", "--preset", "MP4 H.264 + AAC (tamaño original)", "picture.mp4"} << 1
-        << QStringList{"picture.mp4: no estimate yet for this format (a quality-bound format: only encoding samples "
-                       "can tell)",
-                       "total: about 0 bytes for 0 of 1 files"};
 }
 
 void tst_SourceInformation::estimate()
@@ -174,6 +171,19 @@ void tst_SourceInformation::estimate()
     QCOMPARE(run.output, lines.join(u'\n') + u'\n');
     // Nothing was converted.
     QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files), before);
+}
+
+void tst_SourceInformation::measuredEstimate()
+{
+    const QStringList before = QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const Run run = velmora({"--estimate", "--preset", "MP4 H.264 + AAC (tamaño original)", "picture.mp4", "missing.mp4"});
+    QCOMPARE(run.status, 1);
+    const QRegularExpression expected(QStringLiteral(
+        "^picture\\.mp4: about [0-9.]+ kB, about [0-9]+ s to convert \\(measured on 2\\.0 s of it in 1 sample\\)\n"
+        "missing\\.mp4: no estimate: no such file\n"
+        "total: about [0-9.]+ kB for 1 of 2 files\n$"));
+    QVERIFY2(expected.match(run.output).hasMatch(), qPrintable(run.output + run.errors));
+    QCOMPARE(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 QTEST_GUILESS_MAIN(tst_SourceInformation)
