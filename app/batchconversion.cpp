@@ -4,6 +4,7 @@
 #include "converterlocation.h"
 #include "invocation.h"
 #include "presettable.h"
+#include "sourceinformation.h"
 #include "stopsignals.h"
 
 #include <QCoreApplication>
@@ -395,6 +396,10 @@ int RunWithoutWindow(const Invocation &invocation)
         say(QStringLiteral("no display to open the window on; to convert without one, give --preset NAME "
                            "(see --help)"));
         return UsageStatus;
+    case InvocationMode::Info:
+        return RunInfo(invocation);
+    case InvocationMode::Estimate:
+        return RunEstimate(invocation);
     case InvocationMode::Convert:
         break;
     }

@@ -13,7 +13,7 @@
 namespace {
 
 enum class Option {
-    Preset, Dest, Jobs, Overwrite, ListPresets, Help, Version,
+    Preset, Dest, Jobs, Overwrite, ListPresets, Help, Version, Info, Json, Estimate,
     VideoCodec, VideoBitrate, FrameRate, Size, Extension, SameQuality, Deinterlace,
     AudioCodec, AudioBitrate, SampleRate, Channels,
 };
@@ -21,6 +21,7 @@ enum class Option {
 /// Which part of the help an option is listed in.
 enum class Group {
     Conversion,
+    Information, ///< describing the files and estimating their outputs instead of converting
     Custom, ///< one of the custom format's settings
     Program, ///< about the program itself: help, version
 };
@@ -38,7 +39,7 @@ struct OptionInfo
     char shortName = 0;
 };
 
-constexpr std::array<OptionInfo, 18> Options{{
+constexpr std::array<OptionInfo, 21> Options{{
     {"preset", Option::Preset, "NAME", Group::Conversion,
      "convert with the preset NAME (see --list-presets), or with the custom format \"Formato Personalizado\""},
     {"dest", Option::Dest, "DIR", Group::Conversion,
@@ -48,6 +49,12 @@ constexpr std::array<OptionInfo, 18> Options{{
     {"overwrite", Option::Overwrite, nullptr, Group::Conversion,
      "replace outputs that exist (default: keep them and report the file as not converted)"},
     {"list-presets", Option::ListPresets, nullptr, Group::Conversion, "print the preset names, one a line, and exit"},
+    {"info", Option::Info, nullptr, Group::Information,
+     "describe each FILE (container, duration, size, streams) in Spanish, as the window shows it, and exit"},
+    {"json", Option::Json, nullptr, Group::Information,
+     "with --info, print the descriptions as a JSON array, one object a file"},
+    {"estimate", Option::Estimate, nullptr, Group::Information,
+     "with a format, print what each FILE's output would weigh and a total, and exit without converting"},
     {"video-codec", Option::VideoCodec, "CODEC", Group::Custom, "the video codec"},
     {"video-bitrate", Option::VideoBitrate, "KBPS", Group::Custom, "the video bitrate in kbit/s"},
     {"frame-rate", Option::FrameRate, "FPS", Group::Custom, "the frames per second"},
@@ -153,6 +160,9 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
     bool help = false;
     bool version = false;
     bool listPresets = false;
+    bool describe = false;
+    bool json = false;
+    bool estimate = false;
     bool conversionOption = false;
     QString preset;
     QString firstCustom;
@@ -198,7 +208,7 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
         }
         if (info->group == Group::Custom && firstCustom.isEmpty())
             firstCustom = shown;
-        if (info->option != Option::Help && info->option != Option::Version && info->option != Option::ListPresets)
+        if (info->group != Group::Program && info->group != Group::Information && info->option != Option::ListPresets)
             conversionOption = true;
 
         WindowChoices &choices = invocation.choices;
@@ -225,6 +235,9 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
         case Option::ListPresets: listPresets = true; break;
         case Option::Help: help = true; break;
         case Option::Version: version = true; break;
+        case Option::Info: describe = true; break;
+        case Option::Json: json = true; break;
+        case Option::Estimate: estimate = true; break;
         case Option::VideoCodec: choices.videoCodec = value; break;
         case Option::VideoBitrate: choices.videoBitrate = value; break;
         case Option::FrameRate: choices.frameRate = value; break;
@@ -256,6 +269,19 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
         invocation.mode = InvocationMode::ListPresets;
         return invocation;
     }
+    if (describe) {
+        if (conversionOption || estimate)
+            return usageError(QStringLiteral("option '--info' takes no format or conversion options"));
+        if (invocation.files.isEmpty())
+            return usageError(QStringLiteral("no files to describe"));
+        invocation.json = json;
+        invocation.mode = InvocationMode::Info;
+        return invocation;
+    }
+    if (json)
+        return usageError(QStringLiteral("option '--json' applies only to --info"));
+    if (estimate && !conversionOption)
+        return usageError(QStringLiteral("option '--estimate' needs a format: --preset NAME or the custom-format options"));
     if (!conversionOption) {
         invocation.mode = InvocationMode::Window;
         return invocation;
@@ -266,9 +292,9 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
         return usageError(QStringLiteral("option '%1' applies only to the custom format \"%2\", not to '%3'")
                               .arg(firstCustom, OptionCatalogues::CustomFormat, preset));
     if (invocation.files.isEmpty())
-        return usageError(QStringLiteral("no files to convert"));
+        return usageError(estimate ? QStringLiteral("no files to estimate") : QStringLiteral("no files to convert"));
     invocation.choices.format = preset.isEmpty() ? OptionCatalogues::CustomFormat : preset;
-    invocation.mode = InvocationMode::Convert;
+    invocation.mode = estimate ? InvocationMode::Estimate : InvocationMode::Convert;
     return invocation;
 }
 
@@ -279,14 +305,20 @@ CommandLineHelp InvocationHelp()
     help.summary = QStringLiteral("Convert audio and video files.");
     help.usages = {QStringLiteral("[FILE]..."),
                    QStringLiteral("--preset NAME [--dest DIR] [--jobs N] [--overwrite] FILE..."),
-                   QStringLiteral("[custom-format options] [--dest DIR] [--jobs N] [--overwrite] FILE...")};
+                   QStringLiteral("[custom-format options] [--dest DIR] [--jobs N] [--overwrite] FILE..."),
+                   QStringLiteral("--info [--json] FILE..."),
+                   QStringLiteral("--estimate --preset NAME FILE...")};
     help.description = {
         QStringLiteral("Without options, open the window with the FILEs as its sources. With a format, convert "
                        "every FILE without a window: each output is named after its source (the name less its "
                        "last four characters, then the format's extension) and appears only once it is "
-                       "complete.")};
+                       "complete. With --info, describe every FILE as FFmpeg's prober reads it; with "
+                       "--estimate and a format, tell what every output would weigh, converting nothing.")};
 
     HelpSection conversion;
+    HelpSection information;
+    information.heading = QStringLiteral("Describing and estimating");
+    information.intro = QStringLiteral("these look at the files and convert nothing");
     HelpSection custom;
     custom.heading = QStringLiteral("Custom format");
     custom.intro = QStringLiteral("any of these options alone selects it; the ones left out take the window's "
@@ -302,20 +334,23 @@ CommandLineHelp InvocationHelp()
             option.names += u' ' + QLatin1String(info.valueName);
         option.text = QLatin1String(info.help);
         option.defaultValue = customDefault(info.option, defaults);
-        HelpSection &section = info.group == Group::Conversion ? conversion
-                               : info.group == Group::Custom   ? custom
-                                                               : program;
+        HelpSection &section = info.group == Group::Conversion    ? conversion
+                               : info.group == Group::Information ? information
+                               : info.group == Group::Custom      ? custom
+                                                                  : program;
         section.options << option;
     }
-    help.sections = {conversion, custom, program};
+    help.sections = {conversion, information, custom, program};
 
     help.notes = {QStringLiteral("Use -- before file names that begin with '-'. Progress and each file's outcome go "
                                  "to standard error. SIGINT and SIGTERM stop every conversion and leave no partial "
-                                 "output.")};
+                                 "output. With --info or --estimate, the status tells whether every file was "
+                                 "described or estimated.")};
     help.exitStatuses = {
         {QStringLiteral("0"), QStringLiteral("every file was converted")},
         {QStringLiteral("1"), QStringLiteral("some file was not converted (it failed, or its output existed), or "
-                                             "the output could not be written")},
+                                             "could not be described or estimated, or the output could not be "
+                                             "written")},
         {QStringLiteral("2"), QStringLiteral("usage error: bad option, unknown preset, missing file, or a "
                                              "destination folder that cannot be made")},
         {QStringLiteral("130, 143"), QStringLiteral("stopped by SIGINT or SIGTERM")},

@@ -11,6 +11,8 @@ enum class InvocationMode {
     Window,      ///< no conversion option: open the window, with any files given as its sources
     Convert,     ///< convert the files without a window
     ListPresets, ///< print the preset names
+    Info,        ///< describe the files (`json`: as a JSON array)
+    Estimate,    ///< print what each file's output would weigh, and convert nothing
     Help,
     Version,
     UsageError,  ///< `error` says what was wrong
@@ -30,6 +32,8 @@ struct Invocation
     /// 0: one per processor.
     int jobs = 0;
     bool overwrite = false;
+    /// --info --json: the descriptions as JSON for scripts.
+    bool json = false;
     /// The file arguments byte for byte, so that a name that is not valid UTF-8 still
     /// reaches its file.
     QList<QByteArray> files;

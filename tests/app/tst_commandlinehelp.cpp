@@ -75,6 +75,9 @@ void tst_CommandLineHelp::everyOptionIsTold_data()
     QTest::newRow("list-presets") << "--list-presets" << QString() << QString();
     QTest::newRow("help") << "--help" << QString() << QString();
     QTest::newRow("version") << "--version" << QString() << QString();
+    QTest::newRow("info") << "--info" << QString() << QString();
+    QTest::newRow("json") << "--json" << QString() << QString();
+    QTest::newRow("estimate") << "--estimate" << QString() << QString();
     QTest::newRow("video-codec") << "--video-codec" << "CODEC" << "mpeg4";
     QTest::newRow("video-bitrate") << "--video-bitrate" << "KBPS" << "360";
     QTest::newRow("frame-rate") << "--frame-rate" << "FPS" << "29.97";
@@ -141,7 +144,7 @@ void tst_CommandLineHelp::onlyWhatTheParserTakesIsTold()
             ++told;
         }
     }
-    QCOMPARE(told, 18);
+    QCOMPARE(told, 21);
 }
 
 void tst_CommandLineHelp::helpFitsTheTerminal()
@@ -163,7 +166,8 @@ void tst_CommandLineHelp::manualPageLayout()
              qPrintable(page));
     QVERIFY(page.contains(QLatin1String("\n.SH NAME\nvelmora \\- convert audio and video files\n")));
     qsizetype previous = -1;
-    for (const char *section : {".SH SYNOPSIS", ".SH DESCRIPTION", ".SH OPTIONS", ".SS \"Custom format\"",
+    for (const char *section : {".SH SYNOPSIS", ".SH DESCRIPTION", ".SH OPTIONS", ".SS \"Describing and estimating\"",
+                                ".SS \"Custom format\"",
                                 ".SH \"PRESETS\"", ".SH NOTES", ".SH \"EXIT STATUS\"", ".SH \"SEE ALSO\""}) {
         const qsizetype at = page.indexOf(QLatin1String(section));
         QVERIFY2(at > previous, section);

@@ -59,6 +59,17 @@ void tst_Invocation::modes_data()
     QTest::newRow("short help") << QStringList{"-h"} << InvocationMode::Help << QString() << 0;
     QTest::newRow("version") << QStringList{"--version"} << InvocationMode::Version << QString() << 0;
     QTest::newRow("list presets") << QStringList{"--list-presets"} << InvocationMode::ListPresets << QString() << 0;
+    QTest::newRow("info") << QStringList{"--info", "a.mp4", "b.mkv"} << InvocationMode::Info << QString() << 2;
+    QTest::newRow("info as json") << QStringList{"--json", "a.mp4", "--info"} << InvocationMode::Info << QString() << 1;
+    QTest::newRow("info after -- is a file")
+        << QStringList{"--info", "--", "--json"} << InvocationMode::Info << QString() << 1;
+    QTest::newRow("estimate with a preset")
+        << QStringList{"--estimate", "--preset", mp3, "a.wav", "b.wav"} << InvocationMode::Estimate << mp3 << 2;
+    QTest::newRow("estimate with the custom options")
+        << QStringList{"--video-bitrate", "1200", "--estimate", "a.avi"} << InvocationMode::Estimate << custom << 1;
+    QTest::newRow("estimate of a whole conversion command")
+        << QStringList{"--preset", mp3, "--dest", "/tmp", "--overwrite", "--estimate", "a.wav"}
+        << InvocationMode::Estimate << mp3 << 1;
 }
 
 void tst_Invocation::modes()
@@ -70,10 +81,12 @@ void tst_Invocation::modes()
     const Invocation invocation = ParseInvocation(words(arguments));
     QVERIFY2(invocation.error.isEmpty(), qPrintable(invocation.error));
     QCOMPARE(invocation.mode, mode);
-    if (mode == InvocationMode::Convert)
+    if (mode == InvocationMode::Convert || mode == InvocationMode::Estimate)
         QCOMPARE(invocation.choices.format, format);
-    if (mode == InvocationMode::Convert || mode == InvocationMode::Window)
+    if (mode != InvocationMode::Help && mode != InvocationMode::Version && mode != InvocationMode::ListPresets)
         QCOMPARE(invocation.files.size(), files);
+    const QStringList options = arguments.mid(0, arguments.indexOf(QStringLiteral("--")));
+    QCOMPARE(invocation.json, mode == InvocationMode::Info && options.contains(QStringLiteral("--json")));
 }
 
 void tst_Invocation::usageErrors_data()
@@ -97,6 +110,14 @@ void tst_Invocation::usageErrors_data()
     QTest::newRow("custom option with a preset")
         << QStringList{"--preset", mp3, "--video-codec", "h264", "a.wav"} << "'--video-codec' applies only to the custom format";
     QTest::newRow("empty folder") << QStringList{"--preset", mp3, "--dest=", "a.wav"} << "'--dest' needs a folder";
+    QTest::newRow("info without files") << QStringList{"--info"} << "no files to describe";
+    QTest::newRow("info with a preset") << QStringList{"--info", "--preset", mp3, "a.wav"} << "'--info' takes no format";
+    QTest::newRow("info with a custom option") << QStringList{"--info", "--size", "320x240", "a.wav"} << "'--info' takes no format";
+    QTest::newRow("info and estimate") << QStringList{"--info", "--estimate", "a.wav"} << "'--info' takes no format";
+    QTest::newRow("json without info") << QStringList{"--json", "a.wav"} << "'--json' applies only to --info";
+    QTest::newRow("json with a conversion") << QStringList{"--json", "--preset", mp3, "a.wav"} << "'--json' applies only to --info";
+    QTest::newRow("estimate without a format") << QStringList{"--estimate", "a.wav"} << "'--estimate' needs a format";
+    QTest::newRow("estimate without files") << QStringList{"--estimate", "--preset", mp3} << "no files to estimate";
 }
 
 void tst_Invocation::usageErrors()

@@ -1,0 +1,217 @@
+#include "sourceinformation.h"
+
+#include "invocation.h"
+#include "mediadescription.h"
+#include "converterlocation.h"
+#include "outputestimate.h"
+#include "sampleestimator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unistd.h>
+
+using velmora::MediaDescription;
+using velmora::MediaReader;
+using velmora::OutputEstimate;
+
+namespace {
+
+void say(const QString &line)
+{
+    std::fputs(("velmora: " + line + QLatin1Char('\n')).toUtf8().constData(), stderr);
+}
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('\'') + velmora::SanitisedText(name, 4096) + QLatin1Char('\'');
+}
+
+/// Writes to standard output and checks it got there. Returns false on a write error.
+bool print(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    errno = 0;
+    const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) == std::size_t(bytes.size());
+    if (std::fflush(stdout) == 0 && written && !std::ferror(stdout))
+        return true;
+    const int error = errno;
+    say(error != 0 ? QStringLiteral("write error: %1").arg(QString::fromLocal8Bit(std::strerror(error)))
+                   : QStringLiteral("write error"));
+    return false;
+}
+
+/// The files of the command line as names the prober can be given. Qt's names are
+/// Unicode, so a name whose bytes are not valid UTF-8 is read through a symbolic link
+/// with a plain name; the description still shows the name as it was given.
+class Sources
+{
+public:
+    explicit Sources(const QList<QByteArray> &files)
+    {
+        for (const QByteArray &file : files) {
+            const QString decoded = QFile::decodeName(file);
+            if (QFile::encodeName(decoded) == file || ::access(file.constData(), F_OK) != 0) {
+                m_paths << decoded;
+                continue;
+            }
+            if (!m_stage)
+                m_stage = std::make_unique<QTemporaryDir>();
+            const QString link = m_stage->filePath(QStringLiteral("source-%1").arg(m_paths.size()));
+            const QByteArray target = file.startsWith('/') ? file : QFile::encodeName(QDir::currentPath()) + '/' + file;
+            m_paths << (m_stage->isValid() && ::symlink(target.constData(), QFile::encodeName(link).constData()) == 0
+                            ? link
+                            : decoded);
+        }
+        for (const QByteArray &file : files)
+            m_shown << QFile::decodeName(file);
+    }
+
+    qsizetype size() const { return m_paths.size(); }
+
+    /// File number `index` described, under the name it was given.
+    MediaDescription describe(qsizetype index) const
+    {
+        MediaDescription description = MediaReader::ReadBlocking(m_paths.at(index));
+        description.file = m_shown.at(index);
+        return description;
+    }
+
+    const QString &shown(qsizetype index) const { return m_shown.at(index); }
+    /// The name the prober and the converter are given for file number `index`.
+    const QString &path(qsizetype index) const { return m_paths.at(index); }
+
+private:
+    QStringList m_paths;
+    QStringList m_shown;
+    std::unique_ptr<QTemporaryDir> m_stage;
+};
+
+/// Sizes for the command line, in units of 1000: "950 bytes", "48.2 MB".
+QString sizeText(qint64 bytes)
+{
+    return velmora::SpanishSize(bytes).replace(u',', u'.');
+}
+
+QString durationText(double seconds)
+{
+    return velmora::SpanishDuration(seconds);
+}
+
+/// "about 40 s", "about 3 min", "about 2 h 5 min".
+QString conversionTime(double seconds)
+{
+    if (seconds < 90)
+        return QStringLiteral("about %1 s").arg(std::max<qint64>(1, std::llround(seconds)));
+    const qint64 minutes = std::llround(seconds / 60);
+    if (minutes < 90)
+        return QStringLiteral("about %1 min").arg(minutes);
+    return QStringLiteral("about %1 h %2 min").arg(minutes / 60).arg(minutes % 60);
+}
+
+} // namespace
+
+int RunInfo(const Invocation &invocation)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    const Sources sources(invocation.files);
+    bool allDescribed = true;
+    QJsonArray array;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const MediaDescription description = sources.describe(i);
+        if (!description.isDescribed()) {
+            allDescribed = false;
+            say(QStringLiteral("cannot describe %1: %2").arg(quoted(sources.shown(i)), description.failureTextEnglish()));
+        }
+        if (invocation.json) {
+            array.append(description.toJson());
+            continue;
+        }
+        if (!description.isDescribed())
+            continue;
+        QString text = velmora::SanitisedText(sources.shown(i), 4096) + QLatin1Char('\n');
+        for (const QString &line : description.lines())
+            text += QStringLiteral("  ") + line + QLatin1Char('\n');
+        if (i + 1 < sources.size())
+            text += QLatin1Char('\n');
+        if (!print(text))
+            return 1;
+    }
+    if (invocation.json && !print(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented))))
+        return 1;
+    return allDescribed ? 0 : 1;
+}
+
+int RunEstimate(const Invocation &invocation)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    const Sources sources(invocation.files);
+    qint64 total = 0;
+    int estimated = 0;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const MediaDescription description = sources.describe(i);
+        const OutputEstimate estimate = velmora::EstimateOutput(invocation.choices, description);
+        QString line = velmora::SanitisedText(sources.shown(i), 4096) + QStringLiteral(": ");
+        switch (estimate.basis) {
+        case OutputEstimate::Basis::Bitrates:
+        case OutputEstimate::Basis::SizeLimit: {
+            QStringList rates;
+            if (estimate.videoBitrate > 0)
+                rates << QStringLiteral("video %1 kb/s").arg(estimate.videoBitrate / 1000);
+            if (estimate.audioBitrate > 0)
+                rates << QStringLiteral("audio %1 kb/s").arg(estimate.audioBitrate / 1000);
+            line += QStringLiteral("about %1 (%2 for %3)")
+                        .arg(sizeText(estimate.bytes), rates.join(QStringLiteral(" + ")), durationText(description.duration));
+            break;
+        }
+        case OutputEstimate::Basis::Copy:
+            line += QStringLiteral("about %1 (the streams are copied)").arg(sizeText(estimate.bytes));
+            break;
+        case OutputEstimate::Basis::NeedsSamples: {
+            // Measured on the source itself, converting samples with the same options.
+            MediaDescription real = description;
+            real.file = sources.path(i);
+            const velmora::MeasuredEstimate measured = velmora::SampleEstimator::MeasureBlocking(
+                invocation.choices, real,
+                ConverterFolder(QCoreApplication::applicationDirPath()) + QStringLiteral("/avformat.dll"));
+            if (!measured.isValid()) {
+                line += QStringLiteral("no estimate: %1").arg(measured.reason);
+                break;
+            }
+            estimated += 1;
+            total += measured.bytes;
+            line += QStringLiteral("about %1, %2 to convert (measured on %3 s of it in %4 %5)")
+                        .arg(sizeText(measured.bytes), conversionTime(measured.seconds))
+                        .arg(measured.sampledSeconds, 0, 'f', 1)
+                        .arg(measured.samples)
+                        .arg(QLatin1String(measured.samples == 1 ? "sample" : "samples"));
+            break;
+        }
+        case OutputEstimate::Basis::None:
+            line += QStringLiteral("no estimate: %1").arg(estimate.reason);
+            break;
+        }
+        if (estimate.hasSize()) {
+            total += estimate.bytes;
+            ++estimated;
+        }
+        if (!print(line + QLatin1Char('\n')))
+            return 1;
+    }
+    QString totalLine = QStringLiteral("total: about %1 for %2 of %3 files\n")
+                            .arg(sizeText(total)).arg(estimated).arg(sources.size());
+    if (!print(totalLine))
+        return 1;
+    return estimated == sources.size() ? 0 : 1;
+}

@@ -1,0 +1,236 @@
+#include "sampleestimator.h"
+
+#include "commandline.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+
+namespace velmora {
+
+namespace {
+
+/// A source shorter than this is converted whole: the samples would cover most of it anyway.
+constexpr double WholeSourceBelow = 4 * SampleEstimator::SampleSeconds;
+
+QString lastLine(const QByteArray &text)
+{
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    return SanitisedText(QString::fromUtf8(lines.last().trimmed()));
+}
+
+} // namespace
+
+SampleEstimator::SampleEstimator(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_reader, &MediaReader::finished, this, &SampleEstimator::sampleRead);
+}
+
+SampleEstimator::~SampleEstimator()
+{
+    cancel();
+}
+
+QList<double> SampleEstimator::SampleStarts(double duration)
+{
+    if (duration < WholeSourceBelow)
+        return {0};
+    QList<double> starts;
+    for (int i = 0; i < SampleCount; ++i)
+        starts << duration * (2 * i + 1) / (2 * SampleCount) - SampleLength(i) / 2;
+    return starts;
+}
+
+double SampleEstimator::SampleLength(int index)
+{
+    // 1, 2 and 3 s: samples of unequal length let the converter's start-up be told
+    // apart from its speed.
+    return SampleSeconds * (index + 1) * 2 / (SampleCount + 1);
+}
+
+double SampleEstimator::ConversionTime(const QList<SampleTiming> &timings, double duration)
+{
+    double sourceSum = 0;
+    double encodeSum = 0;
+    for (const SampleTiming &timing : timings) {
+        sourceSum += timing.sourceSeconds;
+        encodeSum += timing.encodeSeconds;
+    }
+    if (timings.isEmpty() || sourceSum <= 0)
+        return -1;
+    const double sourceMean = sourceSum / timings.size();
+    const double encodeMean = encodeSum / timings.size();
+    double covariance = 0;
+    double variance = 0;
+    for (const SampleTiming &timing : timings) {
+        covariance += (timing.sourceSeconds - sourceMean) * (timing.encodeSeconds - encodeMean);
+        variance += (timing.sourceSeconds - sourceMean) * (timing.sourceSeconds - sourceMean);
+    }
+    // A least-squares line, start-up + speed × duration, where the samples' lengths
+    // differ enough and the line makes sense; else plain proportion.
+    if (timings.size() >= 2 && variance > 0.25 && covariance > 0) {
+        const double speed = covariance / variance;
+        const double startUp = encodeMean - speed * sourceMean;
+        if (startUp >= 0)
+            return startUp + speed * duration;
+    }
+    return encodeSum / sourceSum * duration;
+}
+
+void SampleEstimator::start(const WindowChoices &choices, const MediaDescription &source, const QString &converterFile)
+{
+    cancel();
+    m_choices = choices;
+    m_source = source;
+    m_converter = converterFile;
+    m_result = {};
+    m_timings.clear();
+    m_encodedBytes = 0;
+    m_current = 0;
+    if (!source.isDescribed() || source.duration <= 0) {
+        m_starts.clear();
+        QMetaObject::invokeMethod(this, [this] { fail(QStringLiteral("the source's duration is unknown")); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    m_starts = SampleStarts(source.duration);
+    m_folder = std::make_unique<QTemporaryDir>();
+    nextStep();
+}
+
+void SampleEstimator::cancel()
+{
+    m_reader.cancel();
+    if (m_process) {
+        QProcess *process = m_process.release();
+        process->disconnect(this);
+        connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        if (process->state() != QProcess::NotRunning)
+            process->kill();
+        else
+            process->deleteLater();
+    }
+    m_folder.reset();
+}
+
+void SampleEstimator::run(const QString &program, const QStringList &arguments, void (SampleEstimator::*then)())
+{
+    m_process = std::make_unique<QProcess>();
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    connect(m_process.get(), &QProcess::finished, this, then);
+    connect(m_process.get(), &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            fail(QStringLiteral("cannot run %1: %2").arg(program, m_process->errorString()));
+    });
+    m_process->start(program, arguments);
+}
+
+void SampleEstimator::nextStep()
+{
+    if (m_current == m_starts.size()) {
+        cancel();
+        const double perSecond = m_result.sampledSeconds > 0 ? m_source.duration / m_result.sampledSeconds : 0;
+        m_result.bytes = qint64(double(m_encodedBytes) * perSecond);
+        m_result.seconds = ConversionTime(m_timings, m_source.duration);
+        emit finished(m_result);
+        return;
+    }
+    if (m_starts.size() == 1) {
+        // A short source is converted whole, as it is.
+        m_samplePath = m_source.file;
+        convertSample(m_source.duration);
+        return;
+    }
+    // Matroska holds nearly any codec, and with its times made to start at zero the
+    // sample keeps the frames from the key frame before the start: its duration then
+    // counts every frame the converter will encode.
+    m_samplePath = m_folder->filePath(QStringLiteral("sample-%1.mkv").arg(m_current));
+    const QStringList arguments{"-nostdin", "-hide_banner", "-v", "error", "-y",
+                                "-ss", QString::number(m_starts.at(m_current), 'f', 3),
+                                "-i", QStringLiteral("file:") + m_source.file,
+                                "-t", QString::number(SampleLength(m_current), 'f', 3),
+                                // Pictures and sound as they are: encoding them is what is measured.
+                                "-map", "0:V?", "-map", "0:a?", "-c", "copy", "-avoid_negative_ts", "make_zero",
+                                QStringLiteral("file:") + m_samplePath};
+    run(QStringLiteral("ffmpeg"), arguments, &SampleEstimator::cutDone);
+}
+
+void SampleEstimator::cutDone()
+{
+    if (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != 0) {
+        fail(QStringLiteral("a sample could not be cut: %1").arg(lastLine(m_process->readAllStandardError())));
+        return;
+    }
+    m_process.release()->deleteLater(); // it is the sender of the signal being handled
+    // The cut starts at a key frame, so its own duration is what counts.
+    m_reader.read(m_samplePath);
+}
+
+void SampleEstimator::sampleRead(const MediaDescription &sample)
+{
+    if (!sample.isDescribed() || sample.duration <= 0) {
+        fail(QStringLiteral("a sample could not be read back"));
+        return;
+    }
+    convertSample(sample.duration);
+}
+
+void SampleEstimator::convertSample(double duration)
+{
+    m_sampleDuration = duration;
+    WindowChoices choices = m_choices;
+    choices.sourceFile = m_samplePath;
+    choices.destFolder = m_folder->path() + u'/';
+    choices.fileTitle = QFileInfo(m_samplePath).fileName();
+    JobOptions options;
+    if (!AssembleRequest(choices.format, choices, options)) {
+        fail(QStringLiteral("no such format"));
+        return;
+    }
+    QStringList command = SplitCommandLine(ComposeCommandLine(ShortPath(m_converter), options, true));
+    const QString program = command.takeFirst();
+    m_samplePath = options.text(JobField::DestFile);
+    m_clock.start();
+    run(program, command, &SampleEstimator::convertDone);
+}
+
+void SampleEstimator::convertDone()
+{
+    const double seconds = m_clock.elapsed() / 1000.0;
+    if (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != 0) {
+        fail(QStringLiteral("the converter refused a sample: %1").arg(lastLine(m_process->readAllStandardError())));
+        return;
+    }
+    m_process.release()->deleteLater(); // it is the sender of the signal being handled
+    m_encodedBytes += QFileInfo(m_samplePath).size();
+    m_timings.append({m_sampleDuration, seconds});
+    m_result.sampledSeconds += m_sampleDuration;
+    ++m_result.samples;
+    ++m_current;
+    nextStep();
+}
+
+void SampleEstimator::fail(const QString &reason)
+{
+    cancel();
+    MeasuredEstimate failed;
+    failed.reason = reason;
+    emit finished(failed);
+}
+
+MeasuredEstimate SampleEstimator::MeasureBlocking(const WindowChoices &choices, const MediaDescription &source,
+                                                  const QString &converterFile)
+{
+    SampleEstimator estimator;
+    MeasuredEstimate result;
+    QEventLoop loop;
+    connect(&estimator, &SampleEstimator::finished, &loop, [&](const MeasuredEstimate &estimate) {
+        result = estimate;
+        loop.quit();
+    });
+    estimator.start(choices, source, converterFile);
+    loop.exec();
+    return result;
+}
+
+} // namespace velmora

@@ -1,0 +1,163 @@
+// The measured estimate of quality-bound formats: where samples are taken, how their
+// timings extrapolate, and the estimator against real conversions of made sources.
+#include "commandline.h"
+#include "converterlock.h"
+#include "mediatools.h"
+#include "sampleestimator.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using velmora::MeasuredEstimate;
+using velmora::MediaDescription;
+using velmora::MediaReader;
+using velmora::SampleEstimator;
+using Timings = QList<SampleEstimator::SampleTiming>;
+
+class tst_SampleEstimator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sampleStarts_data();
+    void sampleStarts();
+    void conversionTime_data();
+    void conversionTime();
+    void measuredAgainstTheRealConversion_data();
+    void measuredAgainstTheRealConversion();
+    void unreadableSourceGivesAReason();
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<ConverterProcessesLock> m_lock;
+};
+
+void tst_SampleEstimator::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    m_lock = std::make_unique<ConverterProcessesLock>();
+    for (const int seconds : {5, 24}) {
+        MediaTools::ClipSpec clip;
+        clip.videoSize = QSize(320, 240);
+        clip.videoCodec = QStringLiteral("mpeg4");
+        clip.audioCodec = QStringLiteral("mp3");
+        clip.grain = 20;
+        clip.seconds = seconds;
+        const MediaTools::ToolRun made = MediaTools::MakeClip(m_folder.filePath(QStringLiteral("clip%1.avi").arg(seconds)), clip);
+        QVERIFY2(made.succeeded, made.errors.constData());
+    }
+}
+
+void tst_SampleEstimator::sampleStarts_data()
+{
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<QList<double>>("starts");
+
+    QTest::newRow("short: the whole source") << 7.9 << QList<double>{0};
+    QTest::newRow("half a minute") << 30.0 << QList<double>{4.5, 14, 23.5};
+    QTest::newRow("an hour") << 3600.0 << QList<double>{599.5, 1799, 2998.5};
+}
+
+void tst_SampleEstimator::sampleStarts()
+{
+    QFETCH(double, duration);
+    QFETCH(QList<double>, starts);
+    QCOMPARE(SampleEstimator::SampleStarts(duration), starts);
+    for (int i = 0; i < starts.size() && starts.size() > 1; ++i)
+        QVERIFY(starts.at(i) + SampleEstimator::SampleLength(i) <= duration);
+}
+
+void tst_SampleEstimator::conversionTime_data()
+{
+    QTest::addColumn<Timings>("timings");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("seconds");
+
+    QTest::newRow("start-up paid once") << Timings{{1, 1.5}, {2, 2}, {3, 2.5}} << 30.0 << 16.0;
+    QTest::newRow("no start-up") << Timings{{1, 0.25}, {2, 0.5}, {3, 0.75}} << 100.0 << 25.0;
+    QTest::newRow("equal samples: in proportion") << Timings{{2, 1}, {2, 1.2}, {2, 0.8}} << 60.0 << 30.0;
+    QTest::newRow("a line below zero: in proportion") << Timings{{1, 0.1}, {2, 1.1}, {3, 2.1}} << 60.0 << 33.0;
+    QTest::newRow("one sample, the whole source") << Timings{{5, 2}} << 5.0 << 2.0;
+    QTest::newRow("none") << Timings{} << 5.0 << -1.0;
+}
+
+void tst_SampleEstimator::conversionTime()
+{
+    QFETCH(Timings, timings);
+    QFETCH(double, duration);
+    QFETCH(double, seconds);
+    QVERIFY2(qAbs(SampleEstimator::ConversionTime(timings, duration) - seconds) < 1e-9,
+             qPrintable(QString::number(SampleEstimator::ConversionTime(timings, duration))));
+}
+
+void tst_SampleEstimator::measuredAgainstTheRealConversion_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<double>("tolerance");
+
+    // A short source is converted whole, so the estimate is the output's own size.
+    QTest::newRow("short, H.264") << "clip5.avi" << "MP4 H.264 + AAC (tamaño original)" << 1 << 0.02;
+    QTest::newRow("three samples, H.264") << "clip24.avi" << "MP4 H.264 + AAC (tamaño original)" << 3 << 0.25;
+    QTest::newRow("three samples, VP9") << "clip24.avi" << "WebM VP9 + Opus (tamaño original)" << 3 << 0.25;
+}
+
+void tst_SampleEstimator::measuredAgainstTheRealConversion()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, format);
+    QFETCH(int, samples);
+    QFETCH(double, tolerance);
+
+    const QString path = m_folder.filePath(source);
+    const MediaDescription description = MediaReader::ReadBlocking(path);
+    QVERIFY(description.isDescribed());
+    WindowChoices choices;
+    choices.format = format;
+
+    SampleEstimator estimator;
+    QSignalSpy spy(&estimator, &SampleEstimator::finished);
+    estimator.start(choices, description, QStringLiteral(VELMORA_CONVERTER_FILE));
+    QVERIFY(estimator.isRunning());
+    QVERIFY(spy.wait(300000));
+    const MeasuredEstimate estimate = spy.takeFirst().at(0).value<MeasuredEstimate>();
+    QVERIFY2(estimate.isValid(), qPrintable(estimate.reason));
+    QCOMPARE(estimate.samples, samples);
+    QVERIFY(estimate.seconds > 0);
+    QVERIFY(!estimator.isRunning());
+
+    // The same conversion of the whole source.
+    QTemporaryDir output;
+    choices.sourceFile = path;
+    choices.destFolder = output.path() + u'/';
+    choices.fileTitle = source;
+    JobOptions options;
+    QVERIFY(AssembleRequest(format, choices, options));
+    QStringList command = SplitCommandLine(ComposeCommandLine(QStringLiteral(VELMORA_CONVERTER_FILE), options, true));
+    const QString program = command.takeFirst();
+    const MediaTools::ToolRun run = MediaTools::RunTool(program, command, 300000);
+    QVERIFY2(run.succeeded, run.errors.constData());
+    const qint64 actual = QFileInfo(options.text(JobField::DestFile)).size();
+    QVERIFY(actual > 0);
+    const double error = qAbs(double(estimate.bytes) - double(actual)) / double(actual);
+    QVERIFY2(error <= tolerance,
+             qPrintable(QStringLiteral("estimated %1 bytes, wrote %2").arg(estimate.bytes).arg(actual)));
+}
+
+void tst_SampleEstimator::unreadableSourceGivesAReason()
+{
+    WindowChoices choices;
+    choices.format = QStringLiteral("MP4 H.264 + AAC (tamaño original)");
+    const MeasuredEstimate estimate = SampleEstimator::MeasureBlocking(
+        choices, MediaDescription::Failed(QStringLiteral("x.avi"), velmora::DescriptionFailure::Missing),
+        QStringLiteral(VELMORA_CONVERTER_FILE));
+    QVERIFY(!estimate.isValid());
+    QVERIFY2(estimate.reason.contains(QLatin1String("duration is unknown")), qPrintable(estimate.reason));
+}
+
+QTEST_GUILESS_MAIN(tst_SampleEstimator)
+#include "tst_sampleestimator.moc"
