@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -178,6 +179,18 @@ std::vector<std::string> evenSizeFilter(const MediaStream &video)
     return {"-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2"};
 }
 
+/// The rate and buffer ceiling of a picture's level (kbit/s): 4.0 up to 1080p,
+/// 5.0 up to 1440p, 5.1 beyond, with the same buffer-to-rate share as level 4.
+std::pair<std::string, std::string> h264RateCeiling(const MediaStream &video)
+{
+    const int lines = std::min(video.width, video.height);
+    if (lines <= 1088)
+        return {"20000k", "25000k"};
+    if (lines <= 1440)
+        return {"40000k", "50000k"};
+    return {"60000k", "75000k"};
+}
+
 RecipePlan planVideo(const VideoTarget &target, const std::string &source, const std::string &destination,
                      const MediaFacts &facts)
 {
@@ -206,6 +219,14 @@ RecipePlan planVideo(const VideoTarget &target, const std::string &source, const
         args.insert(args.end(), filter.begin(), filter.end());
         // Frames keep their own times: a phone's variable frame rate is neither padded nor thinned.
         args.insert(args.end(), {"-fps_mode", "vfr"});
+        if (target.codec == "h264") {
+            // Players promise a decoder level, not a quality: a grainy source at a
+            // constant quality would otherwise ask for more than a 1080p player
+            // reads (level 4's 20 Mbit/s), and grow to twice the size for grain
+            // nobody sees.
+            const auto [rate, buffer] = h264RateCeiling(*video);
+            args.insert(args.end(), {"-maxrate:v", rate, "-bufsize:v", buffer});
+        }
     }
 
     int audioIndex = 0;
