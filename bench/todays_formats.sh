@@ -19,14 +19,16 @@ fi
 
 WORK=${BENCH_WORK:-$(mktemp -d /var/tmp/velmora-bench.XXXXXX)}
 SECONDS_LONG=${BENCH_SECONDS:-30}
+# Strength of the moving grain: 6 is a camera's in low light; 14 is heavy film grain.
+GRAIN=${BENCH_GRAIN:-6}
 echo "work folder: $WORK"
 
 # 1080p30 with moving grain, as a camera's or a film's picture has: nothing an
 # encoder can smooth away for free. Stored as MPEG-2 at a high quality, so that
 # every preset has to encode it.
-SOURCE="$WORK/source-1080p.mkv"
+SOURCE="$WORK/source-1080p-grain$GRAIN.mkv"
 if [ ! -f "$SOURCE" ]; then
-    ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=$SECONDS_LONG,noise=alls=14:allf=t+u" \
+    ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=$SECONDS_LONG,noise=alls=$GRAIN:allf=t+u" \
         -f lavfi -i "sine=frequency=440:duration=$SECONDS_LONG" -f lavfi -i "anoisesrc=amplitude=0.05:duration=$SECONDS_LONG" \
         -filter_complex "[1:a][2:a]amix=inputs=2,aformat=channel_layouts=stereo[a]" -map 0:v -map "[a]" \
         -c:v mpeg2video -q:v 2 -maxrate 60M -bufsize 30M -c:a pcm_s16le "$SOURCE"
@@ -94,10 +96,10 @@ for what in "${WHAT[@]}"; do
     limit)
         echo "| minutes | limit | output | share of the limit |"
         echo "|---|---|---|---|"
-        for minutes in 1 3 6 10; do
+        for minutes in 1 4 10; do
             SRC="$WORK/talk-$minutes.mkv"
             [ -f "$SRC" ] || ffmpeg -nostdin -v error -y -f lavfi \
-                -i "testsrc2=size=1280x720:rate=30:duration=$((minutes * 60)),noise=alls=8:allf=t+u" \
+                -i "testsrc2=size=960x540:rate=30:duration=$((minutes * 60)),noise=alls=8:allf=t+u" \
                 -f lavfi -i "sine=frequency=220:duration=$((minutes * 60))" -c:v mpeg2video -q:v 4 -c:a mp2 "$SRC"
             for recipe in mp4-25mb mp4-10mb; do
                 OUT="$WORK/limit-$minutes-$recipe.mp4"

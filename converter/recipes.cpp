@@ -61,7 +61,7 @@ constexpr double MaxCopiedFrameRate = 60.5;
 const VideoTarget *videoTarget(std::string_view name)
 {
     static const VideoTarget h264{Home::Mp4, "h264", "libx264",
-                                  {"-preset", "fast", "-crf", "22", "-profile:v", "high"},
+                                  {"-preset", "fast", "-crf", "24", "-profile:v", "high"},
                                   {"yuv420p", "yuvj420p"}, {"Constrained Baseline", "Baseline", "Main", "High"},
                                   false, "aac", "aac", {"-b", "160k"}, 2, {"-movflags", "+faststart"}};
     static const VideoTarget h265{Home::Mp4, "hevc", "libx265",

@@ -175,7 +175,7 @@ void TestRecipes::plans_data()
         << QStringList{"-c:v copy", "-c:a:0 copy", "+faststart", "-map_metadata 0"} << QStringList{"libx264"};
     QTest::newRow("10-bit H.264 is re-encoded to 8-bit for players")
         << "mp4-h264" << facts({video(0, "h264", "yuv420p10le", "High 10"), audio(1, "aac")}) << false << true
-        << QStringList{"-c:v libx264", "-pix_fmt yuv420p", "-crf 22", "-fps_mode vfr", "-maxrate:v 20000k -bufsize:v 25000k"}
+        << QStringList{"-c:v libx264", "-pix_fmt yuv420p", "-crf 24", "-fps_mode vfr", "-maxrate:v 20000k -bufsize:v 25000k"}
         << QStringList{"-c:v copy"};
     QTest::newRow("odd picture is rounded to even sides")
         << "mp4-h264" << facts({video(0, "mpeg4", "yuv420p", "Simple", 720, 405)}) << false << false
