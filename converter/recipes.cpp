@@ -429,6 +429,25 @@ std::int64_t enoughBitrate(int height)
     return height >= 1080 ? 8'000'000 : height >= 720 ? 5'000'000 : height >= 480 ? 2'500'000 : 1'200'000;
 }
 
+} // namespace
+
+SizeBudget PlanSizeBudget(std::int64_t limit, double seconds, bool hasAudio, int sourceHeight, double budgetScale)
+{
+    SizeBudget budget;
+    budget.longestSeconds =
+        double(limit) * 8 * ContainerShare / double(MinVideoBitrate + (hasAudio ? MinAudioBitrate : 0));
+    const double totalBitrate = double(limit) * 8 * ContainerShare * budgetScale / seconds;
+    budget.audioBitrate =
+        hasAudio ? std::clamp<std::int64_t>(std::llround(totalBitrate * 0.1), MinAudioBitrate, MaxAudioBitrate) : 0;
+    budget.videoBitrate = std::llround(totalBitrate) - budget.audioBitrate;
+    budget.watchable = budget.videoBitrate >= MinVideoBitrate;
+    budget.height = sharedHeight(budget.videoBitrate, sourceHeight > 0 ? sourceHeight : 1080);
+    budget.videoBitrate = std::min(budget.videoBitrate, enoughBitrate(budget.height));
+    return budget;
+}
+
+namespace {
+
 RecipePlan planSizeLimited(std::int64_t limit, const std::string &source, const std::string &destination,
                            const MediaFacts &facts, const std::string &passLogPrefix, double budgetScale)
 {
@@ -439,19 +458,16 @@ RecipePlan planSizeLimited(std::int64_t limit, const std::string &source, const 
         return refused("the source does not say how long it is, so no bitrate can keep it under "
                        + std::to_string(limit / 1'000'000) + " MB");
     const MediaStream *audio = facts.first("audio");
-    const double totalBitrate = double(limit) * 8 * ContainerShare * budgetScale / facts.duration;
-    const std::int64_t audioBitrate =
-        audio ? std::clamp<std::int64_t>(std::llround(totalBitrate * 0.1), MinAudioBitrate, MaxAudioBitrate) : 0;
-    std::int64_t videoBitrate = std::llround(totalBitrate) - audioBitrate;
-    if (videoBitrate < MinVideoBitrate) {
-        const double longest = double(limit) * 8 * ContainerShare / double(MinVideoBitrate + (audio ? MinAudioBitrate : 0));
+    const int sourceHeight = std::abs(video->rotation) == 90 ? video->width : video->height;
+    const SizeBudget budget = PlanSizeBudget(limit, facts.duration, audio != nullptr, sourceHeight, budgetScale);
+    if (!budget.watchable) {
         return refused("the source lasts " + std::to_string(std::lround(facts.duration)) + " s, too long for "
                        + std::to_string(limit / 1'000'000) + " MB at a watchable quality (at most about "
-                       + std::to_string(std::lround(longest)) + " s fit)");
+                       + std::to_string(std::lround(budget.longestSeconds)) + " s fit)");
     }
-    const int sourceHeight = std::abs(video->rotation) == 90 ? video->width : video->height;
-    const int height = sharedHeight(videoBitrate, sourceHeight > 0 ? sourceHeight : 1080);
-    videoBitrate = std::min(videoBitrate, enoughBitrate(height));
+    const std::int64_t videoBitrate = budget.videoBitrate;
+    const std::int64_t audioBitrate = budget.audioBitrate;
+    const int height = budget.height;
     const std::string rate = std::to_string(videoBitrate / 1000) + "k";
 
     RecipePlan plan;

@@ -36,6 +36,26 @@ struct RecipePlan
     bool audioOnly = false;
 };
 
+/// How a size-limited recipe spends its budget on a source: the same sums
+/// plan the conversion and estimate its output beforehand.
+struct SizeBudget
+{
+    /// Under the least watchable rate: the source is too long for the limit.
+    bool watchable = false;
+    /// The longest source that fits the limit at a watchable rate, in seconds.
+    double longestSeconds = 0;
+    /// Bits per second; the audio's is 0 without sound.
+    std::int64_t videoBitrate = 0;
+    std::int64_t audioBitrate = 0;
+    /// The picture's height at most, in lines.
+    int height = 0;
+};
+
+/// The budget of `limit` bytes over `seconds` of a source whose upright
+/// picture is `sourceHeight` lines tall (0 when unknown); `budgetScale` as in PlanRecipe.
+SizeBudget PlanSizeBudget(std::int64_t limit, double seconds, bool hasAudio, int sourceHeight,
+                          double budgetScale = 1.0);
+
 /// Whether `name` is a recipe's name, rather than one of FFmpeg's own targets ("pal-dvd").
 bool IsRecipe(std::string_view name);
 

@@ -1,4 +1,5 @@
 #include "outputestimate.h"
+#include "recipes.h"
 
 #include <QHash>
 #include <QSet>
@@ -131,35 +132,20 @@ qint64 sourceVideoBitrate(const MediaDescription &source)
     return std::max<qint64>(rest, 0);
 }
 
-// The size-limited recipe's own arithmetic (converter/recipes.cpp), kept equal to
-// it by a test that plans the same sources with the converter's code.
-constexpr double ContainerShare = 0.965;
-constexpr qint64 MinVideoBitrate = 150'000;
-constexpr qint64 MinAudioBitrate = 48'000;
-constexpr qint64 MaxAudioBitrate = 128'000;
-
 OutputEstimate sizeLimited(qint64 limit, const MediaDescription &source)
 {
     const StreamDescription *video = source.first(Kind::Video);
     if (!video)
         return none(QStringLiteral("the source has no video stream, and this format writes video"));
-    const bool audio = source.first(Kind::Audio) != nullptr;
-    const double total = double(limit) * 8 * ContainerShare / source.duration;
-    const qint64 audioBitrate = audio ? std::clamp<qint64>(std::llround(total * 0.1), MinAudioBitrate, MaxAudioBitrate) : 0;
-    qint64 videoBitrate = std::llround(total) - audioBitrate;
-    if (videoBitrate < MinVideoBitrate)
-        return none(QStringLiteral("the source is too long for %1 MB at a watchable quality").arg(limit / 1'000'000));
+    // The converter's own sums, so that the estimate is what the conversion will spend.
     const int sourceHeight = std::abs(video->rotation) == 90 ? video->width : video->height;
-    const int height = std::min(videoBitrate >= 2'000'000   ? 1080
-                                : videoBitrate >= 1'000'000 ? 720
-                                : videoBitrate >= 500'000   ? 480
-                                                            : 360,
-                                sourceHeight > 0 ? sourceHeight : 1080);
-    const qint64 enough = height >= 1080 ? 8'000'000 : height >= 720 ? 5'000'000 : height >= 480 ? 2'500'000 : 1'200'000;
-    videoBitrate = std::min(videoBitrate, enough);
+    const SizeBudget budget =
+        PlanSizeBudget(limit, source.duration, source.first(Kind::Audio) != nullptr, sourceHeight);
+    if (!budget.watchable)
+        return none(QStringLiteral("the source is too long for %1 MB at a watchable quality").arg(limit / 1'000'000));
     // The recipe's rates are whole kbit/s.
-    videoBitrate = videoBitrate / 1000 * 1000;
-    OutputEstimate estimate = fromBitrates(videoBitrate, audioBitrate / 1000 * 1000, source.duration);
+    OutputEstimate estimate =
+        fromBitrates(budget.videoBitrate / 1000 * 1000, budget.audioBitrate / 1000 * 1000, source.duration);
     estimate.basis = Basis::SizeLimit;
     estimate.bytes = std::min(estimate.bytes, limit);
     return estimate;
