@@ -1,49 +1,15 @@
 #include "avc.h"
 
-#include "commandline.h"
 #include "converterlocation.h"
-#include "posixprocess.h"
+#include "jobcheck.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QTimer>
-
-#include <sys/stat.h>
 
 namespace {
 
-const QLatin1String ConverterName("avformat.dll");
 constexpr int PollInterval = 300;
-constexpr qsizetype MaxReadPerWake = 1024 * 1024;
-
-// What a file name finally designates: the canonical path when the file exists, else the
-// canonical folder with the name, else the plain absolute path.
-QString resolvedPath(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.exists())
-        return info.canonicalFilePath();
-    const QString folder = info.absoluteDir().canonicalPath();
-    if (!folder.isEmpty())
-        return folder + QLatin1Char('/') + info.fileName();
-    return QDir::cleanPath(info.absoluteFilePath());
-}
-
-// The converter would overwrite its own input: same path after symbolic links are resolved,
-// or the same file under two hard links.
-bool sameFile(const QString &source, const QString &destination)
-{
-    struct stat a;
-    struct stat b;
-    if (::stat(QFile::encodeName(source).constData(), &a) == 0
-        && ::stat(QFile::encodeName(destination).constData(), &b) == 0)
-        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-    return resolvedPath(source) == resolvedPath(destination);
-}
 
 } // namespace
 
@@ -56,24 +22,21 @@ AVC::AVC(QTimer *pollTimer, const QString &applicationFolder, QObject *parent)
     : QObject(parent)
     , m_pollTimer(pollTimer ? pollTimer : new QTimer(this))
     , m_applicationFolder(applicationFolder)
+    , m_run(new velmora::ConverterRun(this))
 {
     connect(m_pollTimer, &QTimer::timeout, this, &AVC::onTick);
-    m_cancelGrace.setSingleShot(true);
-    m_cancelGrace.setInterval(CancelGraceMs);
-    connect(&m_cancelGrace, &QTimer::timeout, this, &AVC::onCancelGraceOver);
+    connect(m_run, &velmora::ConverterRun::progressed, this, &AVC::Progress);
+    connect(m_run, &velmora::ConverterRun::finished, this, &AVC::finishConversion);
 }
 
 AVC::~AVC()
 {
-    if (m_pollTimer)
+    if (m_pollTimer) {
         disconnect(m_pollTimer, nullptr, this, nullptr);
-    if (!isRunning())
-        return;
-    if (m_pollTimer)
-        m_pollTimer->stop();
-    delete m_notifier;
-    m_notifier = nullptr;
-    m_child.release(m_cancelGrace.isActive() ? m_cancelGrace.remainingTime() : -1);
+        if (isRunning())
+            m_pollTimer->stop();
+    }
+    // The run, a child of the job, hands a converter that still runs to the reaper.
 }
 
 void AVC::setRateControlBuffer(const QString &StrValue) { setText(JobField::RateControlBuffer, StrValue); }
@@ -117,140 +80,57 @@ void AVC::raiseError(const QString &message)
 
 void AVC::ConvertMedia(bool OverWrite)
 {
-    // A second converter would take over the pipe and the poll of the first, which would
-    // then never be reaped.
+    // A second converter would take over the run of the first.
     if (isRunning()) {
         raiseError(QStringLiteral("A conversion is already running"));
         return;
     }
-    const QString &source = m_options.text(JobField::SourceFile);
-    const QString &destination = m_options.text(JobField::DestFile);
-    if (source.isEmpty()) {
-        raiseError(QStringLiteral("No source filename defined"));
+    const QString converterFile = ConverterFile(m_applicationFolder);
+    const QString refusal = velmora::refusalOf(m_options, converterFile);
+    if (!refusal.isEmpty()) {
+        raiseError(refusal);
         return;
     }
-    if (destination.isEmpty()) {
-        raiseError(QStringLiteral("No destination filename defined"));
-        return;
-    }
-    if (sameFile(source, destination)) {
-        raiseError(QStringLiteral("Source and destination are the same file"));
-        return;
-    }
-
-    const QString converterFile = QDir(m_applicationFolder).absoluteFilePath(ConverterName);
-    const QString commandLine = ComposeCommandLine(ShortPath(converterFile), m_options, OverWrite);
-
-    if (!QFileInfo(converterFile).isFile()) {
-        raiseError(QLatin1String("Unable to locate ") + ConverterName);
-        return;
-    }
-    startConverter(commandLine);
+    startConverter(velmora::converterArguments(converterFile, m_options, OverWrite));
 }
 
-void AVC::startConverter(const QString &commandLine)
+void AVC::startConverter(const QStringList &arguments)
 {
-    // The command line is what runs: its first argument is the program, so that the path
-    // ShortPath gave is the one that reaches the system.
-    const QStringList arguments = SplitCommandLine(commandLine);
-    QList<QByteArray> argv;
-    for (const QString &argument : arguments)
-        argv << QFile::encodeName(argument);
-
     if (!m_pollTimer) {
         m_pollTimer = new QTimer(this);
         connect(m_pollTimer, &QTimer::timeout, this, &AVC::onTick);
     }
-
-    if (argv.isEmpty() || argv.first().isEmpty() || !m_child.start(argv.first(), argv)) {
-        raiseError(QLatin1String("Unable to start ") + ConverterName);
+    if (!m_run->start(arguments)) {
+        raiseError(QLatin1String("Unable to start ") + QLatin1String(ConverterName));
         return;
     }
-
-    m_cancelRequested = false;
+    m_active = true;
     m_cancelled = false;
-    m_output.clear();
-    m_estimator.clear();
-    m_clock.start();
-
-    // Reading whenever output arrives, not only on the tick, keeps the pipe from filling up,
-    // so the converter never waits on its own writes, and brings progress as it comes.
-    m_notifier = new QSocketNotifier(m_child.outputFd(), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &AVC::drainOutput);
-
     m_pollTimer->setInterval(PollInterval);
     m_pollTimer->start();
 }
 
-void AVC::drainOutput()
-{
-    if (!isRunning() || m_child.outputEnded())
-        return;
-    // A converter that writes without pause would keep this loop busy for as long as it
-    // runs; after a bounded amount the event loop gets its turn, and the notifier, still
-    // seeing data, calls again.
-    char buffer[65536];
-    for (qsizetype taken = 0; taken < MaxReadPerWake;) {
-        const qsizetype n = m_child.read(buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        m_output.feed(buffer, n);
-        taken += n;
-    }
-    if (m_child.outputEnded()) {
-        m_output.finish();
-        if (m_notifier)
-            m_notifier->setEnabled(false);
-    }
-    reportProgress();
-}
-
-void AVC::reportProgress()
-{
-    if (!m_output.takeProgressChange())
-        return;
-    ConversionProgress progress;
-    progress.convertedUs = m_output.convertedUs();
-    progress.durationUs = m_output.durationKnown() ? m_output.durationUs() : -1;
-    m_estimator.addSample(m_clock.elapsed(), progress.convertedUs);
-    progress.remainingMs = m_estimator.remainingMs(progress.durationUs);
-    emit Progress(progress);
-}
-
 void AVC::onTick()
 {
-    if (!isRunning())
-        return;
-    // A handler of Progress or Converting may release the job.
-    const QPointer<AVC> alive(this);
-    drainOutput();
-    if (!alive || !isRunning())
-        return;
-    m_child.poll();
-    emit Converting();
-    if (alive && m_child.hasEnded())
-        finishConversion();
-}
-
-void AVC::onCancelGraceOver()
-{
-    if (isRunning() && !m_child.hasEnded())
-        m_child.killGroup();
+    if (isRunning())
+        emit Converting();
 }
 
 void AVC::finishConversion()
 {
-    delete m_notifier;
-    m_notifier = nullptr;
-    m_cancelGrace.stop();
-    const PosixProcess::Ending ending = m_child.ending();
-    m_child.close();
+    // The end is the last tick: one more Converting, then the job is cleared and ends.
+    const QPointer<AVC> alive(this);
+    emit Converting();
+    if (!alive)
+        return;
+    m_active = false;
     if (m_pollTimer)
         m_pollTimer->stop();
     m_options = JobOptions();
 
-    const bool succeeded = ending.exited && ending.code == 0;
-    if (succeeded || m_cancelRequested) {
+    const PosixProcess::Ending ending = m_run->ending();
+    const bool succeeded = m_run->succeeded();
+    if (succeeded || m_run->cancelRequested()) {
         m_cancelled = !succeeded;
         emit Complete();
         return;
@@ -260,7 +140,7 @@ void AVC::finishConversion()
         return;
     }
     QString message = QStringLiteral("Conversion failed (exit code %1)").arg(ending.code);
-    const QString reason = m_output.failureReason();
+    const QString reason = m_run->output().failureReason();
     if (!reason.isEmpty())
         message += QLatin1String(": ") + reason;
     raiseError(message);
@@ -268,16 +148,11 @@ void AVC::finishConversion()
 
 void AVC::CancelConvert()
 {
-    if (!isRunning() || m_child.hasEnded())
-        return;
-    m_cancelRequested = true;
-    m_child.terminate();
-    // A repeated cancel must not put the kill off.
-    if (!m_cancelGrace.isActive())
-        m_cancelGrace.start();
+    if (isRunning())
+        m_run->cancel();
 }
 
 QStringList AVC::OutputTail() const
 {
-    return m_output.tail();
+    return m_run->output().tail();
 }

@@ -1,22 +1,18 @@
 #pragma once
 
 #include "conversionprogress.h"
-#include "converteroutput.h"
+#include "converterrun.h"
 #include "joboptions.h"
-#include "posixprocess.h"
-#include "timeleftestimator.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
-class QSocketNotifier;
-
 /// The conversion job: the options of one conversion, its checks, and the converter process
-/// it starts, polls and cancels. Options are write-only; a finished conversion clears them,
+/// it starts and cancels, over a ConverterRun; the poll timer only raises Converting, the
+/// end of the conversion is the run's event. Options are write-only; a finished conversion clears them,
 /// a rejected one keeps them. Every signal is emitted on the thread that owns the job.
 class AVC : public QObject, public JobTarget
 {
@@ -71,10 +67,10 @@ public:
     void CancelConvert();
 
     /// How long a cancelled converter has to stop by itself.
-    static constexpr int CancelGraceMs = 200;
+    static constexpr int CancelGraceMs = velmora::ConverterRun::CancelGraceMs;
 
-    /// True from a successful start until the tick that ends the conversion.
-    bool isRunning() const { return m_child.isStarted(); }
+    /// True from a successful start until the conversion ends.
+    bool isRunning() const { return m_active; }
 
     /// Whether the last conversion that ended with Complete ended because of CancelConvert,
     /// rather than by converting everything; false while one runs. A converter that had
@@ -87,10 +83,11 @@ public:
     QStringList OutputTail() const;
     /// The kinds of stream ("video", "audio") that the running or last conversion copied
     /// into its output as they were, without re-encoding; emptied when a new one starts.
-    QStringList CopiedStreams() const { return m_output.copied(); }
+    QStringList CopiedStreams() const { return m_run->output().copied(); }
 
 signals:
-    /// On every 300 ms tick while a converter runs, the last tick included.
+    /// On every 300 ms tick while a converter runs, and once more when it ends, just
+    /// before Complete or the ErrorEvent that ends it.
     void Converting();
     /// Whenever the converter reports how far it has come; never after Complete or the
     /// ErrorEvent that ends the conversion.
@@ -108,24 +105,15 @@ signals:
 
 private:
     void raiseError(const QString &message);
-    void startConverter(const QString &commandLine);
-    void drainOutput();
-    void reportProgress();
+    void startConverter(const QStringList &arguments);
     void onTick();
-    void onCancelGraceOver();
     void finishConversion();
 
     JobOptions m_options;
     // The timer belongs to the window, which may destroy it before the job.
     QPointer<QTimer> m_pollTimer;
     QString m_applicationFolder;
-
-    PosixProcess::Child m_child;
-    QSocketNotifier *m_notifier = nullptr;
-    QTimer m_cancelGrace;
-    bool m_cancelRequested = false;
+    velmora::ConverterRun *m_run;
+    bool m_active = false;
     bool m_cancelled = false;
-    ConverterOutput m_output;
-    TimeLeftEstimator m_estimator;
-    QElapsedTimer m_clock;
 };

@@ -5,15 +5,13 @@
 
 namespace {
 
-const QLatin1String ConverterName("avformat.dll");
-
 /// Where an installation puts the converter, relative to the folder of the
 /// executable: a program's helpers belong in lib/, not on the PATH in bin/.
 const QLatin1String InstalledConverterFolder("../lib/velmora");
 
 bool holdsConverter(const QString &folder)
 {
-    return QFileInfo(QDir(folder).filePath(ConverterName)).isFile();
+    return QFileInfo(ConverterFile(folder)).isFile();
 }
 
 } // namespace
@@ -26,4 +24,9 @@ QString ConverterFolder(const QString &executableFolder)
     if (holdsConverter(installed))
         return installed;
     return executableFolder;
+}
+
+QString ConverterFile(const QString &folder)
+{
+    return QDir(folder).absoluteFilePath(QLatin1String(ConverterName));
 }

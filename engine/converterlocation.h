@@ -2,6 +2,9 @@
 
 #include <QString>
 
+/// The converter's file name, the one name every part of the program looks for.
+inline constexpr char ConverterName[] = "avformat.dll";
+
 /// The folder that holds the converter, "avformat.dll", for a program whose
 /// executable lies in executableFolder: that folder itself when the converter
 /// is beside the executable (a build folder, an unpacked copy), else the
@@ -9,3 +12,6 @@
 /// the converter is there. When neither holds it, executableFolder, so that a
 /// job reports the missing converter as it always has.
 QString ConverterFolder(const QString &executableFolder);
+
+/// The converter's path in folder.
+QString ConverterFile(const QString &folder);

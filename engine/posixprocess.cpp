@@ -7,8 +7,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -27,6 +30,21 @@ void closeKeepingErrno(int fd)
     const int saved = errno;
     ::close(fd);
     errno = saved;
+}
+
+// A descriptor that turns readable when pid exits; -1 on kernels before 5.3.
+int openExitFd(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0) {
+        ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
+        return int(fd);
+    }
+#else
+    (void)pid;
+#endif
+    return -1;
 }
 
 } // namespace
@@ -122,6 +140,7 @@ Child::~Child()
 Child::Child(Child &&other) noexcept
     : m_pid(std::exchange(other.m_pid, -1))
     , m_outputFd(std::exchange(other.m_outputFd, -1))
+    , m_exitFd(std::exchange(other.m_exitFd, -1))
     , m_outputEnded(std::exchange(other.m_outputEnded, false))
     , m_exited(std::exchange(other.m_exited, false))
     , m_reaped(std::exchange(other.m_reaped, false))
@@ -135,6 +154,7 @@ Child &Child::operator=(Child &&other) noexcept
         release();
         m_pid = std::exchange(other.m_pid, -1);
         m_outputFd = std::exchange(other.m_outputFd, -1);
+        m_exitFd = std::exchange(other.m_exitFd, -1);
         m_outputEnded = std::exchange(other.m_outputEnded, false);
         m_exited = std::exchange(other.m_exited, false);
         m_reaped = std::exchange(other.m_reaped, false);
@@ -151,6 +171,8 @@ bool Child::start(const QByteArray &program, const QList<QByteArray> &arguments)
     *this = Child();
     m_pid = started->pid;
     m_outputFd = started->outputFd;
+    // Not reaped yet, so the pid still names our child even if it has ended already.
+    m_exitFd = openExitFd(m_pid);
     return true;
 }
 
@@ -225,7 +247,9 @@ void Child::close()
 {
     if (m_outputFd >= 0)
         ::close(m_outputFd);
-    m_outputFd = -1;
+    if (m_exitFd >= 0)
+        ::close(m_exitFd);
+    m_outputFd = m_exitFd = -1;
     m_pid = -1;
     m_outputEnded = m_exited = m_reaped = false;
 }
@@ -238,36 +262,162 @@ void Child::release(int killAfterMs)
         close();
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point killAt = Clock::now() + std::chrono::milliseconds(std::max(killAfterMs, 0));
-    std::thread([child = std::move(*this), killPending = killAfterMs >= 0, killAt]() mutable {
+    Reaper::adopt(std::move(*this), killAfterMs);
+}
+
+namespace Reaper {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Held
+{
+    Child child;
+    bool killPending = false;
+    Clock::time_point killAt;
+};
+
+// One thread for every released child, woken through a pipe when a child is added or the
+// program exits. It lives as long as the program: its destructor runs at exit and keeps
+// the pending kills before letting the program go.
+class ReaperThread
+{
+public:
+    ReaperThread()
+    {
+        if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+            m_wake[0] = m_wake[1] = -1;
+    }
+
+    ~ReaperThread()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_exiting = true;
+        }
+        wake();
+        if (m_thread.joinable())
+            m_thread.join();
+        for (int fd : m_wake) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+
+    void adopt(Child &&child, int killAfterMs)
+    {
+        Held held;
+        held.child = std::move(child);
+        held.killPending = killAfterMs >= 0;
+        held.killAt = Clock::now() + std::chrono::milliseconds(std::max(killAfterMs, 0));
+        std::lock_guard lock(m_mutex);
+        m_incoming.push_back(std::move(held));
+        ++m_count;
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+        wake();
+    }
+
+    int count()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_count;
+    }
+
+private:
+    void wake()
+    {
+        if (m_wake[1] >= 0) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &byte, 1);
+        }
+    }
+
+    void run()
+    {
+        std::vector<Held> held;
         char buffer[65536];
-        while (!child.poll()) {
-            int timeoutMs = 500;
-            if (killPending) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(killAt - Clock::now());
-                if (left.count() <= 0) {
-                    child.killGroup();
-                    killPending = false;
-                    continue;
-                }
-                timeoutMs = int(std::min<long long>(left.count(), timeoutMs));
+        for (;;) {
+            bool exiting;
+            {
+                std::lock_guard lock(m_mutex);
+                for (Held &h : m_incoming)
+                    held.push_back(std::move(h));
+                m_incoming.clear();
+                exiting = m_exiting;
             }
-            if (!child.outputEnded()) {
-                pollfd watched{child.outputFd(), POLLIN, 0};
-                ::poll(&watched, 1, child.hasExited() && !killPending ? -1 : timeoutMs);
+            const Clock::time_point now = Clock::now();
+            for (auto it = held.begin(); it != held.end();) {
+                Child &child = it->child;
                 while (child.read(buffer, sizeof buffer) > 0) {
                 }
-            } else if (!killPending) {
-                // Only the exit is missing: wait for it without reaping; poll() reaps.
-                siginfo_t info = {};
-                ::waitid(P_PID, id_t(child.pid()), &info, WEXITED | WNOWAIT);
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, 20)));
+                if (it->killPending && now >= it->killAt) {
+                    child.killGroup();
+                    it->killPending = false;
+                }
+                // At exit only the promised kills matter; the others run on by themselves.
+                const bool drop = child.poll() || (exiting && !it->killPending);
+                if (drop) {
+                    child.close();
+                    it = held.erase(it);
+                    std::lock_guard lock(m_mutex);
+                    --m_count;
+                } else {
+                    ++it;
+                }
+            }
+            if (exiting && held.empty())
+                return;
+
+            std::vector<pollfd> watched;
+            watched.push_back({m_wake[0], POLLIN, 0});
+            int timeoutMs = -1;
+            for (const Held &h : held) {
+                if (!h.child.outputEnded())
+                    watched.push_back({h.child.outputFd(), POLLIN, 0});
+                if (h.child.exitFd() >= 0 && !h.child.hasExited())
+                    watched.push_back({h.child.exitFd(), POLLIN, 0});
+                else if (h.child.exitFd() < 0)
+                    timeoutMs = timeoutMs < 0 ? 50 : std::min(timeoutMs, 50);
+                if (h.killPending) {
+                    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(h.killAt - now).count();
+                    const int ms = int(std::clamp<long long>(left + 1, 0, 60000));
+                    timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
+                }
+            }
+            ::poll(watched.data(), nfds_t(watched.size()), timeoutMs);
+            while (::read(m_wake[0], buffer, sizeof buffer) > 0) {
             }
         }
-        child.close();
-    }).detach();
+    }
+
+    std::mutex m_mutex;
+    std::vector<Held> m_incoming;
+    int m_count = 0;
+    bool m_exiting = false;
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+};
+
+ReaperThread &instance()
+{
+    static ReaperThread reaper;
+    return reaper;
 }
+
+} // namespace
+
+void adopt(Child &&child, int killAfterMs)
+{
+    instance().adopt(std::move(child), killAfterMs);
+}
+
+int heldCount()
+{
+    return instance().count();
+}
+
+} // namespace Reaper
 
 } // namespace PosixProcess

@@ -64,6 +64,9 @@ public:
     pid_t pid() const { return m_pid; }
     /// The read end of the output pipe, non-blocking; -1 once closed.
     int outputFd() const { return m_outputFd; }
+    /// A descriptor that becomes readable when the child exits (a pidfd), so that an event
+    /// loop hears of the exit instead of asking for it; -1 where the system has none.
+    int exitFd() const { return m_exitFd; }
 
     /// Reads what the pipe holds now, at most size bytes, without waiting. Returns the
     /// number of bytes read, 0 when nothing is waiting or the output has ended.
@@ -91,10 +94,11 @@ public:
 
     /// After hasEnded(): closes the pipe and forgets the child.
     void close();
-    /// Gives the child up without stopping it. A background thread goes on reading its
-    /// output, so that it never blocks on a full pipe, and reaps it, so that it never stays
-    /// a zombie; with killAfterMs >= 0 it also kills the group if it is still there after
-    /// that long. A child that has ended is just closed.
+    /// Gives the child up without stopping it, to the program's one reaper (see Reaper),
+    /// which goes on reading its output, so that it never blocks on a full pipe, and reaps
+    /// it, so that it never stays a zombie; with killAfterMs >= 0 the reaper also kills the
+    /// group if it is still there after that long, even when the program exits first. A
+    /// child that has ended is just closed.
     void release(int killAfterMs = -1);
 
 private:
@@ -102,10 +106,26 @@ private:
 
     pid_t m_pid = -1;
     int m_outputFd = -1;
+    int m_exitFd = -1;
     bool m_outputEnded = false;
     bool m_exited = false;
     bool m_reaped = false;
     Ending m_ending;
 };
+
+/// The one owner of the children that their jobs let go. Its thread drains and reaps
+/// them and kills, when their time comes, those that were released with a deadline. At
+/// the program's exit it stays until every such deadline has been kept, so that a
+/// converter that was being cancelled is stopped even when the window closes at once;
+/// the children released without a deadline run on by themselves.
+namespace Reaper {
+
+/// Takes child over; killAfterMs as Child::release() says.
+void adopt(Child &&child, int killAfterMs);
+
+/// Children the reaper still holds.
+int heldCount();
+
+} // namespace Reaper
 
 } // namespace PosixProcess
