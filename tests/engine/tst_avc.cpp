@@ -79,6 +79,7 @@ private slots:
     void pollTimerDestroyedFirst();
     void startedWithPipeAndOwnGroup();
     void eventOrder();
+    void endIsHeardWithoutATick();
     void optionsClearedAfterComplete();
     void floodIsDrained();
     void outputClosedBeforeExit();
@@ -412,6 +413,20 @@ void tst_AVC::eventOrder()
     const QStringList ended = m_events;
     QTest::qWait(700);
     QCOMPARE(m_events, ended);
+}
+
+// The converter's end reaches the job as an event: with the poll slowed to an hour,
+// Complete still follows the converter's exit, after one last Converting.
+void tst_AVC::endIsHeardWithoutATick()
+{
+    QVERIFY(install(FAKE_RECORD));
+    assign(*m_avc, filesOnly(QStringLiteral("/a.avi"), QStringLiteral("/b.mp4")));
+    m_avc->ConvertMedia(true);
+    QVERIFY(m_avc->isRunning());
+    m_timer->setInterval(3600 * 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_events, (QStringList{Ticked, Completed}), 10000);
+    QVERIFY(!m_timer->isActive());
+    QVERIFY(noChildrenLeft());
 }
 
 void tst_AVC::optionsClearedAfterComplete()

@@ -3,6 +3,8 @@
 #include "posixprocess.h"
 
 #include <QTemporaryDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <unistd.h>
@@ -21,6 +23,8 @@ private slots:
     void childOutlivesItsReader();
     void childKeepsItsGroupUntilTheOutputEnds();
     void releasedChildIsKilledAfterItsGrace();
+    void releasedChildAfterItsOwnerExits_data();
+    void releasedChildAfterItsOwnerExits();
 
 private:
     // Held from before the first test until the end: see ConverterProcessesLock.
@@ -177,6 +181,41 @@ void tst_PosixProcess::releasedChildIsKilledAfterItsGrace()
     QTRY_VERIFY(processGone(pid));
     QTRY_VERIFY(processGone(grandchild));
     m_started.removeOne(pid);
+}
+
+void tst_PosixProcess::releasedChildAfterItsOwnerExits_data()
+{
+    QTest::addColumn<int>("graceMs");
+    QTest::addColumn<bool>("runsOn");
+    // "Cancelar", then the window closes at once: the promised kill still comes.
+    QTest::newRow("being cancelled") << 300 << false;
+    // The window closes during a conversion: the converter finishes on its own.
+    QTest::newRow("let go") << -1 << true;
+}
+
+// The reaper's promise does not end with its program: the owner exits right after letting
+// the child go, and the child is killed when its grace runs out, or left running.
+void tst_PosixProcess::releasedChildAfterItsOwnerExits()
+{
+    QFETCH(int, graceMs);
+    QFETCH(bool, runsOn);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(installProgram(QStringLiteral(FAKE_STUBBORN), folder.path(), QStringLiteral("stubborn")));
+    QProcess owner;
+    owner.start(QStringLiteral(RELEASE_AND_EXIT), {folder.filePath(QStringLiteral("stubborn")), QString::number(graceMs)});
+    QVERIFY(owner.waitForFinished(10000));
+    QCOMPARE(owner.exitCode(), 0);
+    const pid_t pid = owner.readAllStandardOutput().trimmed().toInt();
+    QVERIFY(pid > 0);
+    const auto cleanup = qScopeGuard([pid] { ::kill(-pid, SIGKILL); });
+    // Not our child any more: once ended it may stay a zombie of whoever adopted it.
+    if (runsOn) {
+        QTest::qWait(graceMs < 0 ? 600 : graceMs + 600);
+        QVERIFY(processRunning(pid));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!processRunning(pid), 5000);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_PosixProcess)
