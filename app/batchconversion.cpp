@@ -1,5 +1,6 @@
 #include "batchconversion.h"
 
+#include "clocktext.h"
 #include "conversionqueue.h"
 #include "converterlocation.h"
 #include "invocation.h"
@@ -27,6 +28,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+using namespace velmora;
 
 namespace {
 
@@ -316,7 +319,7 @@ private:
     {
         QString text = QueueReport::ProgressText(progress);
         if (progress.remainingMs > 0)
-            text += QStringLiteral(" · %1 left").arg(QueueReport::DurationText(progress.remainingMs));
+            text += QStringLiteral(" · %1 left").arg(velmora::clockText(progress.remainingMs, velmora::ClockRounding::Up));
         return text;
     }
 

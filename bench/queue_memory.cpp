@@ -21,6 +21,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
+using namespace velmora;
+
 namespace {
 
 using MemoryUse::heapInUse;

@@ -22,67 +22,6 @@ constexpr std::size_t MaxPartial = 64 * 1024;
 
 } // namespace
 
-namespace Protocol {
-
-std::string DurationLine(std::int64_t microseconds)
-{
-    return std::string(Marker) + "duration " + std::to_string(microseconds) + '\n';
-}
-
-std::string ProgressLine(std::int64_t microseconds)
-{
-    return std::string(Marker) + "progress " + std::to_string(microseconds) + '\n';
-}
-
-std::string EndLine()
-{
-    return std::string(Marker) + "end\n";
-}
-
-std::string CopiedLine(std::string_view what)
-{
-    return std::string(Marker) + "copied " + std::string(what) + '\n';
-}
-
-std::string ReasonLines(std::string_view reason)
-{
-    std::string text(trimmed(reason));
-    std::replace_if(text.begin(), text.end(), isLineEnd, ' ');
-    return std::string(Marker) + "reason " + text + '\n' + text + '\n';
-}
-
-} // namespace Protocol
-
-std::optional<std::int64_t> ParseClock(std::string_view clock)
-{
-    clock = trimmed(clock);
-    std::int64_t parts[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        const auto end = i < 2 ? clock.find(':') : std::min(clock.find('.'), clock.size());
-        if (end == std::string_view::npos || end == 0)
-            return std::nullopt;
-        const auto field = clock.substr(0, end);
-        const auto [ptr, error] = std::from_chars(field.data(), field.data() + field.size(), parts[i]);
-        if (error != std::errc() || ptr != field.data() + field.size() || parts[i] < 0)
-            return std::nullopt;
-        clock.remove_prefix(i < 2 ? end + 1 : end);
-    }
-    std::int64_t micros = 0;
-    if (!clock.empty()) {
-        if (clock.front() != '.')
-            return std::nullopt;
-        clock.remove_prefix(1);
-        std::int64_t scale = 100000;
-        for (const char c : clock) {
-            if (!std::isdigit(static_cast<unsigned char>(c)))
-                return std::nullopt;
-            micros += (c - '0') * scale;
-            scale /= 10;
-        }
-    }
-    return ((parts[0] * 60 + parts[1]) * 60 + parts[2]) * 1000000 + micros;
-}
-
 ConversionReport::ConversionReport(Sink sink)
     : m_sink(std::move(sink))
 {
@@ -138,7 +77,7 @@ void ConversionReport::feedProgress(std::string_view bytes)
 
 void ConversionReport::reportFailure(std::string_view reason)
 {
-    writeOwnLine(Protocol::ReasonLines(reason));
+    writeOwnLine(Protocol::reasonLines(reason));
     flush();
 }
 
@@ -150,7 +89,7 @@ void ConversionReport::note(std::string_view line)
 
 void ConversionReport::copied(std::string_view what)
 {
-    writeOwnLine(Protocol::CopiedLine(what));
+    writeOwnLine(Protocol::copiedLine(what));
     flush();
 }
 
@@ -193,7 +132,7 @@ void ConversionReport::announceDuration()
     if (m_durationAnnounced)
         return;
     m_durationAnnounced = true;
-    writeOwnLine(Protocol::DurationLine(m_facts.durationUs.value_or(-1)));
+    writeOwnLine(Protocol::durationLine(m_facts.durationUs.value_or(-1)));
 }
 
 void ConversionReport::logLine(std::string_view line)
@@ -218,7 +157,7 @@ void ConversionReport::logLine(std::string_view line)
         if (startsWith(text, "Duration:") && !m_facts.durationUs) {
             auto clock = text.substr(9);
             clock = clock.substr(0, clock.find(','));
-            m_facts.durationUs = ParseClock(clock).value_or(-1);
+            m_facts.durationUs = Protocol::parseClock(clock).value_or(-1);
             announceDuration();
         } else if (startsWith(text, "Stream #0:")) {
             m_facts.sawInputStreams = true;
@@ -254,9 +193,9 @@ void ConversionReport::progressLine(std::string_view line)
             const std::int64_t duration = m_facts.durationUs.value_or(-1);
             if (m_passCount > 1 && duration > 0)
                 written = (m_passIndex * duration + std::min(written, duration)) / m_passCount;
-            writeOwnLine(Protocol::ProgressLine(written));
+            writeOwnLine(Protocol::progressLine(written));
         }
         if (value == "end" && m_passIndex + 1 == m_passCount)
-            writeOwnLine(Protocol::EndLine());
+            writeOwnLine(Protocol::endLine());
     }
 }

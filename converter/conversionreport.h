@@ -1,5 +1,7 @@
 #pragma once
 
+#include "converterprotocol.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -7,52 +9,9 @@
 #include <string>
 #include <string_view>
 
-/// What avformat.dll tells the program that runs it, on its standard error
-/// (which Velmora's job merges with its standard output into one pipe).
-///
-/// FFmpeg's own text passes through line by line, unchanged. Between those
-/// lines the converter writes lines of its own, each alone on a line and ended
-/// by '\n', all beginning with the marker "@velmora ":
-///
-///   @velmora duration <microseconds>   the source's duration, from the
-///                                      "Duration:" line of FFmpeg's input #0;
-///                                      -1 when FFmpeg says N/A or never says
-///   @velmora progress <microseconds>   media time written so far, from FFmpeg's
-///                                      machine-readable progress (out_time_us);
-///                                      about every 0.25 s, the first as soon as
-///                                      FFmpeg starts writing
-///   @velmora end                       FFmpeg reported progress=end
-///   @velmora copied video|audio        a stream of that kind went into the
-///                                      output as it was, without re-encoding
-///   @velmora reason <text>             on failure only, just before the
-///                                      converter exits non-zero: the one line
-///                                      that names the cause (never FFmpeg's
-///                                      closing "Conversion failed!")
-///
-/// After a reason line the same text follows as the very last plain line, so a
-/// reader that knows nothing of the marker still ends on the cause.
-///
-/// The converter exits with FFmpeg's status, 128 + N when signal N ended
-/// FFmpeg or the converter itself (SIGTERM, SIGINT, SIGHUP: FFmpeg is killed
-/// and reaped, the unfinished output removed), 127 when FFmpeg cannot be run,
-/// and 1 when it fails on its own (the destination exists without "-y", the
-/// finished file cannot be put in place, FFmpeg reported a failed write).
-namespace Protocol {
-
-inline constexpr std::string_view Marker = "@velmora ";
-
-std::string DurationLine(std::int64_t microseconds);
-std::string ProgressLine(std::int64_t microseconds);
-std::string EndLine();
-/// `what` is "video" or "audio".
-std::string CopiedLine(std::string_view what);
-/// The reason line and the plain line after it; line breaks in `reason` become spaces.
-std::string ReasonLines(std::string_view reason);
-
-} // namespace Protocol
-
-/// "HH:MM:SS.ff" as microseconds, or nothing when `clock` is no such time ("N/A").
-std::optional<std::int64_t> ParseClock(std::string_view clock);
+/// The lines of our own that the converter writes between FFmpeg's: see
+/// converterprotocol.h.
+namespace Protocol = velmora::protocol;
 
 /// What FFmpeg's log said that matters once it has ended.
 struct LogFacts

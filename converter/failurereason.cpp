@@ -1,5 +1,6 @@
 #include "failurereason.h"
 
+#include "converterprotocol.h"
 #include "textview.h"
 
 #include <array>
@@ -33,7 +34,7 @@ bool isDescription(std::string_view line, std::string_view text)
     static constexpr std::array prefixes = {
         std::string_view("Input #"), std::string_view("Output #"), std::string_view("Stream mapping:"),
         std::string_view("Press [q]"), std::string_view("frame="), std::string_view("size="),
-        std::string_view("video:"), std::string_view("@velmora "), std::string_view("avformat.dll: "),
+        std::string_view("video:"), velmora::protocol::Marker, std::string_view("avformat.dll: "),
     };
     for (const auto prefix : prefixes) {
         if (startsWith(text, prefix))

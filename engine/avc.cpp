@@ -128,22 +128,13 @@ void AVC::finishConversion()
         m_pollTimer->stop();
     m_options = JobOptions();
 
-    const PosixProcess::Ending ending = m_run->ending();
     const bool succeeded = m_run->succeeded();
     if (succeeded || m_run->cancelRequested()) {
         m_cancelled = !succeeded;
         emit Complete();
         return;
     }
-    if (!ending.exited) {
-        raiseError(QStringLiteral("Conversion failed (signal %1)").arg(ending.code));
-        return;
-    }
-    QString message = QStringLiteral("Conversion failed (exit code %1)").arg(ending.code);
-    const QString reason = m_run->output().failureReason();
-    if (!reason.isEmpty())
-        message += QLatin1String(": ") + reason;
-    raiseError(message);
+    raiseError(m_run->failureMessage());
 }
 
 void AVC::CancelConvert()

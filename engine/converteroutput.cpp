@@ -1,5 +1,7 @@
 #include "converteroutput.h"
 
+#include "converterprotocol.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -11,7 +13,8 @@ namespace {
 // lines a second, and these plain searches keep up with it.
 using Text = std::string_view;
 
-constexpr Text Marker("@velmora ");
+using velmora::protocol::Marker;
+using velmora::protocol::parseClock;
 
 bool isLineEnd(char c)
 {
@@ -56,48 +59,6 @@ std::optional<qint64> parseInteger(Text text)
         value = value * 10 + (c - '0');
     }
     return negative ? -value : value;
-}
-
-// "[-]HH:MM:SS[.fraction]" in microseconds. A negative time (FFmpeg shows one while the
-// first timestamps are still before zero) counts as nothing converted yet.
-std::optional<qint64> parseClock(Text text)
-{
-    bool negative = false;
-    if (!text.empty() && text.front() == '-') {
-        negative = true;
-        text.remove_prefix(1);
-    }
-    const size_t firstColon = text.find(':');
-    if (firstColon == Text::npos || firstColon == 0)
-        return std::nullopt;
-    const size_t secondColon = text.find(':', firstColon + 1);
-    if (secondColon == Text::npos)
-        return std::nullopt;
-    const auto hours = parseInteger(text.substr(0, firstColon));
-    const auto minutes = parseInteger(text.substr(firstColon + 1, secondColon - firstColon - 1));
-    if (!hours || *hours < 0 || !minutes || *minutes < 0 || *minutes > 59)
-        return std::nullopt;
-
-    Text secondsText = text.substr(secondColon + 1);
-    Text fractionText;
-    if (const size_t dot = secondsText.find('.'); dot != Text::npos) {
-        fractionText = secondsText.substr(dot + 1);
-        secondsText = secondsText.substr(0, dot);
-    }
-    const auto seconds = parseInteger(secondsText);
-    if (!seconds || *seconds < 0 || *seconds > 59)
-        return std::nullopt;
-    qint64 micro = 0;
-    qint64 scale = 100000;
-    for (char c : fractionText) {
-        if (!isDigit(c))
-            return std::nullopt;
-        micro += (c - '0') * scale;
-        scale /= 10;
-    }
-    if (negative)
-        return 0;
-    return ((*hours * 60 + *minutes) * 60 + *seconds) * 1000000 + micro;
 }
 
 // Where the value of "key=" starts in a status line, the key standing at the start of the
@@ -155,18 +116,19 @@ ConverterLine parseFrontLine(Text rest)
     const size_t space = rest.find(' ');
     const Text word = rest.substr(0, space);
     const Text argument = space == Text::npos ? Text() : trimmed(rest.substr(space + 1));
-    if (word == "duration") {
+    namespace protocol = velmora::protocol;
+    if (word == protocol::DurationWord) {
         if (const auto value = parseInteger(argument))
             result.durationUs = *value > 0 ? *value : -1;
-    } else if (word == "progress") {
+    } else if (word == protocol::ProgressWord) {
         if (const auto value = parseInteger(argument); value && *value >= 0)
             result.convertedUs = *value;
-    } else if (word == "end") {
+    } else if (word == protocol::EndWord) {
         result.ended = true;
-    } else if (word == "copied") {
+    } else if (word == protocol::CopiedWord) {
         if (argument == "video" || argument == "audio")
             result.copied = QString::fromLatin1(argument.data(), qsizetype(argument.size()));
-    } else if (word == "reason") {
+    } else if (word == protocol::ReasonWord) {
         if (!argument.empty())
             result.reason = QString::fromLocal8Bit(argument.data(), qsizetype(argument.size()));
     }

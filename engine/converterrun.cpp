@@ -135,6 +135,17 @@ void ConverterRun::checkEnd()
     emit finished();
 }
 
+QString ConverterRun::failureMessage() const
+{
+    if (!m_ending.exited)
+        return QStringLiteral("Conversion failed (signal %1)").arg(m_ending.code);
+    QString message = QStringLiteral("Conversion failed (exit code %1)").arg(m_ending.code);
+    const QString reason = m_output.failureReason();
+    if (!reason.isEmpty())
+        message += QLatin1String(": ") + reason;
+    return message;
+}
+
 void ConverterRun::cancel()
 {
     if (!isRunning() || m_child.hasEnded())

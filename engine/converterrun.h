@@ -48,6 +48,10 @@ public:
     PosixProcess::Ending ending() const { return m_ending; }
     /// The last run ended by exit code 0.
     bool succeeded() const { return m_ending.exited && m_ending.code == 0; }
+    /// Why the last run failed, in the words callers and logs rely on: "Conversion failed
+    /// (exit code N): <reason>", the reason being the line the converter named as the cause,
+    /// else its last line, or "Conversion failed (signal N)".
+    QString failureMessage() const;
     /// What the converter wrote, read so far; emptied when a run starts.
     const ConverterOutput &output() const { return m_output; }
     /// The last progress reported.

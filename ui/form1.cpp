@@ -14,7 +14,8 @@
 
 #include "engine/avc.h"
 #include "engine/converterlocation.h"
-#include "formats/conversionqueue.h"
+#include "queue/conversionqueue.h"
+#include "engine/clocktext.h"
 #include "formats/optioncatalogues.h"
 #include "formats/requestassembly.h"
 
@@ -42,6 +43,14 @@
 #include <cmath>
 #include <future>
 #include <utility>
+
+using velmora::ConversionQueue;
+using velmora::FileState;
+using velmora::QueueFile;
+using velmora::QueueProgress;
+using velmora::QueueRequest;
+using velmora::QueueSource;
+using velmora::QueueTally;
 
 namespace {
 
@@ -865,11 +874,11 @@ void Form1::AVC1_Progress(const ConversionProgress &progress)
 
 void Form1::Queue_Progress(const QueueProgress &progress)
 {
-    QString status = QueueReport::ProgressText(progress);
+    QString status = velmora::QueueReport::ProgressText(progress);
     const QString spoken = status;
     const QString title = status + QStringLiteral(" - ") + WindowCaption;
     if (progress.remainingMs >= 0)
-        status += QStringLiteral(" · quedan ") + QueueReport::DurationText(progress.remainingMs);
+        status += QStringLiteral(" · quedan ") + velmora::clockText(progress.remainingMs, velmora::ClockRounding::Up);
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(int(std::floor(std::clamp(progress.fraction, 0.0, 1.0) * 100.0)));
     m_progressBar->setVisible(true);
@@ -891,7 +900,7 @@ void Form1::Queue_Finished(const QueueTally &tally)
     m_queue->disconnect(this);
     m_queue->deleteLater();
     m_queue = nullptr;
-    ShowStatus(QueueReport::SummaryText(tally));
+    ShowStatus(QueueSummaryText(tally));
     ReturnToIdle();
 }
 

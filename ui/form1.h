@@ -10,12 +10,14 @@
 #include <memory>
 
 class AVC;
-class ConversionQueue;
 class Dialogs;
 class StatusLine;
 struct ConversionProgress;
+namespace velmora {
+class ConversionQueue;
 struct QueueProgress;
 struct QueueTally;
+}
 struct WindowChoices;
 class QAction;
 class QCheckBox;
@@ -104,8 +106,8 @@ private:
     void AVC1_Complete();
     void AVC1_ErrorEvent(QString &ErrorMessage);
     void AVC1_Progress(const ConversionProgress &progress);
-    void Queue_Progress(const QueueProgress &progress);
-    void Queue_Finished(const QueueTally &tally);
+    void Queue_Progress(const velmora::QueueProgress &progress);
+    void Queue_Finished(const velmora::QueueTally &tally);
 
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs *m_dialogs = nullptr;
@@ -124,7 +126,7 @@ private:
     /// Conversions side by side in a queue; kept with the choices.
     int m_jobs = 1;
     /// Converts several sources; exists only while it runs.
-    ConversionQueue *m_queue = nullptr;
+    velmora::ConversionQueue *m_queue = nullptr;
     /// The files a queue did not convert, with why; empty after a single
     /// conversion, whose details are the job's.
     QStringList m_unconverted;

@@ -1,5 +1,7 @@
 #include "progressview.h"
 
+#include "engine/clocktext.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,17 +9,23 @@ namespace {
 
 const QString Separator = QStringLiteral(" · ");
 
+QString counted(int count, const char *one, const char *many)
+{
+    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(count == 1 ? one : many);
+}
+
 } // namespace
 
-QString ClockText(qint64 milliseconds)
+QString QueueSummaryText(const velmora::QueueTally &tally)
 {
-    const qint64 seconds = std::max<qint64>(milliseconds, 0) / 1000;
-    const qint64 hours = seconds / 3600;
-    const qint64 minutes = seconds / 60 % 60;
-    const QString secondsText = QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    if (hours > 0)
-        return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(secondsText);
-    return QStringLiteral("%1:%2").arg(minutes).arg(secondsText);
+    QStringList parts{counted(tally.converted, "convertido", "convertidos")};
+    if (tally.failed > 0)
+        parts << QString::number(tally.failed) + QStringLiteral(" con error");
+    if (tally.skipped > 0)
+        parts << counted(tally.skipped, "omitido", "omitidos");
+    if (tally.cancelled > 0)
+        parts << counted(tally.cancelled, "cancelado", "cancelados");
+    return parts.join(QStringLiteral(", "));
 }
 
 ProgressView ViewOfProgress(const ConversionProgress &progress, QueuePosition position)
@@ -30,12 +38,11 @@ ProgressView ViewOfProgress(const ConversionProgress &progress, QueuePosition po
         headline = QStringLiteral("%1 %").arg(view.percent);
         view.status = headline;
         if (progress.remainingMs >= 0) {
-            // Rounded up, so the last second still running never reads 0:00.
-            const qint64 remaining = (progress.remainingMs + 999) / 1000 * 1000;
-            view.status += Separator + QStringLiteral("quedan ") + ClockText(remaining);
+            view.status += Separator + QStringLiteral("quedan ")
+                + velmora::clockText(progress.remainingMs, velmora::ClockRounding::Up);
         }
     } else {
-        headline = ClockText(progress.convertedUs / 1000) + QStringLiteral(" convertidos");
+        headline = velmora::clockText(progress.convertedUs / 1000) + QStringLiteral(" convertidos");
         view.status = headline;
     }
     if (position.count > 1) {

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "engine/conversionprogress.h"
+#include "queue/conversionqueue.h"
 
 #include <QString>
 
 /// The window's plain caption, shown whenever no conversion reports progress.
 inline const QString WindowCaption = QStringLiteral("Convertidor Velmora 1.0");
 
-/// A span of time as a clock reads it: "0:07", "12:34", "1:02:03". Negative
-/// spans read as zero.
-QString ClockText(qint64 milliseconds);
+/// The end of a queue, in the window's words: "11 convertidos, 1 con error", with
+/// skipped ("omitido") and cancelled ("cancelado") files added when there are any.
+QString QueueSummaryText(const velmora::QueueTally &tally);
 
 /// What the window shows of a running conversion, worked out from the
 /// converter's report alone.

@@ -72,13 +72,16 @@ void TestConversionReport::clock_data()
     QTest::newRow("empty") << "" << -2LL;
     QTest::newRow("letters in the fraction") << "00:00:01.5x" << -2LL;
     QTest::newRow("missing field") << "00:01.00" << -2LL;
+    // FFmpeg shows times before zero while the first timestamps are negative.
+    QTest::newRow("before zero") << "-00:00:00.05" << 0LL;
+    QTest::newRow("sixty minutes") << "00:60:00.00" << -2LL;
 }
 
 void TestConversionReport::clock()
 {
     QFETCH(QString, clock);
     QFETCH(qlonglong, microseconds);
-    const auto parsed = ParseClock(clock.toStdString());
+    const auto parsed = velmora::protocol::parseClock(clock.toStdString());
     QCOMPARE(parsed ? qlonglong(*parsed) : -2LL, microseconds);
 }
 

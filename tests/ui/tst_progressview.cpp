@@ -1,3 +1,4 @@
+#include "engine/clocktext.h"
 #include "progressview.h"
 #include "statusline.h"
 
@@ -5,6 +6,8 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(QueuePosition)
+Q_DECLARE_METATYPE(velmora::ClockRounding)
+Q_DECLARE_METATYPE(velmora::QueueTally)
 
 namespace {
 
@@ -27,23 +30,58 @@ class TestProgressView : public QObject
 private slots:
     void clockText_data()
     {
+        using velmora::ClockRounding;
         QTest::addColumn<qint64>("milliseconds");
+        QTest::addColumn<ClockRounding>("rounding");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("zero") << qint64(0) << "0:00";
-        QTest::newRow("under a second") << qint64(999) << "0:00";
-        QTest::newRow("seconds") << qint64(12'400) << "0:12";
-        QTest::newRow("minutes") << qint64(754'000) << "12:34";
-        QTest::newRow("just under an hour") << qint64(3'599'999) << "59:59";
-        QTest::newRow("hours") << qint64(3'723'000) << "1:02:03";
-        QTest::newRow("many hours") << qint64(100 * 3'600'000LL) << "100:00:00";
-        QTest::newRow("negative") << qint64(-5000) << "0:00";
+        const auto down = ClockRounding::Down;
+        const auto up = ClockRounding::Up;
+        QTest::newRow("zero") << qint64(0) << down << "0:00";
+        QTest::newRow("under a second") << qint64(999) << down << "0:00";
+        QTest::newRow("seconds") << qint64(12'400) << down << "0:12";
+        QTest::newRow("minutes") << qint64(754'000) << down << "12:34";
+        QTest::newRow("just under an hour") << qint64(3'599'999) << down << "59:59";
+        QTest::newRow("hours") << qint64(3'723'000) << down << "1:02:03";
+        QTest::newRow("many hours") << qint64(100 * 3'600'000LL) << down << "100:00:00";
+        QTest::newRow("negative") << qint64(-5000) << down << "0:00";
+        // Time left: the last running second never reads 0:00.
+        QTest::newRow("left, none") << qint64(0) << up << "0:00";
+        QTest::newRow("left, a millisecond") << qint64(1) << up << "0:01";
+        QTest::newRow("left, seconds") << qint64(42'000) << up << "0:42";
+        QTest::newRow("left, just over a minute") << qint64(59'001) << up << "1:00";
+        QTest::newRow("left, minutes") << qint64(725'000) << up << "12:05";
+        QTest::newRow("left, just under an hour") << qint64(3'599'001) << up << "1:00:00";
+        QTest::newRow("left, negative") << qint64(-1) << up << "0:00";
     }
 
     void clockText()
     {
         QFETCH(qint64, milliseconds);
+        QFETCH(velmora::ClockRounding, rounding);
         QFETCH(QString, expected);
-        QCOMPARE(ClockText(milliseconds), expected);
+        QCOMPARE(velmora::clockText(milliseconds, rounding), expected);
+    }
+
+    void queueSummaryText_data()
+    {
+    QTest::addColumn<velmora::QueueTally>("tally");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("one failed of twelve") << velmora::QueueTally{11, 1, 0, 0} << QStringLiteral("11 convertidos, 1 con error");
+    QTest::newRow("all converted") << velmora::QueueTally{12, 0, 0, 0} << QStringLiteral("12 convertidos");
+    QTest::newRow("one") << velmora::QueueTally{1, 0, 0, 0} << QStringLiteral("1 convertido");
+    QTest::newRow("none converted") << velmora::QueueTally{0, 2, 0, 0} << QStringLiteral("0 convertidos, 2 con error");
+    QTest::newRow("skipped and cancelled")
+        << velmora::QueueTally{3, 0, 1, 2} << QStringLiteral("3 convertidos, 1 omitido, 2 cancelados");
+    QTest::newRow("plural skipped, one cancelled")
+        << velmora::QueueTally{0, 1, 2, 1} << QStringLiteral("0 convertidos, 1 con error, 2 omitidos, 1 cancelado");
+    }
+
+    void queueSummaryText()
+    {
+        QFETCH(velmora::QueueTally, tally);
+        QFETCH(QString, expected);
+        QCOMPARE(QueueSummaryText(tally), expected);
     }
 
     void view_data()

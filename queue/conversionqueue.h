@@ -9,10 +9,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <vector>
 
-class AVC;
+namespace velmora {
+
+class ConverterRun;
 
 /// One file to convert: the path the converter reads and the name the output is
 /// named after (its file name unless the caller stages it under another path).
@@ -111,25 +112,19 @@ QueueTally Tally(const QList<QueueFile> &files);
 /// rounded down so that 100 % only shows when everything is done.
 QString ProgressText(const QueueProgress &progress);
 
-/// A duration as "0:42", "12:05" or "1:02:03"; empty for a negative one.
-QString DurationText(qint64 ms);
-
-/// The end of a queue, in the window's words: "11 convertidos, 1 con error", with
-/// skipped ("omitido") and cancelled ("cancelado") files added when there are any.
-QString SummaryText(const QueueTally &tally);
-
 } // namespace QueueReport
 
-/// Converts many files with one format: one conversion job, and so one converter
-/// process, per file, at most `maxJobs` at a time. A file that fails does not stop the
-/// others. The queue keeps its files as plain values; a job object exists only while its
-/// file is converted. Every signal comes from the thread that owns the queue.
+/// Converts many files with one format: one converter run per file, at most `maxJobs`
+/// at a time. A file that fails does not stop the others. Each file's request is
+/// assembled once, when the queue starts; the queue keeps its files as plain values, and a
+/// run object exists only while its file is converted. Every signal comes from the thread
+/// that owns the queue.
 class ConversionQueue : public QObject
 {
     Q_OBJECT
 
 public:
-    /// applicationFolder is where each job looks for its converter.
+    /// applicationFolder is where the converter is looked for.
     explicit ConversionQueue(const QString &applicationFolder, QObject *parent = nullptr);
     /// Running converters are left to finish on their own, as a released job leaves them.
     ~ConversionQueue() override;
@@ -164,24 +159,25 @@ private:
     struct Slot
     {
         int index = -1;
-        AVC *job = nullptr;
+        ConverterRun *run = nullptr;
     };
 
     void prepareFiles(const QueueRequest &request);
     void pump();
     void startFile(int index);
-    void endFile(AVC *job, FileState state, const QString &reason);
-    void onProgress(AVC *job, const ConversionProgress &progress);
+    void onRunFinished(ConverterRun *run);
+    void endFile(int index, FileState state, const QString &reason);
+    void onProgress(ConverterRun *run, const ConversionProgress &progress);
     void finishIfDone();
-    int slotOf(const AVC *job) const;
+    int slotOf(const ConverterRun *run) const;
 
-    QString m_applicationFolder;
-    QString m_format;
-    WindowChoices m_choices;
+    QString m_converterFile;
     int m_maxJobs = 1;
     bool m_overwrite = false;
 
     QList<QueueFile> m_files;
+    // Each file's options, assembled once when the queue starts; emptied as it ends.
+    std::vector<JobOptions> m_options;
     std::vector<Slot> m_slots;
     int m_next = 0;
     bool m_running = false;
@@ -190,3 +186,5 @@ private:
     bool m_pumpAgain = false;
     QElapsedTimer m_clock;
 };
+
+} // namespace velmora

@@ -1,4 +1,5 @@
-#include "avc.h"
+#include "converterrun.h"
+#include "clocktext.h"
 #include "conversionqueue.h"
 #include "converterlock.h"
 #include "processstate.h"
@@ -10,6 +11,8 @@
 #include <QTest>
 
 #include <algorithm>
+
+using namespace velmora;
 
 Q_DECLARE_METATYPE(QList<QueueFile>)
 Q_DECLARE_METATYPE(QList<FileState>)
@@ -100,8 +103,6 @@ private slots:
     void timeLeft();
     void texts_data();
     void texts();
-    void summaryText_data();
-    void summaryText();
     void startedCountLeavesOutFilesNeverStarted();
 
     void runsAtMostMaxJobsSideBySide_data();
@@ -220,60 +221,24 @@ void tst_ConversionQueue::timeLeft()
 
 void tst_ConversionQueue::texts_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<qint64>("a");
-    QTest::addColumn<qint64>("b");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("total");
     QTest::addColumn<double>("fraction");
     QTest::addColumn<QString>("expected");
 
-    const QString progress = QStringLiteral("progress");
-    const QString duration = QStringLiteral("duration");
-    QTest::newRow("progress 3 of 12") << progress << qint64(3) << qint64(12) << 0.42 << QStringLiteral("3/12 · 42 %");
-    QTest::newRow("progress rounds down") << progress << qint64(12) << qint64(12) << 0.999 << QStringLiteral("12/12 · 99 %");
-    QTest::newRow("progress done") << progress << qint64(1) << qint64(1) << 1.0 << QStringLiteral("1/1 · 100 %");
-    QTest::newRow("progress at start") << progress << qint64(0) << qint64(1000) << 0.0 << QStringLiteral("0/1000 · 0 %");
-    QTest::newRow("duration unknown") << duration << qint64(-1) << qint64(0) << 0.0 << QString();
-    QTest::newRow("duration none") << duration << qint64(0) << qint64(0) << 0.0 << QStringLiteral("0:00");
-    QTest::newRow("duration rounds up") << duration << qint64(1) << qint64(0) << 0.0 << QStringLiteral("0:01");
-    QTest::newRow("duration seconds") << duration << qint64(42000) << qint64(0) << 0.0 << QStringLiteral("0:42");
-    QTest::newRow("duration a minute") << duration << qint64(59001) << qint64(0) << 0.0 << QStringLiteral("1:00");
-    QTest::newRow("duration minutes") << duration << qint64(725000) << qint64(0) << 0.0 << QStringLiteral("12:05");
-    QTest::newRow("duration hours") << duration << qint64(3723000) << qint64(0) << 0.0 << QStringLiteral("1:02:03");
+    QTest::newRow("3 of 12") << 3 << 12 << 0.42 << QStringLiteral("3/12 · 42 %");
+    QTest::newRow("rounds down") << 12 << 12 << 0.999 << QStringLiteral("12/12 · 99 %");
+    QTest::newRow("done") << 1 << 1 << 1.0 << QStringLiteral("1/1 · 100 %");
+    QTest::newRow("at start") << 0 << 1000 << 0.0 << QStringLiteral("0/1000 · 0 %");
 }
 
 void tst_ConversionQueue::texts()
 {
-    QFETCH(QString, kind);
-    QFETCH(qint64, a);
-    QFETCH(qint64, b);
+    QFETCH(int, current);
+    QFETCH(int, total);
     QFETCH(double, fraction);
     QFETCH(QString, expected);
-    if (kind == QLatin1String("progress"))
-        QCOMPARE(QueueReport::ProgressText({int(a), int(b), fraction, -1}), expected);
-    else
-        QCOMPARE(QueueReport::DurationText(a), expected);
-}
-
-void tst_ConversionQueue::summaryText_data()
-{
-    QTest::addColumn<QueueTally>("tally");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("one failed of twelve") << QueueTally{11, 1, 0, 0} << QStringLiteral("11 convertidos, 1 con error");
-    QTest::newRow("all converted") << QueueTally{12, 0, 0, 0} << QStringLiteral("12 convertidos");
-    QTest::newRow("one") << QueueTally{1, 0, 0, 0} << QStringLiteral("1 convertido");
-    QTest::newRow("none converted") << QueueTally{0, 2, 0, 0} << QStringLiteral("0 convertidos, 2 con error");
-    QTest::newRow("skipped and cancelled")
-        << QueueTally{3, 0, 1, 2} << QStringLiteral("3 convertidos, 1 omitido, 2 cancelados");
-    QTest::newRow("plural skipped, one cancelled")
-        << QueueTally{0, 1, 2, 1} << QStringLiteral("0 convertidos, 1 con error, 2 omitidos, 1 cancelado");
-}
-
-void tst_ConversionQueue::summaryText()
-{
-    QFETCH(QueueTally, tally);
-    QFETCH(QString, expected);
-    QCOMPARE(QueueReport::SummaryText(tally), expected);
+    QCOMPARE(QueueReport::ProgressText({current, total, fraction, -1}), expected);
 }
 
 void tst_ConversionQueue::startedCountLeavesOutFilesNeverStarted()
@@ -396,11 +361,11 @@ void tst_ConversionQueue::aggregatesTheJobsProgress()
     QVERIFY(queue.start(request({"a.wav", "b.wav", "c.wav"}, 2)));
     QTRY_COMPARE(started.size(), 2);
 
-    const QList<AVC *> jobs = queue.findChildren<AVC *>();
-    QCOMPARE(jobs.size(), 2);
+    const QList<ConverterRun *> runs = queue.findChildren<ConverterRun *>();
+    QCOMPARE(runs.size(), 2);
     progress.clear();
-    emit jobs.at(0)->Progress({5 * Second, 10 * Second, -1});
-    emit jobs.at(1)->Progress({0, 30 * Second, -1});
+    emit runs.at(0)->progressed({5 * Second, 10 * Second, -1});
+    emit runs.at(1)->progressed({0, 30 * Second, -1});
     QCOMPARE(progress.size(), 2);
     // 5 s of 10 + 30 + 20 (the third file at the mean of the known ones).
     const QueueProgress last = progress.last().at(0).value<QueueProgress>();
@@ -437,7 +402,7 @@ void tst_ConversionQueue::cancelStopsRunningAndRest()
     QCOMPARE(log.pids.size(), 3);
     for (const qint64 pid : log.pids)
         QVERIFY2(ProcessHasEnded(pid), qPrintable(QString::number(pid)));
-    QTRY_VERIFY(queue.findChildren<AVC *>().isEmpty());
+    QTRY_VERIFY(queue.findChildren<ConverterRun *>().isEmpty());
 }
 
 void tst_ConversionQueue::refusesAnUnknownFormat()

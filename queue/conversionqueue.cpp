@@ -1,16 +1,19 @@
 #include "conversionqueue.h"
 
-#include "avc.h"
+#include "converterlocation.h"
+#include "converterrun.h"
+#include "jobcheck.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+
+namespace velmora {
 
 namespace {
 
@@ -38,24 +41,6 @@ WindowChoices choicesFor(const WindowChoices &common, const QString &folder, con
     choices.fileTitle = source.title;
     choices.destFolder = folder;
     return choices;
-}
-
-void copyOptions(const JobOptions &options, AVC &job)
-{
-    for (std::size_t i = 0; i < JobFieldCount; ++i)
-        job.setText(static_cast<JobField>(i), options.texts[i]);
-    job.setSwitch(JobSwitch::DeInterlace, options.DeInterlace);
-    job.setSwitch(JobSwitch::SameQuality, options.SameQuality);
-}
-
-// A job learns that its converter has ended only on a tick of its poll. At the window's
-// 300 ms a queue of short files would leave the processors idle for a good part of each
-// file, so the queue's jobs tick faster; a tick costs one read and one waitpid.
-constexpr int QueuePollMs = 10;
-
-QString counted(int count, const char *one, const char *many)
-{
-    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(count == 1 ? one : many);
 }
 
 } // namespace
@@ -158,44 +143,19 @@ QString ProgressText(const QueueProgress &progress)
     return QStringLiteral("%1/%2 · %3 %").arg(progress.current).arg(progress.total).arg(percent);
 }
 
-QString DurationText(qint64 ms)
-{
-    if (ms < 0)
-        return {};
-    // Rounded up: "0:00" would claim the work is done.
-    const qint64 seconds = (ms + 999) / 1000;
-    const qint64 hours = seconds / 3600;
-    const qint64 minutes = seconds / 60 % 60;
-    const QString secondsText = QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    if (hours > 0)
-        return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(secondsText);
-    return QStringLiteral("%1:%2").arg(minutes).arg(secondsText);
-}
-
-QString SummaryText(const QueueTally &tally)
-{
-    QStringList parts{counted(tally.converted, "convertido", "convertidos")};
-    if (tally.failed > 0)
-        parts << QString::number(tally.failed) + QStringLiteral(" con error");
-    if (tally.skipped > 0)
-        parts << counted(tally.skipped, "omitido", "omitidos");
-    if (tally.cancelled > 0)
-        parts << counted(tally.cancelled, "cancelado", "cancelados");
-    return parts.join(QStringLiteral(", "));
-}
-
 } // namespace QueueReport
 
 ConversionQueue::ConversionQueue(const QString &applicationFolder, QObject *parent)
     : QObject(parent)
-    , m_applicationFolder(applicationFolder)
+    , m_converterFile(ConverterFile(applicationFolder))
 {
 }
 
 ConversionQueue::~ConversionQueue()
 {
+    // The runs go with the queue, and hand the converters that still run to the reaper.
     for (const Slot &slot : m_slots)
-        slot.job->disconnect(this);
+        slot.run->disconnect(this);
 }
 
 bool ConversionQueue::start(const QueueRequest &request)
@@ -206,8 +166,6 @@ bool ConversionQueue::start(const QueueRequest &request)
     if (!AssembleRequest(request.choices.format, request.choices, probe))
         return false;
 
-    m_format = request.choices.format;
-    m_choices = request.choices;
     m_maxJobs = std::max(1, request.maxJobs > 0 ? request.maxJobs : QThread::idealThreadCount());
     m_overwrite = request.overwrite;
     m_next = 0;
@@ -229,6 +187,8 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
 
     m_files.clear();
     m_files.reserve(request.sources.size());
+    m_options.clear();
+    m_options.reserve(std::size_t(request.sources.size()));
     QSet<QString> sourceKeys;
     sourceKeys.reserve(request.sources.size());
     for (const QueueSource &source : request.sources)
@@ -239,7 +199,7 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
         QueueFile file;
         file.source = source;
         JobOptions options;
-        AssembleRequest(m_format, choicesFor(m_choices, folder, source), options);
+        AssembleRequest(request.choices.format, choicesFor(request.choices, folder, source), options);
         file.destination = options.text(JobField::DestFile);
         const int index = int(m_files.size());
         if (file.destination == folder) {
@@ -260,7 +220,9 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
                 firstWithDestination.insert(key, index);
             }
         }
+        const bool refused = file.state == FileState::Failed;
         m_files.append(std::move(file));
+        m_options.push_back(refused ? JobOptions() : std::move(options));
     }
 }
 
@@ -281,6 +243,7 @@ void ConversionQueue::pump()
                 continue;
             }
             if (!m_overwrite && pathTaken(file.destination)) {
+                m_options[std::size_t(index)] = JobOptions();
                 file.state = FileState::Skipped;
                 file.reason = QStringLiteral("The destination %1 exists").arg(file.destination);
                 emit fileFinished(index);
@@ -297,56 +260,61 @@ void ConversionQueue::pump()
 void ConversionQueue::startFile(int index)
 {
     QueueFile &file = m_files[index];
-    auto *pollTimer = new QTimer(this);
-    auto *job = new AVC(pollTimer, m_applicationFolder, this);
-    pollTimer->setParent(job);
-    JobOptions options;
-    AssembleRequest(m_format, choicesFor(m_choices, QString(), file.source), options);
-    options.setText(JobField::DestFile, file.destination);
-    copyOptions(options, *job);
-
-    connect(job, &AVC::Progress, this, [this, job](const ConversionProgress &progress) { onProgress(job, progress); });
-    connect(job, &AVC::Complete, this, [this, job] {
-        // A converted file's reason tells what was copied rather than encoded.
-        const QStringList copied = job->CopiedStreams();
-        endFile(job, m_cancelled ? FileState::Cancelled : FileState::Converted,
-                copied.isEmpty() ? QString() : copied.join(QLatin1String(" and ")) + QLatin1String(" copied"));
-    });
-    connect(job, &AVC::ErrorEvent, this, [this, job](QString &message) {
-        endFile(job, m_cancelled ? FileState::Cancelled : FileState::Failed, message);
-    });
-
-    m_slots.push_back({index, job});
+    const JobOptions options = std::exchange(m_options[std::size_t(index)], JobOptions());
     file.state = FileState::Running;
     file.ran = true;
     emit fileStarted(index);
-    // A job that is rejected at once reports it from inside ConvertMedia, and may be gone
-    // from the slots by the time it returns.
-    job->ConvertMedia(m_overwrite);
-    if (slotOf(job) >= 0 && pollTimer->isActive())
-        pollTimer->setInterval(QueuePollMs);
+
+    const QString refusal = refusalOf(options, m_converterFile);
+    if (!refusal.isEmpty()) {
+        endFile(index, FileState::Failed, refusal);
+        return;
+    }
+    auto *run = new ConverterRun(this);
+    if (!run->start(converterArguments(m_converterFile, options, m_overwrite))) {
+        delete run;
+        endFile(index, FileState::Failed, QLatin1String("Unable to start ") + QLatin1String(ConverterName));
+        return;
+    }
+    connect(run, &ConverterRun::progressed, this, [this, run](const ConversionProgress &progress) { onProgress(run, progress); });
+    connect(run, &ConverterRun::finished, this, [this, run] { onRunFinished(run); });
+    m_slots.push_back({index, run});
 }
 
-int ConversionQueue::slotOf(const AVC *job) const
+int ConversionQueue::slotOf(const ConverterRun *run) const
 {
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i].job == job)
+        if (m_slots[i].run == run)
             return int(i);
     }
     return -1;
 }
 
-void ConversionQueue::endFile(AVC *job, FileState state, const QString &reason)
+void ConversionQueue::onRunFinished(ConverterRun *run)
 {
-    const int slot = slotOf(job);
+    const int slot = slotOf(run);
     if (slot < 0)
         return;
     const int index = m_slots[std::size_t(slot)].index;
     m_slots.erase(m_slots.begin() + slot);
-    job->disconnect(this);
-    // The job is still inside the emit that brought us here.
-    job->deleteLater();
+    run->disconnect(this);
+    // The run is still inside the emit that brought us here.
+    run->deleteLater();
 
+    if (run->succeeded()) {
+        // A converted file's reason tells what was copied rather than encoded.
+        const QStringList copied = run->output().copied();
+        endFile(index, FileState::Converted,
+                copied.isEmpty() ? QString() : copied.join(QLatin1String(" and ")) + QLatin1String(" copied"));
+    } else if (m_cancelled || run->cancelRequested()) {
+        endFile(index, FileState::Cancelled, QString());
+    } else {
+        endFile(index, FileState::Failed, run->failureMessage());
+    }
+}
+
+void ConversionQueue::endFile(int index, FileState state, const QString &reason)
+{
     QueueFile &file = m_files[index];
     file.state = state;
     file.reason = reason;
@@ -356,9 +324,9 @@ void ConversionQueue::endFile(AVC *job, FileState state, const QString &reason)
     pump();
 }
 
-void ConversionQueue::onProgress(AVC *job, const ConversionProgress &progress)
+void ConversionQueue::onProgress(ConverterRun *run, const ConversionProgress &progress)
 {
-    const int slot = slotOf(job);
+    const int slot = slotOf(run);
     if (slot < 0)
         return;
     QueueFile &file = m_files[m_slots[std::size_t(slot)].index];
@@ -375,15 +343,14 @@ void ConversionQueue::cancel()
     const int firstUnreported = m_next;
     m_next = int(m_files.size());
     for (int i = firstUnreported; i < m_files.size(); ++i) {
+        m_options[std::size_t(i)] = JobOptions();
         if (m_files[i].state == FileState::Waiting)
             m_files[i].state = FileState::Cancelled;
         else
             emit fileFinished(i); // refused before it could run; its reason still stands
     }
-    // Cancelling may end a job at once; work on a copy of the slots.
-    const std::vector<Slot> running = m_slots;
-    for (const Slot &slot : running)
-        slot.job->CancelConvert();
+    for (const Slot &slot : m_slots)
+        slot.run->cancel();
     QMetaObject::invokeMethod(this, &ConversionQueue::finishIfDone, Qt::QueuedConnection);
 }
 
@@ -401,3 +368,5 @@ QueueProgress ConversionQueue::progress() const
 {
     return QueueReport::Aggregate(m_files, m_clock.isValid() ? m_clock.elapsed() : 0);
 }
+
+} // namespace velmora
