@@ -3,12 +3,15 @@
 //   Drain: a converter writing 16 MB as fast as it can, run through AVC and run with its
 //     output sent to /dev/null. writer_ratio compares the converter's own writing time
 //     (so the job must never slow it down); total_ratio compares the whole runs, and
-//     complete_after_end_ms is how long after the converter's last write Complete came
-//     (the end is seen on a 300 ms tick). plain_reader_ratio compares the same run with the
+//     complete_after_end_ms is how long after the converter's last write Complete came. plain_reader_ratio compares the same run with the
 //     flood read through a pipe by a plain blocking loop, which shows what the pipe itself
 //     costs.
 //   max_gap_ms: the longest gap between ticks of a 1 ms probe timer on the GUI thread while
 //     the job drains that flood.
+//   Complete after exit: from the converter's exit (it records the moment) to Complete,
+//     which is when the window shows "Listo" (median_ms; goal at most 20 ms), against
+//     QProcess's finished for the same program, Qt's own child-death event
+//     (qprocess_median_ms).
 //   Cancel: from CancelConvert to Complete for a converter that hangs and stops when asked
 //     (median_ms; goal at most 350 ms), and for one that ignores the request, with a child of
 //     its own doing the same, so that only the kill of its group after the grace ends it.
@@ -19,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
@@ -196,7 +200,7 @@ void BM_Drain(benchmark::State &state)
         }
         state.SetIterationTime(static_cast<double>(run.endedNs - run.startedNs) / 1e9);
         writerRatio += static_cast<double>(ended - began) / static_cast<double>(refEnded - refBegan);
-        // The end is seen on the next tick; the wait for it is not drain time.
+        // The wait for the end to be noticed is not drain time.
         totalRatio += static_cast<double>(ended - run.startedNs) / static_cast<double>(devNullTotal);
         pipeRatio += static_cast<double>(ended - run.startedNs) / static_cast<double>(plainReaderTotal);
         afterEnd += ms(run.endedNs - ended);
@@ -211,6 +215,44 @@ void BM_Drain(benchmark::State &state)
     state.counters["max_gap_ms"] = maxGap;
 }
 BENCHMARK(BM_Drain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_CompleteAfterExit(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    if (!installConverter(QStringLiteral(FAKE_EXITSTAMP), folder.path())) {
+        state.SkipWithError("cannot install the converter");
+        return;
+    }
+    std::vector<double> job;
+    std::vector<double> reference;
+    for (auto _ : state) {
+        const JobRun run = runJob(folder.path());
+        const long long exited = recordedTiming(folder.path()).second;
+        if (!run.completed || exited <= 0) {
+            state.SkipWithError("the job did not complete");
+            return;
+        }
+        job.push_back(ms(run.endedNs - exited));
+        state.SetIterationTime(job.back() / 1e3);
+
+        QProcess process;
+        QEventLoop loop;
+        long long finishedNs = 0;
+        QObject::connect(&process, &QProcess::finished, &loop, [&] {
+            finishedNs = nowNs();
+            loop.quit();
+        });
+        process.start(folder.path() + QStringLiteral("/avformat.dll"), {});
+        loop.exec();
+        reference.push_back(ms(finishedNs - recordedTiming(folder.path()).second));
+    }
+    std::sort(job.begin(), job.end());
+    std::sort(reference.begin(), reference.end());
+    state.counters["median_ms"] = job[job.size() / 2];
+    state.counters["max_ms"] = job.back();
+    state.counters["qprocess_median_ms"] = reference[reference.size() / 2];
+}
+BENCHMARK(BM_CompleteAfterExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 void cancelLatency(benchmark::State &state, const QString &converter)
 {
