@@ -1,27 +1,31 @@
+// The program people run. Everything without a window (a conversion, --info, --help) runs
+// here on Qt Core alone; the window is a program of its own that this one becomes (exec)
+// when it is asked for, so a conversion never loads or links the widget libraries.
 #include "batchconversion.h"
-#include "form1.h"
+#include "converterlocation.h"
 #include "invocation.h"
-#include "translations.h"
-#include "windowsources.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
     const Invocation invocation = ParseInvocation(CommandArguments(argc, argv));
-    if (invocation.mode != InvocationMode::Window || !DisplayAvailable()) {
-        QCoreApplication app(argc, argv);
-        return RunWithoutWindow(invocation);
+    if (invocation.mode == InvocationMode::Window && DisplayAvailable()) {
+        const QString folder = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+        const QByteArray window = QFile::encodeName(HelperProgram(folder, QLatin1String(WindowProgramName)));
+        // The same arguments, the program name included, so that the window is "velmora"
+        // to the desktop as it always was.
+        ::execv(window.constData(), argv);
+        std::fprintf(stderr, "velmora: cannot start the window %s: %s\n", window.constData(), std::strerror(errno));
+        return 1;
     }
-
-    QApplication app(argc, argv);
-    // Lets docks and task bars match the window to its menu entry (on Wayland it is
-    // the window's application id).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
-    InstallSpanishTranslations(app);
-    Form1 window;
-    QObject::connect(&window, &Form1::EndProgram, &app, [] { QCoreApplication::exit(0); });
-    GiveWindowSources(window, WindowSources(invocation.files));
-    window.show();
-    return app.exec();
+    QCoreApplication app(argc, argv);
+    return RunWithoutWindow(invocation);
 }

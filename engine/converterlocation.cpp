@@ -26,6 +26,15 @@ QString ConverterFolder(const QString &executableFolder)
     return executableFolder;
 }
 
+QString HelperProgram(const QString &executableFolder, const QString &name)
+{
+    const QString beside = QDir(executableFolder).absoluteFilePath(name);
+    if (QFileInfo(beside).isFile())
+        return beside;
+    const QString installed = QDir::cleanPath(QDir(executableFolder).filePath(QString(InstalledConverterFolder) + QLatin1Char('/') + name));
+    return QFileInfo(installed).isFile() ? installed : beside;
+}
+
 QString ConverterFile(const QString &folder)
 {
     return QDir(folder).absoluteFilePath(QLatin1String(ConverterName));

@@ -13,5 +13,12 @@ inline constexpr char ConverterName[] = "avformat.dll";
 /// job reports the missing converter as it always has.
 QString ConverterFolder(const QString &executableFolder);
 
+/// The window's program, which "velmora" becomes when it shows the window.
+inline constexpr char WindowProgramName[] = "velmora-window";
+
+/// The path of a helper program of an executable in executableFolder: beside it, else
+/// in the installed place "../lib/velmora"; the first when neither holds it.
+QString HelperProgram(const QString &executableFolder, const QString &name);
+
 /// The converter's path in folder.
 QString ConverterFile(const QString &folder);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
 
 #include <cerrno>
@@ -227,6 +228,8 @@ private slots:
     void destinationIsMade();
     void printedInformation_data();
     void printedInformation();
+    void convertsWithoutTheWindowLibraries();
+    void becomesTheWindowWhenAskedFor();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QString::fromUtf8(name)); }
@@ -538,6 +541,41 @@ void tst_CommandLineEndToEnd::printedInformation()
         QVERIFY2(outcome.errors.isEmpty(), outcome.errors.constData());
         QVERIFY2(readAll(output).contains(printed), readAll(output).constData());
     }
+}
+
+// A conversion pays for Qt Core alone: the program loads neither the widgets nor the
+// graphics library, directly or through another library.
+void tst_CommandLineEndToEnd::convertsWithoutTheWindowLibraries()
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(VELMORA_PROGRAM)});
+    QVERIFY(ldd.waitForFinished(30000));
+    const QByteArray libraries = ldd.readAllStandardOutput();
+    QVERIFY2(libraries.contains("libQt6Core"), libraries.constData());
+    QVERIFY2(!libraries.contains("libQt6Widgets"), libraries.constData());
+    QVERIFY2(!libraries.contains("libQt6Gui"), libraries.constData());
+}
+
+// With a display and no format, the program becomes the window's program, keeping its
+// pid, so that whatever started it still holds the window's process.
+void tst_CommandLineEndToEnd::becomesTheWindowWhenAskedFor()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess velmora;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    velmora.setProcessEnvironment(environment);
+    velmora.start(QStringLiteral(VELMORA_PROGRAM), {});
+    QVERIFY(velmora.waitForStarted());
+    const QString exe = QStringLiteral("/proc/%1/exe").arg(velmora.processId());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::symLinkTarget(exe).endsWith(QLatin1String("/velmora-window")), 10000);
+    QTest::qWait(300);
+    QCOMPARE(velmora.state(), QProcess::Running);
+    velmora.kill();
+    velmora.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLineEndToEnd)

@@ -180,6 +180,7 @@ private slots:
         QVERIFY2(install.succeeded, report(install).constData());
 
         QSet<QString> expected{QStringLiteral("usr/bin/velmora"), QStringLiteral("usr/lib/velmora/avformat.dll"),
+                               QStringLiteral("usr/lib/velmora/velmora-window"),
                                QStringLiteral("usr/share/applications/org.velmora.Velmora.desktop"),
                                QStringLiteral("usr/share/metainfo/org.velmora.Velmora.metainfo.xml"),
                                QStringLiteral("usr/share/icons/hicolor/scalable/apps/velmora.svg")};
@@ -282,7 +283,7 @@ private slots:
         const MediaTools::ToolRun contents =
             MediaTools::RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), deb});
         QVERIFY2(contents.succeeded, report(contents).constData());
-        for (const char *file : {"./usr/bin/velmora", "./usr/lib/velmora/avformat.dll",
+        for (const char *file : {"./usr/bin/velmora", "./usr/lib/velmora/avformat.dll", "./usr/lib/velmora/velmora-window",
                                  "./usr/share/applications/org.velmora.Velmora.desktop",
                                  "./usr/share/icons/hicolor/scalable/apps/velmora.svg"})
             QVERIFY2(contents.output.contains(file), file);
