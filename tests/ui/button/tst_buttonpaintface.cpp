@@ -1,3 +1,4 @@
+#include "../eventcounter.h"
 #include "button.h"
 #include "propertybag.h"
 
@@ -52,21 +53,6 @@ std::unique_ptr<QSignalSpy> Paints(Button &button)
     return std::make_unique<QSignalSpy>(&button.Model(), &ButtonModel::faceChanged);
 }
 
-// Counts the font changes a widget is told of.
-class FontChanges : public QObject
-{
-public:
-    explicit FontChanges(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::FontChange)
-            ++count;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -301,7 +287,7 @@ void TestButtonPaintFace::paintSetsNothing()
     SetDefault(b, isDefault);
     if (hovered)
         b.Model().MouseMove(0, 0, 5.0f, 5.0f, true);
-    const FontChanges fontChanges(&b);
+    const EventCounter fontChanges(&b, QEvent::FontChange);
     QSignalSpy changes(&b, &Button::PropertyChanged);
     const auto paints = Paints(b);
     b.Model().PaintFace(FaceState::Up, true);
