@@ -147,14 +147,15 @@ void BM_MovesOverUnchangedFace(benchmark::State &state)
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w.button, &press);
     }
-    const int paints = w.button->Model().PaintCount();
+    int paints = 0;
+    QObject::connect(&w.button->Model(), &ButtonModel::faceChanged, [&paints] { ++paints; });
     int x = 0;
     for (auto _ : state) {
         SendMove(w.button, QPoint(10 + x, 12), held);
         x = (x + 1) % 60;
     }
     state.counters["paints_per_move"] =
-        benchmark::Counter(w.button->Model().PaintCount() - paints, benchmark::Counter::kAvgIterations);
+        benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MovesOverUnchangedFace)->Arg(0)->Arg(1);
 
@@ -167,14 +168,15 @@ void BM_MovesChangingFace(benchmark::State &state)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 10), w.button->mapToGlobal(QPointF(20, 10)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w.button, &press);
-    const int paints = w.button->Model().PaintCount();
+    int paints = 0;
+    QObject::connect(&w.button->Model(), &ButtonModel::faceChanged, [&paints] { ++paints; });
     bool inside = false;
     for (auto _ : state) {
         SendMove(w.button, inside ? QPoint(20, 10) : QPoint(200, 10), Qt::LeftButton);
         inside = !inside;
     }
     state.counters["paints_per_move"] =
-        benchmark::Counter(w.button->Model().PaintCount() - paints, benchmark::Counter::kAvgIterations);
+        benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MovesChangingFace);
 

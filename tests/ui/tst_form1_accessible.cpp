@@ -7,6 +7,7 @@
 #include "accessibilityon.h"
 #include "choices.h"
 #include "dialogs.h"
+#include "eventcounter.h"
 #include "fakedialogs.h"
 #include "form1.h"
 #include "formbutton.h"
@@ -32,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+using velmora::EventCounter;
 
 namespace {
 
@@ -78,21 +81,6 @@ private:
     QAccessible::UpdateHandler m_previous;
 };
 
-/// Counts the focus a widget takes.
-class FocusCounter : public QObject
-{
-public:
-    explicit FocusCounter(QWidget *watched) { watched->installEventFilter(this); }
-    int focusIns = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            ++focusIns;
-        return false;
-    }
-};
 
 QStringList LabelsOf(QAccessibleInterface *face)
 {
@@ -331,8 +319,8 @@ private slots:
         auto *convert = child<FormButton>(form, "Command1");
         auto *cancel = child<FormButton>(form, "Command3");
         convert->setFocus(Qt::OtherFocusReason);
-        FocusCounter sourceBox(child<QWidget>(form, "Text1"));
-        FocusCounter cancelButton(cancel);
+        EventCounter sourceBox(child<QWidget>(form, "Text1"), QEvent::FocusIn);
+        EventCounter cancelButton(cancel, QEvent::FocusIn);
         // The job fails at once here (no converter), so the lock and the
         // return to idle both happen inside the press.
         if (keyboard)
@@ -341,8 +329,8 @@ private slots:
             QTest::mouseClick(convert, Qt::LeftButton, {}, convert->rect().center());
         QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Unable to locate avformat.dll"));
         QVERIFY(!cancel->isVisible());
-        QCOMPARE(sourceBox.focusIns, 0);
-        QCOMPARE(cancelButton.focusIns, 1);
+        QCOMPARE(sourceBox.count, 0);
+        QCOMPARE(cancelButton.count, 1);
     }
 
     // The details box's text is named, so a reader says what it is reading.

@@ -1,6 +1,7 @@
 #include "button.h"
 
 #include "buttonaccessible.h"
+#include "buttonmetrics.h"
 #include "hostinput.h"
 #include "propertybag.h"
 
@@ -24,7 +25,7 @@ namespace velmora {
 
 namespace {
 
-constexpr qint16 CustomPointer = 99;
+using Metrics::CustomPointer;
 
 /// Standard pointer shapes for the host's pointer numbers; nullopt means the
 /// default pointer.
@@ -81,7 +82,29 @@ void Button::InitWidget()
     m_overTimer->setInterval(OverTimerInterval);
     m_overTimer->setTimerType(Qt::PreciseTimer);
     connect(m_overTimer, &QTimer::timeout, this, &Button::OverTimerTick);
+    ConnectModel();
     m_model.InitProperties();
+}
+
+void Button::ConnectModel()
+{
+    connect(&m_model, &ButtonModel::faceChanged, this, qOverload<>(&QWidget::update));
+    // Assistive technology hears of a change before the window's handlers do.
+    connect(&m_model, &ButtonModel::propertyChanged, this, &Button::AnnouncePropertyChange);
+    connect(&m_model, &ButtonModel::propertyChanged, this, &Button::PropertyChanged);
+    connect(&m_model, &ButtonModel::valueToggled, this, &Button::AnnounceValueToggled);
+    // Direct connections: what a handler writes into the arguments reaches
+    // the model.
+    connect(&m_model, &ButtonModel::click, this, &Button::Click);
+    connect(&m_model, &ButtonModel::mouseDown, this, &Button::MouseDown);
+    connect(&m_model, &ButtonModel::mouseMove, this, &Button::MouseMove);
+    connect(&m_model, &ButtonModel::mouseUp, this, &Button::MouseUp);
+    connect(&m_model, &ButtonModel::keyPress, this, &Button::KeyPress);
+    connect(&m_model, &ButtonModel::keyDown, this, &Button::KeyDown);
+    connect(&m_model, &ButtonModel::keyUp, this, &Button::KeyUp);
+    connect(&m_model, &ButtonModel::mouseOver, this, &Button::MouseOver);
+    connect(&m_model, &ButtonModel::mouseOut, this, &Button::MouseOut);
+    connect(&m_model, &ButtonModel::accessKeyPressed, this, &Button::AccessKeyPressed);
 }
 
 void Button::SetDefaultButton(bool defaultButton)
@@ -132,11 +155,6 @@ void Button::CaptureParent(QImage &image)
         parent->render(&image, QPoint(0, 0), QRegion(source),
                        QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
-}
-
-void Button::SurfaceChanged()
-{
-    update();
 }
 
 void Button::ShowSurfaceNow()
@@ -204,25 +222,23 @@ void Button::StopOverTimer()
     m_overTimer->stop();
 }
 
-void Button::MarkChanged(const char *name)
+void Button::AnnouncePropertyChange(const QString &name)
 {
-    const QLatin1String property(name);
-    if (QAccessible::isActive()) {
-        if (property == QLatin1String("Caption")) {
-            QAccessibleEvent event(this, QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&event);
-        } else if (property == QLatin1String("Value") || property == QLatin1String("Enabled")) {
-            QAccessible::State changed;
-            changed.checked = property == QLatin1String("Value");
-            changed.disabled = property == QLatin1String("Enabled");
-            QAccessibleStateChangeEvent event(this, changed);
-            QAccessible::updateAccessibility(&event);
-        }
+    if (!QAccessible::isActive())
+        return;
+    if (name == QLatin1String("Caption")) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    } else if (name == QLatin1String("Value") || name == QLatin1String("Enabled")) {
+        QAccessible::State changed;
+        changed.checked = name == QLatin1String("Value");
+        changed.disabled = name == QLatin1String("Enabled");
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
     }
-    emit PropertyChanged(QString::fromLatin1(name));
 }
 
-void Button::ValueToggled()
+void Button::AnnounceValueToggled()
 {
     // A screen reader says "checked" or "not checked" only when told; the
     // user's own toggle is the change it must not miss.
@@ -232,56 +248,6 @@ void Button::ValueToggled()
     changed.checked = true;
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
-}
-
-void Button::RaiseClick()
-{
-    emit Click();
-}
-
-void Button::RaiseMouseDown(qint16 &button, qint16 &shift, float &x, float &y)
-{
-    emit MouseDown(button, shift, x, y);
-}
-
-void Button::RaiseMouseMove(qint16 &button, qint16 &shift, float &x, float &y)
-{
-    emit MouseMove(button, shift, x, y);
-}
-
-void Button::RaiseMouseUp(qint16 &button, qint16 &shift, float &x, float &y)
-{
-    emit MouseUp(button, shift, x, y);
-}
-
-void Button::RaiseKeyPress(qint16 &keyAscii)
-{
-    emit KeyPress(keyAscii);
-}
-
-void Button::RaiseKeyDown(qint16 &keyCode, qint16 &shift)
-{
-    emit KeyDown(keyCode, shift);
-}
-
-void Button::RaiseKeyUp(qint16 &keyCode, qint16 &shift)
-{
-    emit KeyUp(keyCode, shift);
-}
-
-void Button::RaiseMouseOver()
-{
-    emit MouseOver();
-}
-
-void Button::RaiseMouseOut()
-{
-    emit MouseOut();
-}
-
-void Button::RaiseAccessKeyPressed()
-{
-    emit AccessKeyPressed();
 }
 
 // --- the pointer -------------------------------------------------------------

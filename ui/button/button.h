@@ -19,9 +19,9 @@ class PropertyBag;
 /// The window's styled push button: a custom-drawn control with fourteen face
 /// types, four colour schemes, pictures and a check-box mode.
 ///
-/// The widget is the ButtonModel's host: it holds the properties, hands Qt's
-/// mouse, key, focus and window events to the model, shows the model's
-/// retained face and raises the model's events as signals. Every setter
+/// The widget is the ButtonModel's host: it hands Qt's mouse, key, focus and
+/// window events to the model, shows the model's retained face and passes the
+/// model's signals on as its own. Every setter
 /// stores its value, recomputes what depends on it and repaints at once;
 /// DisableRefresh() holds painting back until Refresh(). Changes to the saved
 /// form are announced through PropertyChanged().
@@ -210,7 +210,6 @@ private:
     ColorRef ParentText() const override;
     qreal DevicePixelRatio() const override;
     void CaptureParent(QImage &image) override;
-    void SurfaceChanged() override;
     void ShowSurfaceNow() override;
     void SetWindowEnabled(bool enabled) override;
     void SetWindowShape(const QRegion &shape) override;
@@ -220,20 +219,12 @@ private:
     void MoveFocus(bool next) override;
     void StartOverTimer() override;
     void StopOverTimer() override;
-    void MarkChanged(const char *name) override;
-    void ValueToggled() override;
-    void RaiseClick() override;
-    void RaiseMouseDown(qint16 &button, qint16 &shift, float &x, float &y) override;
-    void RaiseMouseMove(qint16 &button, qint16 &shift, float &x, float &y) override;
-    void RaiseMouseUp(qint16 &button, qint16 &shift, float &x, float &y) override;
-    void RaiseKeyPress(qint16 &keyAscii) override;
-    void RaiseKeyDown(qint16 &keyCode, qint16 &shift) override;
-    void RaiseKeyUp(qint16 &keyCode, qint16 &shift) override;
-    void RaiseMouseOver() override;
-    void RaiseMouseOut() override;
-    void RaiseAccessKeyPressed() override;
 
     void InitWidget();
+    void ConnectModel();
+    /// Tells assistive technology of a change it reports itself.
+    void AnnouncePropertyChange(const QString &name);
+    void AnnounceValueToggled();
     bool IsOverControlAt(QPoint globalPos) const;
     void OverTimerTick();
 

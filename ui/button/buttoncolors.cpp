@@ -1,5 +1,7 @@
 #include "buttoncolors.h"
 
+#include "buttonmetrics.h"
+
 #include <algorithm>
 
 namespace velmora {
@@ -81,6 +83,7 @@ ColorRef LightenColor(ColorRef color, int base)
 
 DerivedColors DeriveColorsFrom(const ColorInputs &in)
 {
+    using namespace Metrics;
     DerivedColors d;
     auto sh = [&in](ColorRef c, int n) { return NudgeColor(c, n, false, in.SoftBevel); };
     auto system = [&in](int index) { return SystemColor(index, in.palette); };
@@ -90,11 +93,11 @@ DerivedColors DeriveColorsFrom(const ColorInputs &in)
         d.FaceColor = ResolveColor(in.BackColor, in.palette);
         d.TextColor = ResolveColor(in.ForeColor, in.palette);
         d.TextOverColor = ResolveColor(in.ForeOver, in.palette);
-        d.ShadowColor = sh(d.FaceColor, -64);
-        d.LightColor = sh(d.FaceColor, 31);
-        d.HighlightColor = sh(d.FaceColor, 47);
-        d.DarkShadowColor = sh(d.FaceColor, -192);
-        d.HotFrameColor = sh(d.FaceColor, -128);
+        d.ShadowColor = sh(d.FaceColor, ShadowShade);
+        d.LightColor = sh(d.FaceColor, LightShade);
+        d.HighlightColor = sh(d.FaceColor, HighlightShade);
+        d.DarkShadowColor = sh(d.FaceColor, DarkShadowShade);
+        d.HotFrameColor = sh(d.FaceColor, HotFrameShade);
         d.HotFillColor = d.FaceColor;
         break;
     case 3:
@@ -112,12 +115,12 @@ DerivedColors DeriveColorsFrom(const ColorInputs &in)
         d.FaceColor = in.parentBackground;
         d.TextColor = in.parentText;
         d.TextOverColor = in.parentText;
-        d.ShadowColor = sh(d.FaceColor, -64);
-        d.LightColor = sh(d.FaceColor, 31);
-        d.HighlightColor = sh(d.FaceColor, 47);
-        d.DarkShadowColor = sh(d.FaceColor, -192);
+        d.ShadowColor = sh(d.FaceColor, ShadowShade);
+        d.LightColor = sh(d.FaceColor, LightShade);
+        d.HighlightColor = sh(d.FaceColor, HighlightShade);
+        d.DarkShadowColor = sh(d.FaceColor, DarkShadowShade);
         d.HotFrameColor = system(COLOR_HIGHLIGHT);
-        d.HotFillColor = LightenColor(d.HotFrameColor, 176);
+        d.HotFillColor = LightenColor(d.HotFrameColor, HotFillBase);
         break;
     default:
         d.FaceColor = system(COLOR_BTNFACE);
@@ -128,11 +131,13 @@ DerivedColors DeriveColorsFrom(const ColorInputs &in)
         d.HighlightColor = system(COLOR_BTNHIGHLIGHT);
         d.DarkShadowColor = system(COLOR_3DDKSHADOW);
         d.HotFrameColor = system(COLOR_HIGHLIGHT);
-        d.HotFillColor = LightenColor(d.HotFrameColor, 176);
+        d.HotFillColor = LightenColor(d.HotFrameColor, HotFillBase);
         break;
     }
     d.MaskRgb = ResolveColor(in.MaskColor, in.palette);
-    d.TintColor = NudgeColor(d.FaceColor, 48, in.ButtonType == 3, in.SoftBevel);
+    // The Shaded face tints its blue in proportion, so blue faces stay blue.
+    d.TintColor = NudgeColor(d.FaceColor, TintShade, isType(in.ButtonType, ButtonType::Shaded),
+                             in.SoftBevel);
     return d;
 }
 

@@ -1,5 +1,6 @@
 #include "buttongeometry.h"
 
+#include "buttonmetrics.h"
 #include "wrappedcaption.h"
 
 #include <algorithm>
@@ -16,25 +17,25 @@ QRegion ShapeFor(int buttonType, int width, int height)
 {
     const int w = width;
     const int h = height;
-    if (buttonType == 13)
+    if (isType(buttonType, ButtonType::Oval))
         return QRegion(0, 0, w, h, QRegion::Ellipse);
 
     QRegion shape(0, 0, w, h);
     auto cut = [&shape](int x, int y) { shape -= QRegion(x, y, 1, 1); };
-    switch (buttonType) {
-    case 1:
-    case 14:
+    switch (static_cast<ButtonType>(buttonType)) {
+    case ButtonType::Outlined:
+    case ButtonType::Gradient:
         cut(0, 0);
         cut(w - 1, 0);
         cut(0, h - 1);
         cut(w - 1, h - 1);
         break;
-    case 5:
+    case ButtonType::CaptionFrame:
         cut(0, h - 1);
         cut(w - 1, 0);
         break;
-    case 3:
-    case 4:
+    case ButtonType::Shaded:
+    case ButtonType::Rounded:
         cut(0, 0), cut(1, 0), cut(0, 1);
         cut(w - 2, 0), cut(w - 1, 0), cut(w - 1, 1);
         cut(0, h - 1), cut(1, h - 1), cut(0, h - 2);
@@ -48,9 +49,13 @@ QRegion ShapeFor(int buttonType, int width, int height)
 
 QRect FocusRectFor(int buttonType, int width, int height)
 {
-    if (buttonType == 14)
-        return MakeRect(5, 5, width - 5, height - 5).translated(1, 1);
-    const int inset = (buttonType >= 7 && buttonType <= 13) ? 3 : 4;
+    using namespace Metrics;
+    if (isType(buttonType, ButtonType::Gradient))
+        return MakeRect(GradientFocusInset, GradientFocusInset, width - GradientFocusInset,
+                        height - GradientFocusInset)
+            .translated(GradientFocusShift, GradientFocusShift);
+    const bool flat = buttonType >= int(ButtonType::Thin) && buttonType <= int(ButtonType::Oval);
+    const int inset = flat ? FlatFocusInset : FocusInset;
     return MakeRect(inset, inset, width - inset, height - inset);
 }
 
@@ -92,13 +97,18 @@ CaptionLayout CaptionLayoutFor(const LayoutInputs &in, const CaptionLayout &prev
     const int pw = in.PictureWidth;
     const int ph = in.PictureHeight;
 
+    using namespace Metrics;
+    constexpr int lead = CaptionLeadingMargin;
+    const int right = w - CaptionTrailingMargin;
+    const int bottom = h - CaptionTrailingMargin;
+    const auto place = static_cast<PicturePlace>(in.PicturePosition);
     QRect m;
-    switch (in.PicturePosition) {
-    case 0: m = MakeRect(pw + 1, 1, w - 2, h - 2); break;
-    case 1: m = MakeRect(1, 1, w - pw - 2, h - 2); break;
-    case 2: m = MakeRect(1, ph + 1, w - 2, h - 2); break;
-    case 3: m = MakeRect(1, 1, w - 2, h - ph - 2); break;
-    case 4: m = MakeRect(1, 1, w - 2, h - 2); break;
+    switch (place) {
+    case PicturePlace::Left: m = MakeRect(pw + lead, lead, right, bottom); break;
+    case PicturePlace::Right: m = MakeRect(lead, lead, right - pw, bottom); break;
+    case PicturePlace::Above: m = MakeRect(lead, ph + lead, right, bottom); break;
+    case PicturePlace::Below: m = MakeRect(lead, lead, right, bottom - ph); break;
+    case PicturePlace::Behind: m = MakeRect(lead, lead, right, bottom); break;
     default: m = previous.PressedCaptionRect; break;
     }
 
@@ -111,15 +121,19 @@ CaptionLayout CaptionLayoutFor(const LayoutInputs &in, const CaptionLayout &prev
 
     const int r = RightOf(out.CaptionRect);
     const int b = BottomOf(out.CaptionRect);
-    switch (in.PicturePosition) {
-    case 1: out.CaptionRect.translate((w - r - pw - 4) / 2, (h - b) / 2); break;
-    case 3: out.CaptionRect.translate((w - r) / 2, (h - b - ph - 4) / 2); break;
-    case 0:
-    case 2:
-    case 4: out.CaptionRect.translate((w - r) / 2, (h - b) / 2); break;
+    switch (place) {
+    case PicturePlace::Right:
+        out.CaptionRect.translate((w - r - pw - PictureCentringGap) / 2, (h - b) / 2);
+        break;
+    case PicturePlace::Below:
+        out.CaptionRect.translate((w - r) / 2, (h - b - ph - PictureCentringGap) / 2);
+        break;
+    case PicturePlace::Left:
+    case PicturePlace::Above:
+    case PicturePlace::Behind: out.CaptionRect.translate((w - r) / 2, (h - b) / 2); break;
     default: break;
     }
-    out.PressedCaptionRect = out.CaptionRect.translated(1, 1);
+    out.PressedCaptionRect = out.CaptionRect.translated(PressedShift, PressedShift);
     out.PicturePos = PicturePlaceFor(in, out.CaptionRect, previous.PicturePos);
     return out;
 }
@@ -141,13 +155,15 @@ QPoint PicturePlaceFor(const LayoutInputs &in, const QRect &captionRect, QPoint 
     const int h = in.FaceHeight;
     const int pw = in.PictureWidth;
     const int ph = in.PictureHeight;
-    if (IsBlank(in.Caption) || in.PicturePosition == 4)
+    const auto place = static_cast<PicturePlace>(in.PicturePosition);
+    if (IsBlank(in.Caption) || place == PicturePlace::Behind)
         return {(w - pw) / 2, (h - ph) / 2};
-    switch (in.PicturePosition) {
-    case 0: return {captionRect.x() - pw - 4, (h - ph) / 2};
-    case 1: return {RightOf(captionRect) + 4, (h - ph) / 2};
-    case 2: return {(w - pw) / 2, captionRect.y() - ph - 2};
-    case 3: return {(w - pw) / 2, BottomOf(captionRect) + 2};
+    using namespace Metrics;
+    switch (place) {
+    case PicturePlace::Left: return {captionRect.x() - pw - PictureGapBeside, (h - ph) / 2};
+    case PicturePlace::Right: return {RightOf(captionRect) + PictureGapBeside, (h - ph) / 2};
+    case PicturePlace::Above: return {(w - pw) / 2, captionRect.y() - ph - PictureGapAbove};
+    case PicturePlace::Below: return {(w - pw) / 2, BottomOf(captionRect) + PictureGapAbove};
     default: return previous;
     }
 }

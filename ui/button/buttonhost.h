@@ -10,9 +10,12 @@
 
 namespace velmora {
 
-/// What a ButtonModel asks of the place it lives in: the container's ambient
-/// values, the facts of the window system, and the effects of its steps. The
-/// Button widget is the run-time host; a test or a review tool may be another.
+/// What a ButtonModel needs of the window it lives in: the container's
+/// ambient values, the facts of the window system, and what only a window
+/// can do (show the face, take the shape, the font, the pointer, the access
+/// key and the focus). The model reports everything else through its own
+/// signals. The Button widget is the run-time host; a test or a review tool
+/// may be another.
 class ButtonHost
 {
 public:
@@ -20,7 +23,8 @@ public:
 
     // The container's ambient values.
     /// True while the window is being designed; setters then keep the hover
-    /// colours in step with the normal ones and type 5 turns the font bold.
+    /// colours in step with the normal ones and the CaptionFrame type turns
+    /// the font bold.
     virtual bool DesignMode() const = 0;
     /// The instance's name, the caption of a new instance.
     virtual QString InstanceName() const = 0;
@@ -42,10 +46,8 @@ public:
     /// top-left corner.
     virtual void CaptureParent(QImage &image) = 0;
 
-    // Effects.
-    /// The retained surface changed; show it at the next repaint.
-    virtual void SurfaceChanged() = 0;
-    /// Show the surface on the screen at once.
+    // What only the window can do.
+    /// Show the face on the screen at once, not at the next repaint.
     virtual void ShowSurfaceNow() = 0;
     virtual void SetWindowEnabled(bool enabled) = 0;
     virtual void SetWindowShape(const QRegion &shape) = 0;
@@ -59,24 +61,6 @@ public:
     virtual void MoveFocus(bool next) = 0;
     virtual void StartOverTimer() = 0;
     virtual void StopOverTimer() = 0;
-    /// The saved form is out of date: name is the property that changed.
-    virtual void MarkChanged(const char *name) = 0;
-    /// A click, a key or the access key turned Value over in check-box mode
-    /// (the setter reports through MarkChanged instead).
-    virtual void ValueToggled() = 0;
-
-    // The control's events, raised before the model acts; what a handler
-    // writes into the arguments is what the model then uses.
-    virtual void RaiseClick() = 0;
-    virtual void RaiseMouseDown(qint16 &button, qint16 &shift, float &x, float &y) = 0;
-    virtual void RaiseMouseMove(qint16 &button, qint16 &shift, float &x, float &y) = 0;
-    virtual void RaiseMouseUp(qint16 &button, qint16 &shift, float &x, float &y) = 0;
-    virtual void RaiseKeyPress(qint16 &keyAscii) = 0;
-    virtual void RaiseKeyDown(qint16 &keyCode, qint16 &shift) = 0;
-    virtual void RaiseKeyUp(qint16 &keyCode, qint16 &shift) = 0;
-    virtual void RaiseMouseOver() = 0;
-    virtual void RaiseMouseOut() = 0;
-    virtual void RaiseAccessKeyPressed() = 0;
 };
 
 } // namespace velmora

@@ -1,12 +1,14 @@
 #include "buttonmodel.h"
 
 #include "buttonhost.h"
+#include "buttonmetrics.h"
 #include "captionpainter.h"
 #include "facepainter.h"
 #include "hostinput.h"
 #include "propertybag.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <cmath>
 
@@ -14,14 +16,41 @@ namespace velmora {
 
 namespace {
 
-constexpr ColorRef DefaultMaskColor = 0xC0C0C0;
-constexpr qint16 ArrowPointer = 1;
-constexpr qint16 CustomPointer = 99;
+// ButtonModel's ButtonType() hides the enum's name inside its members.
+using Type = ButtonType;
+using Metrics::ArrowPointer;
+using Metrics::CustomPointer;
+using Metrics::DefaultMaskColor;
+
+/// What one paint leaves: the face per logical pixel, and the face at the
+/// screen's resolution when that differs.
+struct RenderedFace
+{
+    FacePaintOutcome outcome;
+    QImage deviceSurface;
+};
+
+// Reads nothing but face: the model's state stays as it was.
+RenderedFace RenderFace(QImage &surface, FaceSnapshot face, qreal devicePixelRatio)
+{
+    RenderedFace rendered{DrawFace(surface, face), QImage()};
+    if (devicePixelRatio != 1.0) {
+        // The same face once more without its caption and pictures, whose
+        // drawings are then made again at the screen's resolution.
+        std::vector<DeviceDraw> deviceDraws;
+        face.deviceDraws = &deviceDraws;
+        QImage base(surface.size(), QImage::Format_RGB32);
+        DrawFace(base, face);
+        rendered.deviceSurface = DeviceFace(base, deviceDraws, devicePixelRatio);
+    }
+    return rendered;
+}
 
 } // namespace
 
-ButtonModel::ButtonModel(ButtonHost &host)
-    : m_host(host)
+ButtonModel::ButtonModel(ButtonHost &host, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
 {
 }
 
@@ -32,7 +61,7 @@ ButtonModel::~ButtonModel()
 
 void ButtonModel::Mark(const char *name)
 {
-    m_host.MarkChanged(name);
+    emit propertyChanged(QString::fromLatin1(name));
 }
 
 // --- properties -------------------------------------------------------------
@@ -84,11 +113,11 @@ void ButtonModel::SetMaskColor(ColorRef value)
 void ButtonModel::SetButtonType(int value)
 {
     m_buttonType = value;
-    if (value == 5 && m_host.DesignMode()) {
+    if (isType(value, Type::CaptionFrame) && m_host.DesignMode()) {
         QFont bold = m_font;
         bold.setBold(true);
         ApplyFontOnly(bold);
-    } else if (value == 11 && m_redrawEnabled) {
+    } else if (isType(value, Type::Transparent) && m_redrawEnabled) {
         CaptureBackground();
     }
     ApplySize();
@@ -119,7 +148,7 @@ void ButtonModel::ApplyFontOnly(const QFont &value)
 }
 
 // The facet setters come here too but do not mark: the saved form holds the
-// font as a whole, and PaintFace toggles FontBold within a paint.
+// font as a whole.
 void ButtonModel::ApplySurfaceFont(const QFont &value)
 {
     ApplyFontOnly(value);
@@ -299,7 +328,7 @@ void ButtonModel::DisableRefresh()
 
 void ButtonModel::Refresh()
 {
-    if (m_buttonType == 11)
+    if (isType(m_buttonType, Type::Transparent))
         CaptureBackground();
     DeriveColors();
     LayoutCaption();
@@ -488,20 +517,25 @@ void ButtonModel::ReadProperties(const PropertyBag &bag)
 
 // --- geometry and colours ---------------------------------------------------
 
-void ButtonModel::DeriveColors()
+ColorInputs ButtonModel::CurrentColorInputs(ColorRef backColor) const
 {
     ColorInputs in;
     in.ColorScheme = m_colorScheme;
     in.ButtonType = m_buttonType;
     in.SoftBevel = m_softBevel;
-    in.BackColor = m_backColor;
+    in.BackColor = backColor;
     in.ForeColor = m_foreColor;
     in.ForeOver = m_foreOver;
     in.MaskColor = m_maskColor;
     in.palette = QGuiApplication::palette();
     in.parentBackground = m_host.ParentBackground();
     in.parentText = m_host.ParentText();
-    m_colors = DeriveColorsFrom(in);
+    return in;
+}
+
+void ButtonModel::DeriveColors()
+{
+    m_colors = DeriveColorsFrom(CurrentColorInputs(m_backColor));
 }
 
 void ButtonModel::BuildShape()
@@ -574,16 +608,17 @@ void ButtonModel::ApplySize()
     LayoutCaption();
     BuildShape();
     m_host.SetWindowShape(m_shapeRegion);
-    if (m_surface.size() != QSize(m_faceWidth, m_faceHeight))
+    const bool resized = m_surface.size() != QSize(m_faceWidth, m_faceHeight);
+    if (resized)
         m_surface = QImage(m_faceWidth, m_faceHeight, QImage::Format_RGB32);
-    m_host.SurfaceChanged();
-    if (m_faceHeight != 0)
-        PaintFace(FaceState::Up, true);
+    const bool painted = m_faceHeight != 0 && PaintFace(FaceState::Up, true);
+    if (resized && !painted)
+        emit faceChanged();
 }
 
 void ButtonModel::Show()
 {
-    if (m_buttonType == 11) {
+    if (isType(m_buttonType, Type::Transparent)) {
         if (m_backgroundImage.isNull() && m_faceWidth > 0 && m_faceHeight > 0)
             m_backgroundImage = QImage(m_faceWidth, m_faceHeight, QImage::Format_RGB32);
         CaptureBackground();
@@ -606,51 +641,21 @@ void ButtonModel::AmbientChanged()
 
 // --- painting ---------------------------------------------------------------
 
-void ButtonModel::PaintFace(FaceState state, bool force)
+bool ButtonModel::PaintFace(FaceState state, bool force)
 {
     if (m_checkBoxBehaviour && m_value)
         state = FaceState::Down;
     if (!force && m_caption == m_paintedCaption && state == m_paintedState)
-        return;
+        return false;
     if (m_faceHeight == 0 || !m_redrawEnabled)
-        return;
+        return false;
     m_paintedState = state;
     m_paintedCaption = m_caption;
-
-    // Scheme 2 shows BackOver while hovered by deriving this paint's colours
-    // from it; BackColor and the colours are back as they were afterwards.
-    const bool hoverColours = m_isMouseOver && m_colorScheme == 2;
-    const ColorRef backColor = m_backColor;
-    if (hoverColours) {
-        m_backColor = m_backOver;
-        DeriveColors();
-    }
-
-    FaceSnapshot face = Snapshot(state);
-    if (m_buttonType == 14 && m_enabled && state == FaceState::Up && face.isDefault)
-        face.boldCaption = BorrowBoldLayout();
-    const FacePaintOutcome outcome = DrawFace(m_surface, face);
-    const qreal dpr = m_host.DevicePixelRatio();
-    if (dpr != 1.0) {
-        // The same face once more without its caption and pictures, whose
-        // drawings are then made again at the screen's resolution.
-        std::vector<DeviceDraw> deviceDraws;
-        face.deviceDraws = &deviceDraws;
-        QImage base(m_surface.size(), QImage::Format_RGB32);
-        DrawFace(base, face);
-        m_deviceSurface = DeviceFace(base, deviceDraws, dpr);
-    } else {
-        m_deviceSurface = QImage();
-    }
-    m_captionMode = outcome.CaptionMode;
-    m_colors.TintColor = outcome.TintColor;
-
-    if (hoverColours) {
-        m_backColor = backColor;
-        DeriveColors();
-    }
-    ++m_paintCount;
-    m_host.SurfaceChanged();
+    RenderedFace rendered = RenderFace(m_surface, Snapshot(state), m_host.DevicePixelRatio());
+    m_deviceSurface = std::move(rendered.deviceSurface);
+    m_captionMode = rendered.outcome.CaptionMode;
+    emit faceChanged();
+    return true;
 }
 
 FaceSnapshot ButtonModel::Snapshot(FaceState state) const
@@ -668,7 +673,11 @@ FaceSnapshot ButtonModel::Snapshot(FaceState state) const
     f.isDefault = m_host.DefaultButton();
     f.SoftBevel = m_softBevel;
     f.SpecialEffect = m_specialEffect;
-    f.colors = m_colors;
+    // Scheme 2 shows BackOver while hovered: this paint's colours come from
+    // it, and BackColor and the stored colours stay as they are.
+    f.colors = m_isMouseOver && m_colorScheme == 2
+                   ? DeriveColorsFrom(CurrentColorInputs(m_backOver))
+                   : m_colors;
     f.FocusRect = m_focusRect;
     f.CaptionRect = m_layout.CaptionRect;
     f.PressedCaptionRect = m_layout.PressedCaptionRect;
@@ -677,6 +686,8 @@ FaceSnapshot ButtonModel::Snapshot(FaceState state) const
     f.Caption = m_caption;
     f.font = m_font;
     f.CaptionWrapWidth = m_layout.WrapWidth;
+    if (isType(m_buttonType, Type::Gradient) && m_enabled && state == FaceState::Up && f.isDefault)
+        f.boldCaption = BoldLayout();
     // A picture with an alpha channel has transparent parts of its own, as an
     // icon does; one without is a bitmap.
     if (!m_pictureNormal.isNull())
@@ -695,22 +706,17 @@ FaceSnapshot ButtonModel::Snapshot(FaceState state) const
     return f;
 }
 
-// The default type-14 button draws its caption bold, laid out in the bold
-// font. The bold layout is made through the public FontBold property, with
-// painting held back so that the repaint the setter asks for returns at once,
-// and FontBold is set back before the face is drawn.
-std::optional<BoldCaptionLayout> ButtonModel::BorrowBoldLayout()
+// The default Gradient button draws its caption bold, laid out as the bold
+// font would lay it out; the button's own font and layout stay as they are.
+BoldCaptionLayout ButtonModel::BoldLayout() const
 {
-    const bool redrawEnabled = m_redrawEnabled;
-    const bool wasBold = FontBold();
-    m_redrawEnabled = false;
-    SetFontBold(true);
-    BoldCaptionLayout bold{m_font, m_layout.CaptionRect, m_layout.WrapWidth};
-    // Restored whatever the default-button flag says by now: leaving the
-    // font bold and painting disabled would freeze the button.
-    SetFontBold(wasBold);
-    m_redrawEnabled = redrawEnabled;
-    return bold;
+    QFont bold = m_font;
+    bold.setBold(true);
+    const CaptionLayout layout =
+        CaptionLayoutFor(CurrentLayoutInputs(), m_layout, [&bold](const QString &caption, int width) {
+            return MeasureCaptionText(bold, caption, width);
+        });
+    return {bold, layout.CaptionRect, layout.WrapWidth};
 }
 
 // --- pointer, keyboard and focus ----------------------------------------------
@@ -722,9 +728,9 @@ void ButtonModel::MouseDown(qint16 button, qint16 shift, float x, float y)
 
 void ButtonModel::MouseDownSteps(qint16 button, qint16 shift, float x, float y)
 {
-    const std::weak_ptr<int> alive = m_life;
-    m_host.RaiseMouseDown(button, shift, x, y);
-    if (alive.expired())
+    const QPointer<ButtonModel> alive(this);
+    emit mouseDown(button, shift, x, y);
+    if (!alive)
         return;
     m_lastMouseButton = quint8(button);
     if (button != HostMouse::Right)
@@ -733,9 +739,9 @@ void ButtonModel::MouseDownSteps(qint16 button, qint16 shift, float x, float y)
 
 void ButtonModel::MouseMove(qint16 button, qint16 shift, float x, float y, bool overControl)
 {
-    const std::weak_ptr<int> alive = m_life;
-    m_host.RaiseMouseMove(button, shift, x, y);
-    if (alive.expired() || button >= 2)
+    const QPointer<ButtonModel> alive(this);
+    emit mouseMove(button, shift, x, y);
+    if (!alive || button >= HostMouse::Right)
         return;
     if (!overControl) {
         // A held button keeps sending moves from outside: the face comes up.
@@ -746,7 +752,7 @@ void ButtonModel::MouseMove(qint16 button, qint16 shift, float x, float y, bool 
         m_host.StartOverTimer();
         m_isMouseOver = true;
         PaintFace(FaceState::Up, true);
-        m_host.RaiseMouseOver();
+        emit mouseOver();
     } else if (button == HostMouse::Left) {
         // The pressed face is drawn in the hover colours, and the button then
         // counts as not hovered until the next move without a button.
@@ -758,9 +764,9 @@ void ButtonModel::MouseMove(qint16 button, qint16 shift, float x, float y, bool 
 
 void ButtonModel::MouseUp(qint16 button, qint16 shift, float x, float y)
 {
-    const std::weak_ptr<int> alive = m_life;
-    m_host.RaiseMouseUp(button, shift, x, y);
-    if (alive.expired())
+    const QPointer<ButtonModel> alive(this);
+    emit mouseUp(button, shift, x, y);
+    if (!alive)
         return;
     if (button != HostMouse::Right)
         PaintFace(FaceState::Up, false);
@@ -781,13 +787,13 @@ void ButtonModel::ClickSteps()
     // On the screen before the handlers run: a handler may keep the event
     // loop busy for a while.
     m_host.ShowSurfaceNow();
-    m_host.RaiseClick();
+    emit click();
 }
 
 void ButtonModel::ToggleValue()
 {
     m_value = !m_value;
-    m_host.ValueToggled();
+    emit valueToggled();
 }
 
 void ButtonModel::DoubleClick()
@@ -799,9 +805,9 @@ void ButtonModel::DoubleClick()
 
 void ButtonModel::AccessKeyArrived()
 {
-    const std::weak_ptr<int> alive = m_life;
-    m_host.RaiseAccessKeyPressed();
-    if (alive.expired())
+    const QPointer<ButtonModel> alive(this);
+    emit accessKeyPressed();
+    if (!alive)
         return;
     m_lastMouseButton = HostMouse::Left;
     ClickSteps();
@@ -809,9 +815,9 @@ void ButtonModel::AccessKeyArrived()
 
 bool ButtonModel::KeyDown(qint16 keyCode, qint16 shift)
 {
-    const std::weak_ptr<int> alive = m_life;
-    m_host.RaiseKeyDown(keyCode, shift);
-    if (alive.expired())
+    const QPointer<ButtonModel> alive(this);
+    emit keyDown(keyCode, shift);
+    if (!alive)
         return true;
     m_lastKeyCode = keyCode;
     switch (keyCode) {
@@ -834,14 +840,14 @@ bool ButtonModel::KeyDown(qint16 keyCode, qint16 shift)
 
 void ButtonModel::KeyPress(qint16 keyAscii)
 {
-    m_host.RaiseKeyPress(keyAscii);
+    emit keyPress(keyAscii);
 }
 
 bool ButtonModel::KeyUp(qint16 keyCode, qint16 shift)
 {
-    const std::weak_ptr<int> alive = m_life;
-    m_host.RaiseKeyUp(keyCode, shift);
-    if (alive.expired())
+    const QPointer<ButtonModel> alive(this);
+    emit keyUp(keyCode, shift);
+    if (!alive)
         return true;
     // The key that pressed the button is the one whose release clicks it:
     // Space held down and Return released does nothing.
@@ -851,7 +857,7 @@ bool ButtonModel::KeyUp(qint16 keyCode, qint16 shift)
         ToggleValue();
     PaintFace(FaceState::Up, false);
     m_host.ShowSurfaceNow();
-    m_host.RaiseClick();
+    emit click();
     return true;
 }
 
@@ -874,7 +880,7 @@ void ButtonModel::OverTimerTick()
     m_host.StopOverTimer();
     m_isMouseOver = false;
     PaintFace(FaceState::Up, true);
-    m_host.RaiseMouseOut();
+    emit mouseOut();
 }
 
 } // namespace velmora

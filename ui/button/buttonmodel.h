@@ -6,11 +6,9 @@
 
 #include <QFont>
 #include <QImage>
+#include <QObject>
 #include <QRegion>
 #include <QString>
-
-#include <memory>
-#include <optional>
 
 namespace velmora {
 
@@ -23,20 +21,23 @@ enum class FaceState { Up, Down };
 
 /// The styled button without a window: its properties, derived colours and
 /// geometry, its retained face, and the state machine that turns pointer,
-/// key and focus facts into face changes and the nine events. It knows its
-/// surroundings only through its ButtonHost.
+/// key and focus facts into face changes and the nine events. It asks its
+/// ButtonHost for what only a window knows or does, and reports the rest
+/// through its signals, which the widget passes on as its own.
 ///
 /// Every setter stores its value, recomputes what depends on it and repaints
-/// at once; DisableRefresh() holds painting back until Refresh().
-class ButtonModel
+/// at once; DisableRefresh() holds painting back until Refresh(). A paint
+/// reads the model and changes nothing but the retained face: the colours
+/// and layouts a look needs are made for that paint alone.
+class ButtonModel : public QObject
 {
+    Q_OBJECT
+
 public:
     /// A model whose host is host (which must outlive it). It has no values
     /// yet: InitProperties() or ReadProperties() gives it some.
-    explicit ButtonModel(ButtonHost &host);
-    ~ButtonModel();
-    ButtonModel(const ButtonModel &) = delete;
-    ButtonModel &operator=(const ButtonModel &) = delete;
+    explicit ButtonModel(ButtonHost &host, QObject *parent = nullptr);
+    ~ButtonModel() override;
 
     // Properties. Colours are 0xBBGGRR; a value with the top bit set names a
     // system colour.
@@ -50,7 +51,8 @@ public:
     void SetForeOver(ColorRef value);
     ColorRef MaskColor() const { return m_maskColor; }
     void SetMaskColor(ColorRef value);
-    /// 1 to 14; any other value is stored and draws like 10.
+    /// A ButtonType value, 1 to 14; any other value is stored and draws like
+    /// ButtonType::Plain.
     int ButtonType() const { return m_buttonType; }
     void SetButtonType(int value);
     QString Caption() const { return m_caption; }
@@ -156,30 +158,14 @@ public:
     void LostFocus();
     void OverTimerTick();
 
-    // The state the painters read.
-    int FaceWidth() const { return m_faceWidth; }
-    int FaceHeight() const { return m_faceHeight; }
-    QRect FocusRect() const { return m_focusRect; }
-    QRect CaptionRect() const { return m_layout.CaptionRect; }
-    QRect PressedCaptionRect() const { return m_layout.PressedCaptionRect; }
-    int CaptionWidth() const { return m_layout.CaptionWidth; }
-    int CaptionHeight() const { return m_layout.CaptionHeight; }
-    int PictureLeft() const { return m_layout.PicturePos.x(); }
-    int PictureTop() const { return m_layout.PicturePos.y(); }
-    int PictureWidth() const { return m_pictureSize.width(); }
-    int PictureHeight() const { return m_pictureSize.height(); }
-    QRegion ShapeRegion() const { return m_shapeRegion; }
-    const QImage &BackgroundImage() const { return m_backgroundImage; }
-    const DerivedColors &Colors() const { return m_colors; }
+    // The state the window shows.
+    /// The look of the face drawn last.
     FaceState PaintedState() const { return m_paintedState; }
-    QString PaintedCaption() const { return m_paintedCaption; }
-    bool RedrawEnabled() const { return m_redrawEnabled; }
+    /// True while the parent's pixels are being captured: the window then
+    /// draws nothing, so that they come through.
     bool CapturingBackground() const { return m_capturingBackground; }
     bool IsMouseOver() const { return m_isMouseOver; }
     bool HasFocus() const { return m_hasFocus; }
-    /// How the caption was last drawn (0 to 7); pictures behind the caption
-    /// draw it again in this mode.
-    int CaptionMode() const { return m_captionMode; }
     /// The access key "&" marks in Caption, lower case; null for none.
     QChar AccessKey() const { return m_accessKey; }
     /// The retained face, one pixel per logical pixel.
@@ -188,12 +174,6 @@ public:
     /// the face's pixels enlarged with the caption drawn at the device's
     /// resolution (its devicePixelRatio() says which); Surface() otherwise.
     const QImage &ScreenSurface() const { return m_deviceSurface.isNull() ? m_surface : m_deviceSurface; }
-    /// Faces drawn so far (paints that were not skipped).
-    int PaintCount() const { return m_paintCount; }
-    /// The button mask of the last press, as the MouseDown handlers left it.
-    quint8 LastMouseButton() const { return m_lastMouseButton; }
-    /// The key code of the last key-down, as the KeyDown handlers left it.
-    quint8 LastKeyCode() const { return quint8(m_lastKeyCode); }
 
     // The specified operations.
     void DeriveColors();
@@ -204,8 +184,33 @@ public:
     void PlacePicture();
     void CaptureBackground();
     /// Draws the face in state; unless force, only when the state or the
-    /// caption differs from the last paint.
-    void PaintFace(FaceState state, bool force);
+    /// caption differs from the last paint. True when a face was drawn.
+    bool PaintFace(FaceState state, bool force);
+
+signals:
+    /// The saved form is out of date: name is the property that changed.
+    void propertyChanged(const QString &name);
+    /// A click, a key or the access key turned Value over in check-box mode
+    /// (SetValue reports through propertyChanged instead).
+    void valueToggled();
+    /// The retained face changed: a face was drawn on it, or it was made
+    /// anew at a new size with no face drawn yet. Once per change.
+    void faceChanged();
+
+    // The control's events, raised before the model acts; what a handler
+    // connected directly writes into the arguments is what the model then
+    // uses. A handler may destroy the model: the steps after the event are
+    // then left out.
+    void click();
+    void mouseDown(qint16 &button, qint16 &shift, float &x, float &y);
+    void mouseMove(qint16 &button, qint16 &shift, float &x, float &y);
+    void mouseUp(qint16 &button, qint16 &shift, float &x, float &y);
+    void keyPress(qint16 &keyAscii);
+    void keyDown(qint16 &keyCode, qint16 &shift);
+    void keyUp(qint16 &keyCode, qint16 &shift);
+    void mouseOver();
+    void mouseOut();
+    void accessKeyPressed();
 
 private:
     void Mark(const char *name);
@@ -218,13 +223,11 @@ private:
     /// Inverts Value for a click in check-box mode and tells the host.
     void ToggleValue();
     LayoutInputs CurrentLayoutInputs() const;
+    ColorInputs CurrentColorInputs(ColorRef backColor) const;
     FaceSnapshot Snapshot(FaceState state) const;
-    std::optional<BoldCaptionLayout> BorrowBoldLayout();
+    BoldCaptionLayout BoldLayout() const;
 
     ButtonHost &m_host;
-    /// Expires when the model does: a handler of an event may destroy the
-    /// button, and the steps after the event must then not run.
-    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 
     ColorRef m_backColor = 0;
     ColorRef m_backOver = 0;
@@ -267,7 +270,8 @@ private:
     QChar m_accessKey;
     QImage m_surface;
     QImage m_deviceSurface;
-    int m_paintCount = 0;
+    /// How the caption was last drawn; a picture behind the caption draws it
+    /// again in this mode.
     int m_captionMode = 0;
     quint8 m_lastMouseButton = 0;
     // Kept whole: a key coded by its Unicode value (U+0120, say) must not

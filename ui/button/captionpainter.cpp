@@ -1,6 +1,7 @@
 #include "captionpainter.h"
 
 #include "buttoncolors.h"
+#include "buttonmetrics.h"
 
 #include "wrappedcaption.h"
 
@@ -142,16 +143,20 @@ void PaintCaptionRelief(QImage &surface, const FaceSnapshot &face, const QRect &
         return;
     const DerivedColors &c = face.colors;
     ColorRef base = c.FaceColor;
-    if (face.ButtonType == 3 || face.ButtonType == 4 || face.ButtonType == 14)
+    const int type = face.ButtonType;
+    if (isType(type, ButtonType::Shaded) || isType(type, ButtonType::Rounded)
+        || isType(type, ButtonType::Gradient))
         base = c.TintColor;
-    else if (face.ButtonType == 9 && !face.down && face.IsMouseOver && face.ColorScheme != 2)
+    else if (isType(type, ButtonType::HotTrack) && !face.down && face.IsMouseOver
+             && face.ColorScheme != 2)
         base = c.HotFillColor;
-    const ColorRef light = NudgeColor(base, 40, false, face.SoftBevel);
-    const ColorRef dark = NudgeColor(base, -40, false, face.SoftBevel);
+    const ColorRef light = NudgeColor(base, Metrics::CaptionReliefShade, false, face.SoftBevel);
+    const ColorRef dark = NudgeColor(base, -Metrics::CaptionReliefShade, false, face.SoftBevel);
     const bool sunken = face.SpecialEffect == 2;
-    DrawFaceCaption(surface, face, rect.translated(1, 1), sunken ? light : dark);
+    constexpr int offset = Metrics::PressedShift;
+    DrawFaceCaption(surface, face, rect.translated(offset, offset), sunken ? light : dark);
     if (face.SpecialEffect == 1 || sunken)
-        DrawFaceCaption(surface, face, rect.translated(-1, -1), sunken ? dark : light);
+        DrawFaceCaption(surface, face, rect.translated(-offset, -offset), sunken ? dark : light);
 }
 
 void PaintCaption(QImage &surface, const FaceSnapshot &face, int mode)
@@ -168,7 +173,8 @@ void PaintCaption(QImage &surface, const FaceSnapshot &face, int mode)
         break;
     case CaptionDown:
         PaintCaptionRelief(surface, face, face.PressedCaptionRect);
-        text(face.PressedCaptionRect, face.ButtonType == 4 ? c.LightColor : c.TextOverColor);
+        text(face.PressedCaptionRect,
+             isType(face.ButtonType, ButtonType::Rounded) ? c.LightColor : c.TextOverColor);
         break;
     case CaptionEtched:
         text(face.PressedCaptionRect, c.HighlightColor);
@@ -178,14 +184,14 @@ void PaintCaption(QImage &surface, const FaceSnapshot &face, int mode)
         text(face.CaptionRect, c.ShadowColor);
         break;
     case CaptionTinted:
-        text(face.CaptionRect, NudgeColor(c.TintColor, -104, true, face.SoftBevel));
+        text(face.CaptionRect, NudgeColor(c.TintColor, Metrics::TintedCaptionShade, true, face.SoftBevel));
         break;
     case CaptionEtchedFace:
         text(face.PressedCaptionRect, c.HighlightColor);
         text(face.CaptionRect, c.FaceColor);
         break;
     case CaptionEngraved:
-        text(face.PressedCaptionRect, NudgeColor(c.ShadowColor, -50, false, face.SoftBevel));
+        text(face.PressedCaptionRect, NudgeColor(c.ShadowColor, Metrics::EngravedCaptionShade, false, face.SoftBevel));
         text(face.CaptionRect, c.HighlightColor);
         break;
     default:

@@ -4,6 +4,7 @@
 #include "picturepainter.h"
 #include "wrappedcaption.h"
 
+#include "buttonmetrics.h"
 #include "buttonprimitives.h"
 
 #include <QPainter>
@@ -35,8 +36,9 @@ constexpr Type3LineSet Type3FocusLines{0xE7AE8C, 0xEF826B, 0xFFE7CE, 0xF7D7BD, 0
 
 enum class Look { Up, Down, Disabled };
 
-// One paint of one face. It works on a copy of the snapshot because type 4
-// borrows TintColor for its pressed caption.
+// One paint of one face. It works on a copy of the snapshot: the Rounded face
+// borrows TintColor for its pressed caption, and CaptionMode records each
+// caption drawn.
 class FaceDrawing
 {
 public:
@@ -46,26 +48,26 @@ public:
     {
         FillBox(s, 0, 0, W(), H(), c.FaceColor);
         const Look look = !f.Enabled ? Look::Disabled : f.down ? Look::Down : Look::Up;
-        switch (f.ButtonType) {
-        case 1: Type1(look); break;
-        case 2: Type2(look); break;
-        case 3: Type3(look); break;
-        case 4: Type4(look); break;
-        case 5: Type5(look); break;
-        case 6: Type6(look); break;
-        case 7: Type7(look); break;
-        case 8: Type8(look); break;
-        case 9: Type9(look); break;
-        case 11: Type11(look); break;
-        case 12: Type12(look); break;
-        case 13: Type13(look); break;
-        case 14: Type14(look); break;
-        default: break; // type 10 and unknown types: the plain face
+        switch (static_cast<ButtonType>(f.ButtonType)) {
+        case ButtonType::Outlined: Type1(look); break;
+        case ButtonType::Standard: Type2(look); break;
+        case ButtonType::Shaded: Type3(look); break;
+        case ButtonType::Rounded: Type4(look); break;
+        case ButtonType::CaptionFrame: Type5(look); break;
+        case ButtonType::Soft: Type6(look); break;
+        case ButtonType::Thin: Type7(look); break;
+        case ButtonType::HoverThin: Type8(look); break;
+        case ButtonType::HotTrack: Type9(look); break;
+        case ButtonType::Transparent: Type11(look); break;
+        case ButtonType::HoverBevel: Type12(look); break;
+        case ButtonType::Oval: Type13(look); break;
+        case ButtonType::Gradient: Type14(look); break;
+        default: break; // Plain and unknown types: the face colour alone
         }
         PaintPicture(s, f, look == Look::Up ? PictureUp
                            : look == Look::Down ? PictureDown
                                                 : PictureDisabled);
-        return {f.CaptionMode, c.TintColor};
+        return {f.CaptionMode};
     }
 
 private:
@@ -168,7 +170,7 @@ private:
         }
         if (look == Look::Down) {
             const ColorRef base = shp(tint, -32);
-            ShadeRows(s, base, 25, true, false, f.SoftBevel);
+            ShadeRows(s, base, Metrics::ShadedRowsSpan, true, false, f.SoftBevel);
             Caption(CaptionDown);
             OutlineBox(s, 0, 0, W(), H(), Type3Frame);
             CornerPixels(Type3Corner);
@@ -182,7 +184,7 @@ private:
             StrokeLine(s, 2, 2, 2, H() - 2, shp(base, -22));
             return;
         }
-        ShadeRows(s, tint, 25, true, true, f.SoftBevel);
+        ShadeRows(s, tint, Metrics::ShadedRowsSpan, true, true, f.SoftBevel);
         CaptionUpLook();
         OutlineBox(s, 0, 0, W(), H(), Type3Frame);
         CornerPixels(Type3Corner);
@@ -208,9 +210,10 @@ private:
             const ColorRef shadow = c.ShadowColor;
             FillBox(s, 1, 1, W() - 2, H() - 2, sh(shadow, -16));
             // The pressed caption's relief takes its base from TintColor.
+            const ColorRef tint = c.TintColor;
             c.TintColor = sh(shadow, -16);
             Caption(CaptionDown);
-            c.TintColor = sh(c.FaceColor, 48);
+            c.TintColor = tint;
             OutlineBox(s, 0, 0, W(), H(), c.DarkShadowColor);
             OutlineBox(s, 1, 1, W() - 2, H() - 2, sh(shadow, -64));
             OutlineBox(s, 2, 2, W() - 4, H() - 4, sh(shadow, -32));
@@ -351,7 +354,7 @@ private:
             if (f.IsMouseOver)
                 FillBox(s, 0, 0, W(), H(),
                         f.ColorScheme == 2 ? sh(c.HotFillColor, -32)
-                                           : LightenColor(c.HotFrameColor, 128));
+                                           : LightenColor(c.HotFrameColor, Metrics::HotPressedBase));
             Caption(CaptionDown);
             OutlineBox(s, 0, 0, W(), H(), c.HotFrameColor);
             FocusMark();
@@ -441,7 +444,7 @@ private:
             if (f.IsMouseOver)
                 FillBox(s, 0, 0, W(), H(), c.LightColor);
             else
-                ShadeRows(s, c.HighlightColor, 58, false, true, f.SoftBevel);
+                ShadeRows(s, c.HighlightColor, Metrics::GradientRowsSpan, false, true, f.SoftBevel);
             if (f.isDefault && f.boldCaption) {
                 FaceSnapshot bold = f;
                 bold.font = f.boldCaption->font;
@@ -465,7 +468,7 @@ private:
             FocusMark();
             break;
         case Look::Disabled:
-            ShadeRows(s, c.HighlightColor, 58, false, true, f.SoftBevel);
+            ShadeRows(s, c.HighlightColor, Metrics::GradientRowsSpan, false, true, f.SoftBevel);
             Type14Frame();
             Caption(CaptionEtchedFace);
             break;
@@ -482,7 +485,7 @@ private:
 FacePaintOutcome DrawFace(QImage &surface, const FaceSnapshot &face)
 {
     if (surface.isNull() || surface.depth() != 32)
-        return {face.CaptionMode, face.colors.TintColor};
+        return {face.CaptionMode};
     return FaceDrawing(surface, face).Run();
 }
 

@@ -116,13 +116,12 @@ struct FaceSnapshot
     std::vector<DeviceDraw> *deviceDraws = nullptr;
 };
 
-/// What a paint leaves behind in the button's state.
+/// What a paint leaves behind for the next one.
 struct FacePaintOutcome
 {
+    /// The mode of the last caption drawn; a picture behind the caption
+    /// draws it again in this mode.
     int CaptionMode = 0;
-    /// TintColor as the paint leaves it (type 4 down sets it back to its
-    /// derived value after borrowing it for the caption relief).
-    ColorRef TintColor = 0;
 };
 
 /// Caption modes of PaintCaption.

@@ -1,5 +1,6 @@
 #include "picturepainter.h"
 
+#include "buttonmetrics.h"
 #include "captionpainter.h"
 
 #include <QPainter>
@@ -233,12 +234,12 @@ void PaintPictureRelief(QImage &surface, const FaceSnapshot &face, int offset,
         return;
     const DerivedColors &c = face.colors;
     ColorRef base = c.FaceColor;
-    if (face.ButtonType == 3)
+    if (isType(face.ButtonType, ButtonType::Shaded))
         base = c.TintColor;
     else if (offset == -1 && face.ColorScheme != 2)
         base = c.HotFillColor;
-    const ColorRef light = NudgeColor(base, 40, false, face.SoftBevel);
-    const ColorRef dark = NudgeColor(base, -40, false, face.SoftBevel);
+    const ColorRef light = NudgeColor(base, Metrics::CaptionReliefShade, false, face.SoftBevel);
+    const ColorRef dark = NudgeColor(base, -Metrics::CaptionReliefShade, false, face.SoftBevel);
     const bool sunken = face.SpecialEffect == 2;
     const int L = face.PictureLeft;
     const int T = face.PictureTop;
@@ -257,16 +258,17 @@ void PaintPicture(QImage &surface, const FaceSnapshot &face, int mode)
     const DerivedColors &c = face.colors;
     const int L = face.PictureLeft;
     const int T = face.PictureTop;
-    const int type = face.ButtonType;
+    const auto type = static_cast<ButtonType>(face.ButtonType);
+    const bool hotTrack = type == ButtonType::HotTrack;
     switch (mode) {
     case PictureUp:
         if (!face.IsMouseOver) {
             PaintPictureRelief(surface, face, 0, normal);
             CompositeOptions options = Plain(face);
             options.greyscale = face.UseGreyscale;
-            options.blend = type == 9;
+            options.blend = hotTrack;
             Composite(surface, face, L, T, normal, options);
-        } else if (type == 9) {
+        } else if (hotTrack) {
             PaintPictureRelief(surface, face, -1, normal);
             Composite(surface, face, L + 1, T + 1, normal, Tinted(face, c.ShadowColor, false));
             Composite(surface, face, L - 1, T - 1, normal, Plain(face));
@@ -277,10 +279,10 @@ void PaintPicture(QImage &surface, const FaceSnapshot &face, int mode)
         }
         break;
     case PictureDown:
-        if (face.PictureOver && type != 9) {
-            const int d = type == 5 ? 0 : 1;
+        if (face.PictureOver && !hotTrack) {
+            const int d = type == ButtonType::CaptionFrame ? 0 : Metrics::PressedShift;
             Composite(surface, face, L + d, T + d, *face.PictureOver, Plain(face));
-        } else if (type == 5 || type == 9) {
+        } else if (type == ButtonType::CaptionFrame || hotTrack) {
             PaintPictureRelief(surface, face, 0, normal);
             Composite(surface, face, L, T, normal, Plain(face));
         } else {
@@ -289,13 +291,13 @@ void PaintPicture(QImage &surface, const FaceSnapshot &face, int mode)
         }
         break;
     case PictureDisabled:
-        if (type == 3) {
+        if (type == ButtonType::Shaded) {
             CompositeOptions options = Plain(face);
             options.greyscale = true;
             Composite(surface, face, L + 1, T + 1, normal, options);
-        } else if (type == 5 || type == 6 || type == 9) {
+        } else if (type == ButtonType::CaptionFrame || type == ButtonType::Soft || hotTrack) {
             const ColorRef tint =
-                type == 9 ? NudgeColor(c.ShadowColor, 13, false, face.SoftBevel) : c.ShadowColor;
+                hotTrack ? NudgeColor(c.ShadowColor, 13, false, face.SoftBevel) : c.ShadowColor;
             Composite(surface, face, L, T, normal, Tinted(face, tint, true));
         } else {
             Composite(surface, face, L + 1, T + 1, normal, Tinted(face, c.HighlightColor, true));
@@ -305,7 +307,7 @@ void PaintPicture(QImage &surface, const FaceSnapshot &face, int mode)
     default:
         break;
     }
-    if (face.PicturePosition == 4)
+    if (face.PicturePosition == int(PicturePlace::Behind))
         PaintCaption(surface, face, face.CaptionMode);
 }
 

@@ -3,6 +3,7 @@
 // with the face state after every step.
 
 #include "button.h"
+#include "buttonhost.h"
 #include "hostinput.h"
 
 #include <QApplication>
@@ -14,6 +15,67 @@
 using namespace velmora;
 
 namespace {
+
+/// A host that counts what the model asks of it; a model must ask nothing
+/// once it is gone.
+class CountingHost : public ButtonHost
+{
+public:
+    mutable int asked = 0;
+
+    bool DesignMode() const override { return ++asked, false; }
+    QString InstanceName() const override { return ++asked, QStringLiteral("Command1"); }
+    QFont ContainerFont() const override { return ++asked, QFont(); }
+    bool DefaultButton() const override { return ++asked, false; }
+    ColorRef ParentBackground() const override { return ++asked, 0xC0C0C0; }
+    ColorRef ParentText() const override { return ++asked, 0; }
+    bool IsCursorOverControl() const override { return ++asked, true; }
+    qreal DevicePixelRatio() const override { return ++asked, 1.0; }
+    void CaptureParent(QImage &) override { ++asked; }
+    void ShowSurfaceNow() override { ++asked; }
+    void SetWindowEnabled(bool) override { ++asked; }
+    void SetWindowShape(const QRegion &) override { ++asked; }
+    void SetSurfaceFont(const QFont &) override { ++asked; }
+    void SetPointer(qint16, const QImage &, bool) override { ++asked; }
+    void SetAccessKey(QChar) override { ++asked; }
+    void MoveFocus(bool) override { ++asked; }
+    void StartOverTimer() override { ++asked; }
+    void StopOverTimer() override { ++asked; }
+};
+
+/// Drives one input of a model that raises an event before acting on it.
+using ModelInput = std::function<void(ButtonModel &)>;
+
+void AddDestroyingInputs()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<ModelInput>("input");
+    QTest::newRow("MouseDown") << "mouseDown" << ModelInput([](ButtonModel &m) { m.MouseDown(1, 0, 5, 5); });
+    QTest::newRow("MouseMove") << "mouseMove"
+                               << ModelInput([](ButtonModel &m) { m.MouseMove(0, 0, 5, 5, true); });
+    QTest::newRow("MouseUp") << "mouseUp" << ModelInput([](ButtonModel &m) { m.MouseUp(1, 0, 5, 5); });
+    QTest::newRow("KeyDown") << "keyDown" << ModelInput([](ButtonModel &m) { m.KeyDown(32, 0); });
+    QTest::newRow("KeyUp") << "keyUp" << ModelInput([](ButtonModel &m) { m.KeyUp(32, 0); });
+    QTest::newRow("access key") << "accessKeyPressed"
+                                << ModelInput([](ButtonModel &m) { m.AccessKeyArrived(); });
+}
+
+/// Connects handler to the model's signal named event.
+void ConnectEvent(ButtonModel &model, const QString &event, const std::function<void()> &handler)
+{
+    if (event == QLatin1String("mouseDown"))
+        QObject::connect(&model, &ButtonModel::mouseDown, [handler](qint16 &, qint16 &, float &, float &) { handler(); });
+    else if (event == QLatin1String("mouseMove"))
+        QObject::connect(&model, &ButtonModel::mouseMove, [handler](qint16 &, qint16 &, float &, float &) { handler(); });
+    else if (event == QLatin1String("mouseUp"))
+        QObject::connect(&model, &ButtonModel::mouseUp, [handler](qint16 &, qint16 &, float &, float &) { handler(); });
+    else if (event == QLatin1String("keyDown"))
+        QObject::connect(&model, &ButtonModel::keyDown, [handler](qint16 &, qint16 &) { handler(); });
+    else if (event == QLatin1String("keyUp"))
+        QObject::connect(&model, &ButtonModel::keyUp, [handler](qint16 &, qint16 &) { handler(); });
+    else
+        QObject::connect(&model, &ButtonModel::accessKeyPressed, handler);
+}
 
 /// One input, the events it must raise, and the face state afterwards.
 struct Step
@@ -249,6 +311,10 @@ private slots:
     void hiddenOrDisabledWhileHoveredGoesOut_data();
     void hiddenOrDisabledWhileHoveredGoesOut();
     void movesOverUnchangedFaceDoNotPaint();
+    void handlerDestroysModel_data();
+    void handlerDestroysModel();
+    void handlerDestroysButton_data();
+    void handlerDestroysButton();
 };
 
 // --- the host's codes --------------------------------------------------------------
@@ -705,7 +771,10 @@ void tst_ButtonEvents::pressArguments()
         QCOMPARE(seen->at(0).x, float(at.x()));
         QCOMPARE(seen->at(0).y, float(at.y()));
     }
-    QCOMPARE(int(form.button->Model().LastMouseButton()), mask);
+    // Only a left press arms a click without the pointer.
+    QSignalSpy click(form.button, &Button::Click);
+    form.button->Model().Click();
+    QCOMPARE(click.count(), mask == 1 ? 1 : 0);
 }
 
 void tst_ButtonEvents::doubleClickPressArguments()
@@ -768,7 +837,11 @@ void tst_ButtonEvents::handlerRewritesMouse()
     QTest::mouseRelease(form.button, pressed, {}, Inside);
     QCOMPARE(recorder.events, expected);
     QCOMPARE(form.Look(), look);
-    QCOMPARE(int(form.button->Model().LastMouseButton()), lastMouseButton);
+    // The press the handlers left is the one a click without the pointer
+    // reads: only a left one clicks.
+    QSignalSpy click(form.button, &Button::Click);
+    form.button->Model().Click();
+    QCOMPARE(click.count(), lastMouseButton == 1 ? 1 : 0);
 }
 
 void tst_ButtonEvents::handlerRewritesKeys_data()
@@ -810,7 +883,6 @@ void tst_ButtonEvents::handlerRewritesKeys()
 
     QTest::keyPress(form.button, Qt::Key(key));
     QCOMPARE(form.Look(), lookWhileDown);
-    QCOMPARE(int(form.button->Model().LastKeyCode()), event == QLatin1String("KeyUp") ? from : to);
     QTest::keyRelease(form.button, Qt::Key(key));
     QCOMPARE(click.count(), clicks);
 }
@@ -879,7 +951,7 @@ void tst_ButtonEvents::otherKeysGoToTheWindow()
     QVERIFY(form.Ready());
     form.button->setFocus();
     Recorder recorder(*form.button);
-    const qint64 paints = form.button->Model().PaintCount();
+    QSignalSpy paints(&form.button->Model(), &ButtonModel::faceChanged);
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
     QApplication::sendEvent(form.button, &escape);
@@ -894,8 +966,11 @@ void tst_ButtonEvents::otherKeysGoToTheWindow()
 
     QCOMPARE(recorder.events, (QStringList{"KeyDown 27", "KeyPress 27", "KeyDown 65", "KeyPress 65",
                                            "KeyDown 88", "KeyDown 32", "KeyPress 32"}));
-    QCOMPARE(form.button->Model().PaintCount(), paints + 1);
-    QCOMPARE(form.button->Model().LastKeyCode(), quint8(32));
+    QCOMPARE(paints.count(), 1);
+    // The space bar is the key whose release clicks.
+    QSignalSpy click(form.button, &Button::Click);
+    QVERIFY(form.button->Model().KeyUp(32, 0));
+    QCOMPARE(click.count(), 1);
 }
 
 void tst_ButtonEvents::heldSpaceClicksOnce()
@@ -931,16 +1006,16 @@ void tst_ButtonEvents::focusChangesFaceOnly()
 
     QTest::mousePress(form.button, Qt::LeftButton, {}, Inside);
     QVERIFY(form.button->Model().HasFocus());
-    const qint64 paints = form.button->Model().PaintCount();
+    QSignalSpy paints(&form.button->Model(), &ButtonModel::faceChanged);
 
     form.after->setFocus();
     QVERIFY(!form.button->Model().HasFocus());
-    QCOMPARE(form.button->Model().PaintCount(), paints + 1);
+    QCOMPARE(paints.count(), 1);
     QCOMPARE(form.button->Model().PaintedState(), FaceState::Down);
 
     form.button->setFocus();
     QVERIFY(form.button->Model().HasFocus());
-    QCOMPARE(form.button->Model().PaintCount(), paints + 2);
+    QCOMPARE(paints.count(), 2);
     QCOMPARE(form.button->Model().PaintedState(), FaceState::Down);
     QCOMPARE(recorder.events, QStringList{"MouseDown 1"});
     QTest::mouseRelease(form.button, Qt::LeftButton, {}, Inside);
@@ -976,9 +1051,14 @@ void tst_ButtonEvents::accessKey()
 
     QTest::keyClick(&form.window, Qt::Key_V, Qt::AltModifier);
     QCOMPARE(click.count(), clicks);
-    if (enabled)
-        QCOMPARE(int(form.button->Model().LastMouseButton()), 1);
     QCOMPARE(form.Look(), look);
+    // The access key left a left press behind: a click without the pointer
+    // follows it.
+    if (enabled) {
+        click.clear();
+        form.button->Model().Click();
+        QCOMPARE(click.count(), 1);
+    }
 }
 
 // --- the hover timer ---------------------------------------------------------------
@@ -1089,18 +1169,67 @@ void tst_ButtonEvents::movesOverUnchangedFaceDoNotPaint()
     // Focus first: the press would otherwise also paint for the focus.
     form.button->setFocus();
     form.MoveTo(Inside);
-    const qint64 hovered = form.button->Model().PaintCount();
+    QSignalSpy paints(&form.button->Model(), &ButtonModel::faceChanged);
     for (int x = 10; x < 80; x += 7)
         form.MoveTo(QPoint(x, 12));
-    QCOMPARE(form.button->Model().PaintCount(), hovered);
+    QCOMPARE(paints.count(), 0);
 
     QTest::mousePress(form.button, Qt::LeftButton, {}, QPoint(80, 12));
-    const qint64 pressed = form.button->Model().PaintCount();
-    QCOMPARE(pressed, hovered + 1);
+    QCOMPARE(paints.count(), 1);
     for (int x = 80; x > 10; x -= 7)
         form.MoveTo(QPoint(x, 12));
-    QCOMPARE(form.button->Model().PaintCount(), pressed);
+    QCOMPARE(paints.count(), 1);
     QTest::mouseRelease(form.button, Qt::LeftButton, {}, QPoint(10, 12));
+}
+
+void tst_ButtonEvents::handlerDestroysModel_data()
+{
+    AddDestroyingInputs();
+}
+
+// A handler of the model's event destroys the model while its host lives on:
+// the steps after the event are left out, so the host is asked nothing more.
+void tst_ButtonEvents::handlerDestroysModel()
+{
+    QFETCH(QString, event);
+    QFETCH(ModelInput, input);
+    CountingHost host;
+    auto *model = new ButtonModel(host);
+    model->InitProperties();
+    model->Show();
+    model->Resize(40, 20);
+    // A space bar pressed before, so that its release would click.
+    model->KeyDown(32, 0);
+    const QPointer<ButtonModel> alive(model);
+    int askedAtDestruction = -1;
+    ConnectEvent(*model, event, [&] {
+        delete model;
+        askedAtDestruction = host.asked;
+    });
+    input(*model);
+    QVERIFY(!alive);
+    QCOMPARE(host.asked, askedAtDestruction);
+}
+
+void tst_ButtonEvents::handlerDestroysButton_data()
+{
+    AddDestroyingInputs();
+}
+
+// The same through the widget: a handler of the button's own signal deletes
+// the button, and what Qt delivers next goes elsewhere without harm.
+void tst_ButtonEvents::handlerDestroysButton()
+{
+    QFETCH(QString, event);
+    QFETCH(ModelInput, input);
+    Form form;
+    QVERIFY(form.Ready());
+    QPointer<Button> button(form.button);
+    button->Model().KeyDown(32, 0);
+    ConnectEvent(button->Model(), event, [&button] { delete button.data(); });
+    input(button->Model());
+    QVERIFY(!button);
+    QTest::mouseClick(&form.window, Qt::LeftButton, {}, QPoint(15, 15));
 }
 
 QTEST_MAIN(tst_ButtonEvents)

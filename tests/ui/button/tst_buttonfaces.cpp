@@ -100,7 +100,6 @@ private slots:
     void focusMark();
     void captionMode_data();
     void captionMode();
-    void type4DownRestoresTint();
     void type4DownReliefUsesBorrowedTint();
     void type5DownCaptionInPlace();
     void type14DefaultCaptionIsBold();
@@ -389,22 +388,6 @@ void TestButtonFaces::captionMode()
     FacePaintOutcome outcome;
     Draw(f, &outcome);
     QCOMPARE(outcome.CaptionMode, mode);
-}
-
-void TestButtonFaces::type4DownRestoresTint()
-{
-    for (Look look : {Look::Up, Look::Down, Look::Disabled}) {
-        FaceSnapshot f = Face(4, look);
-        f.colors.TintColor = 0x123456; // not the derived value, to see who writes it
-        FacePaintOutcome outcome;
-        Draw(f, &outcome);
-        QCOMPARE(outcome.TintColor, look == Look::Down ? sh(f.colors.FaceColor, 48) : ColorRef(0x123456));
-    }
-    FaceSnapshot soft = Face(4, Look::Down);
-    soft.SoftBevel = true;
-    FacePaintOutcome outcome;
-    Draw(soft, &outcome);
-    QCOMPARE(outcome.TintColor, NudgeColor(soft.colors.FaceColor, 48, false, true));
 }
 
 // The pressed caption of type 4 takes its relief from sh(ShadowColor, -16),

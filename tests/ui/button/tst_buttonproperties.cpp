@@ -1,4 +1,5 @@
 #include "button.h"
+#include "shownlayout.h"
 #include "propertybag.h"
 
 #include <QApplication>
@@ -63,6 +64,44 @@ QRgb FacePixel(const Button &button)
     return button.Model().Surface().pixel(6, button.height() / 2);
 }
 
+/// Counts the faces the button's model draws from now on.
+struct Paints : QSignalSpy
+{
+    explicit Paints(Button &button)
+        : QSignalSpy(&button.Model(), &ButtonModel::faceChanged)
+    {
+    }
+};
+
+/// The face of a shown 89 by 25 button of the given type, caption and colours
+/// in scheme 2, set one by one on a button that paints all along.
+QImage TwinFace(int type, const QString &caption, ColorRef back, bool checked = false)
+{
+    Form twin;
+    twin.button->SetButtonType(type);
+    twin.button->SetCaption(caption);
+    twin.button->SetColorScheme(2);
+    twin.button->SetBackColor(back);
+    twin.button->SetCheckBoxBehaviour(checked);
+    twin.button->SetValue(checked);
+    return twin.button->Model().Surface().copy();
+}
+
+/// Rows of face that hold a pixel of another colour than the pixel at the
+/// left end of the row, inside a margin of 3 pixels: the caption's rows on a
+/// flat face.
+int InkRows(const QImage &face)
+{
+    int rows = 0;
+    for (int y = 3; y < face.height() - 3; ++y)
+        for (int x = 3; x < face.width() - 3; ++x)
+            if (face.pixel(x, y) != face.pixel(3, y)) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
 /// The run-time host of the button's model: the widget itself.
 Button &RunTimeHost(Button &button)
 {
@@ -117,6 +156,8 @@ private slots:
     void hideStopsPaintingUntilShown();
     void resizeShapesAndLaysOut_data();
     void resizeShapesAndLaysOut();
+    void resizeCentresCaption_data();
+    void resizeCentresCaption();
     void typeElevenCapturesParent();
     void systemSchemeFollowsApplicationPalette();
     void parentSchemeFollowsParentPalette();
@@ -208,8 +249,6 @@ void tst_ButtonProperties::newInstance()
     QVERIFY(button.PictureOver().isNull());
     QCOMPARE(button.PicturePosition(), 0);
     QCOMPARE(button.SpecialEffect(), 0);
-    QVERIFY(button.Model().RedrawEnabled());
-    QCOMPARE(button.Model().Colors().FaceColor, SystemFace());
     QCOMPARE(button.Model().AccessKey(), QChar());
 
     Button unnamed(&window);
@@ -279,11 +318,11 @@ void tst_ButtonProperties::settersMarkAndRepaint()
     Form form;
     Button &button = *form.button;
     QSignalSpy spy(&button, &Button::PropertyChanged);
-    const int before = button.Model().PaintCount();
+    const Paints painted(button);
 
     QVERIFY(button.setProperty(property.toLatin1().constData(), value));
 
-    QCOMPARE(button.Model().PaintCount() - before, paints);
+    QCOMPARE(painted.count(), paints);
     if (marks) {
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), property);
@@ -299,16 +338,17 @@ void tst_ButtonProperties::pictureSettersRepaintWithPicture()
     Form form;
     Button &button = *form.button;
     button.SetPictureNormal(Picture(16, 16, qRgb(9, 9, 9)));
-    QCOMPARE(button.Model().PictureWidth(), 16);
-    QCOMPARE(button.Model().PictureHeight(), 16);
-    QCOMPARE(RightOf(QRect(button.Model().PictureLeft(), button.Model().PictureTop(), 16, 16)) + 4,
-             button.Model().CaptionRect().x());
+    // The picture stands left of the caption, where the layout puts it.
+    const CaptionLayout layout = ShownLayout(button);
+    QCOMPARE(RightOf(QRect(layout.PicturePos, QSize(16, 16))) + 4, layout.CaptionRect.x());
+    QCOMPARE(button.Model().Surface().pixel(layout.PicturePos + QPoint(15, 15)), qRgb(9, 9, 9));
+    QVERIFY(button.Model().Surface().pixel(layout.PicturePos + QPoint(16, 15)) != qRgb(9, 9, 9));
 
-    int before = button.Model().PaintCount();
+    const Paints painted(button);
     button.SetUseMaskColor(false);
-    QCOMPARE(button.Model().PaintCount(), before + 1);
+    QCOMPARE(painted.count(), 1);
     button.SetUseGreyscale(true);
-    QCOMPARE(button.Model().PaintCount(), before + 2);
+    QCOMPARE(painted.count(), 2);
 }
 
 void tst_ButtonProperties::designModeCopiesColours_data()
@@ -371,7 +411,6 @@ void tst_ButtonProperties::backColorIsBlueGreenRed()
     Button &button = *form.button;
     button.SetColorScheme(2);
     button.SetBackColor(13160660);
-    QCOMPARE(button.Model().Colors().FaceColor, MakeColorRef(212, 208, 200));
     QCOMPARE(FacePixel(button), qRgb(212, 208, 200));
 }
 
@@ -407,8 +446,9 @@ void tst_ButtonProperties::fontFacetsChangeTheFont()
 {
     Form form;
     Button &button = *form.button;
+    button.SetButtonType(7);
     button.SetCaption(QStringLiteral("Convertir"));
-    const int plainHeight = button.Model().CaptionHeight();
+    const int plainRows = InkRows(button.Model().Surface());
 
     button.SetFontBold(true);
     button.SetFontItalic(true);
@@ -421,33 +461,33 @@ void tst_ButtonProperties::fontFacetsChangeTheFont()
 
     // A facet change lays the caption out again in the new font.
     button.SetFontSize(qint16(button.FontSize() * 3));
-    QVERIFY(button.Model().CaptionHeight() > plainHeight);
+    QVERIFY(plainRows > 0);
+    QVERIFY(InkRows(button.Model().Surface()) > plainRows);
 }
 
 void tst_ButtonProperties::disableRefreshThenRefreshPaintsOnce()
 {
     Form form;
     Button &button = *form.button;
-    const int before = button.Model().PaintCount();
+    const Paints painted(button);
     const QImage faceBefore = button.Model().Surface();
 
     button.DisableRefresh();
-    QVERIFY(!button.Model().RedrawEnabled());
     button.SetColorScheme(2);
     button.SetBackColor(MakeColorRef(10, 120, 230));
     button.SetCaption(QStringLiteral("Con&vertir"));
     button.SetButtonType(3);
     button.SetSoftBevel(true);
     button.Model().PaintFace(FaceState::Down, true);
-    QCOMPARE(button.Model().PaintCount(), before);
+    QCOMPARE(painted.count(), 0);
     QCOMPARE(button.Model().Surface(), faceBefore);
 
     button.Refresh();
-    QVERIFY(button.Model().RedrawEnabled());
-    QCOMPARE(button.Model().PaintCount(), before + 1);
-    QCOMPARE(button.Model().PaintedCaption(), QStringLiteral("Con&vertir"));
-    QCOMPARE(button.Model().Colors().FaceColor, MakeColorRef(10, 120, 230));
-    QVERIFY(button.Model().Surface() != faceBefore);
+    QCOMPARE(painted.count(), 1);
+    button.SetSoftBevel(false);
+    QCOMPARE(painted.count(), 2);
+    QCOMPARE(button.Model().Surface(),
+             TwinFace(3, QStringLiteral("Con&vertir"), MakeColorRef(10, 120, 230)));
     QCOMPARE(button.mask(), ShapeFor(3, 89, 25));
 }
 
@@ -455,14 +495,14 @@ void tst_ButtonProperties::valueDrawsOnlyInCheckBoxMode()
 {
     Form form;
     Button &button = *form.button;
-    int before = button.Model().PaintCount();
+    const Paints painted(button);
 
     button.SetValue(true);
-    QCOMPARE(button.Model().PaintCount(), before);
+    QCOMPARE(painted.count(), 0);
     QCOMPARE(button.Model().PaintedState(), FaceState::Up);
 
     button.SetCheckBoxBehaviour(true);
-    QCOMPARE(button.Model().PaintCount(), before + 1);
+    QCOMPARE(painted.count(), 1);
     QCOMPARE(button.Model().PaintedState(), FaceState::Down);
 
     // Checked: an up paint draws down.
@@ -477,25 +517,25 @@ void tst_ButtonProperties::paintFaceSkipsUnchangedFace()
     Form form;
     Button &button = *form.button;
     button.Model().PaintFace(FaceState::Up, true);
-    int count = button.Model().PaintCount();
+    Paints painted(button);
 
     button.Model().PaintFace(FaceState::Up, false);
-    QCOMPARE(button.Model().PaintCount(), count);
+    QCOMPARE(painted.count(), 0);
     button.Model().PaintFace(FaceState::Up, true);
-    QCOMPARE(button.Model().PaintCount(), ++count);
+    QCOMPARE(painted.count(), 1);
     button.Model().PaintFace(FaceState::Down, false);
-    QCOMPARE(button.Model().PaintCount(), ++count);
+    QCOMPARE(painted.count(), 2);
     QCOMPARE(button.Model().PaintedState(), FaceState::Down);
     button.Model().PaintFace(FaceState::Down, false);
-    QCOMPARE(button.Model().PaintCount(), count);
+    QCOMPARE(painted.count(), 2);
 
     // A caption change set while painting was held back counts as a change.
     button.DisableRefresh();
     button.SetCaption(QStringLiteral("Otro"));
     button.Refresh();
-    count = button.Model().PaintCount();
+    painted.clear();
     button.Model().PaintFace(button.Model().PaintedState(), false);
-    QCOMPARE(button.Model().PaintCount(), count);
+    QCOMPARE(painted.count(), 0);
 }
 
 void tst_ButtonProperties::zeroHeightPaintsNothing()
@@ -504,12 +544,12 @@ void tst_ButtonProperties::zeroHeightPaintsNothing()
     Button &button = *form.button;
     button.Model().PaintFace(FaceState::Down, true);
     button.resize(89, 0);
-    QCOMPARE(button.Model().FaceHeight(), 0);
-    const int count = button.Model().PaintCount();
+    QCOMPARE(button.Model().Surface().height(), 0);
+    const Paints painted(button);
 
     button.Model().PaintFace(FaceState::Up, true);
     button.SetBackColor(0x010203);
-    QCOMPARE(button.Model().PaintCount(), count);
+    QCOMPARE(painted.count(), 0);
     QCOMPARE(button.Model().PaintedState(), FaceState::Down);
 }
 
@@ -518,15 +558,13 @@ void tst_ButtonProperties::hideStopsPaintingUntilShown()
     Form form;
     Button &button = *form.button;
     button.hide();
-    QVERIFY(!button.Model().RedrawEnabled());
-    const int count = button.Model().PaintCount();
+    const Paints painted(button);
     button.SetColorScheme(2);
     button.SetBackColor(MakeColorRef(90, 80, 70));
-    QCOMPARE(button.Model().PaintCount(), count);
+    QCOMPARE(painted.count(), 0);
 
     button.show();
-    QVERIFY(button.Model().RedrawEnabled());
-    QCOMPARE(button.Model().PaintCount(), count + 1);
+    QCOMPARE(painted.count(), 1);
     QCOMPARE(button.Model().Surface().pixel(5, 5), qRgb(90, 80, 70));
 }
 
@@ -534,13 +572,62 @@ void tst_ButtonProperties::resizeShapesAndLaysOut_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("type 3, 91 x 27") << 3 << QSize(91, 27);
-    QTest::newRow("type 13, 120 x 40") << 13 << QSize(120, 40);
-    QTest::newRow("type 14, 100 x 30") << 14 << QSize(100, 30);
-    QTest::newRow("type 2, 60 x 20") << 2 << QSize(60, 20);
+    QTest::addColumn<bool>("marksFocus");
+    QTest::newRow("type 3, 91 x 27") << 3 << QSize(91, 27) << false;
+    QTest::newRow("type 13, 120 x 40") << 13 << QSize(120, 40) << false;
+    QTest::newRow("type 14, 100 x 30") << 14 << QSize(100, 30) << true;
+    QTest::newRow("type 2, 60 x 20") << 2 << QSize(60, 20) << false;
+    QTest::newRow("type 1, 70 x 24") << 1 << QSize(70, 24) << true;
+    QTest::newRow("type 9, 80 x 26") << 9 << QSize(80, 26) << true;
 }
 
 void tst_ButtonProperties::resizeShapesAndLaysOut()
+{
+    QFETCH(int, type);
+    QFETCH(QSize, size);
+    QFETCH(bool, marksFocus);
+
+    Form form;
+    Button &button = *form.button;
+    button.SetButtonType(type);
+    button.SetCaption(QStringLiteral("Ok"));
+    Paints painted(button);
+    button.resize(size);
+
+    if (type == 2)
+        QVERIFY(button.mask().isEmpty() || button.mask() == QRegion(QRect(QPoint(), size)));
+    else
+        QCOMPARE(button.mask(), ShapeFor(type, size.width(), size.height()));
+    QCOMPARE(button.Model().Surface().size(), size);
+    QCOMPARE(painted.count(), 1);
+
+    // The focus mark lies on the focus rectangle of the new size, and
+    // nowhere else.
+    if (!marksFocus)
+        return;
+    const QImage unfocused = button.Model().Surface().copy();
+    button.Model().GotFocus();
+    const QImage focused = button.Model().Surface().copy();
+    button.Model().LostFocus();
+    const QRect focus = FocusRectFor(type, size.width(), size.height());
+    const QRegion outline = QRegion(focus) - QRegion(focus.adjusted(1, 1, -1, -1));
+    int marked = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (focused.pixel(x, y) != unfocused.pixel(x, y)) {
+                QVERIFY2(outline.contains(QPoint(x, y)), qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+                ++marked;
+            }
+    QVERIFY(marked > 0);
+}
+
+void tst_ButtonProperties::resizeCentresCaption_data()
+{
+    resizeShapesAndLaysOut_data();
+}
+
+// What the caption adds to an empty face is centred in the new size.
+void tst_ButtonProperties::resizeCentresCaption()
 {
     QFETCH(int, type);
     QFETCH(QSize, size);
@@ -548,23 +635,18 @@ void tst_ButtonProperties::resizeShapesAndLaysOut()
     Form form;
     Button &button = *form.button;
     button.SetButtonType(type);
-    button.SetCaption(QStringLiteral("Ok"));
-    const int count = button.Model().PaintCount();
     button.resize(size);
-
-    QCOMPARE(button.Model().FaceWidth(), size.width());
-    QCOMPARE(button.Model().FaceHeight(), size.height());
-    QCOMPARE(button.Model().FocusRect(), FocusRectFor(type, size.width(), size.height()));
-    QCOMPARE(button.Model().ShapeRegion(), ShapeFor(type, size.width(), size.height()));
-    if (type == 2)
-        QVERIFY(button.mask().isEmpty() || button.mask() == QRegion(QRect(QPoint(), size)));
-    else
-        QCOMPARE(button.mask(), button.Model().ShapeRegion());
-    QCOMPARE(button.Model().Surface().size(), size);
-    QCOMPARE(button.Model().PaintCount(), count + 1);
-    const QRect caption = button.Model().CaptionRect();
-    QVERIFY(qAbs(caption.x() - (size.width() - RightOf(caption))) <= 1);
-    QVERIFY(qAbs(caption.y() - (size.height() - BottomOf(caption))) <= 1);
+    button.SetCaption(QString());
+    const QImage empty = button.Model().Surface().copy();
+    button.SetCaption(QStringLiteral("Ok"));
+    QRect ink;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (button.Model().Surface().pixel(x, y) != empty.pixel(x, y))
+                ink |= QRect(x, y, 1, 1);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY(qAbs(ink.x() - (size.width() - RightOf(ink))) <= 3);
+    QVERIFY(qAbs(ink.y() - (size.height() - BottomOf(ink))) <= 4);
 }
 
 void tst_ButtonProperties::typeElevenCapturesParent()
@@ -572,14 +654,16 @@ void tst_ButtonProperties::typeElevenCapturesParent()
     PatternWidget window;
     window.resize(120, 60);
     auto *button = new Button(QStringLiteral("Command1"), &window);
+    // Without caption and focus mark, the face is the captured pixels alone.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->SetCaption(QString());
     button->setGeometry(10, 5, 40, 20);
     button->SetButtonType(11);
-    QVERIFY(button->Model().BackgroundImage().isNull());
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    const QImage captured = button->Model().BackgroundImage();
+    const QImage captured = button->Model().Surface().copy();
     QCOMPARE(captured.size(), QSize(40, 20));
     // The button's (x, y) lies over the parent's (10 + x, 5 + y).
     QCOMPARE(captured.pixel(0, 0), window.left.rgb());
@@ -593,15 +677,19 @@ void tst_ButtonProperties::typeElevenCapturesParent()
     // Later changes of the parent show only after the next Refresh.
     window.left = QColor(250, 250, 0);
     window.update();
-    QCOMPARE(button->Model().BackgroundImage().pixel(0, 0), QColor(200, 40, 40).rgb());
+    button->Model().PaintFace(FaceState::Up, true);
+    QCOMPARE(button->Model().Surface().pixel(0, 0), QColor(200, 40, 40).rgb());
     button->Refresh();
-    QCOMPARE(button->Model().BackgroundImage().pixel(0, 0), window.left.rgb());
+    QCOMPARE(button->Model().Surface().pixel(0, 0), window.left.rgb());
 
-    // The image keeps the size of the first show.
+    // The image keeps the size of the first show: beyond it the face shows
+    // its own colour.
     button->resize(60, 30);
     button->Refresh();
-    QCOMPARE(button->Model().BackgroundImage().size(), QSize(40, 20));
-    QCOMPARE(button->Model().FaceWidth(), 60);
+    QCOMPARE(button->Model().Surface().size(), QSize(60, 30));
+    QCOMPARE(button->Model().Surface().pixel(39, 19), window.below.rgb());
+    QCOMPARE(FromQRgb(button->Model().Surface().pixel(40, 19)), SystemFace());
+    QCOMPARE(FromQRgb(button->Model().Surface().pixel(39, 20)), SystemFace());
 }
 
 void tst_ButtonProperties::systemSchemeFollowsApplicationPalette()
@@ -612,20 +700,17 @@ void tst_ButtonProperties::systemSchemeFollowsApplicationPalette()
     QPalette changed = saved;
     changed.setColor(QPalette::Button, QColor(11, 22, 33));
     changed.setColor(QPalette::ButtonText, QColor(44, 55, 66));
-    const int count = button.Model().PaintCount();
+    const Paints painted(button);
 
     // The palette change reaches the widgets as a posted event.
     QApplication::setPalette(changed);
     QCoreApplication::sendPostedEvents();
-    const DerivedColors colors = button.Model().Colors();
     const QRgb face = FacePixel(button);
     QApplication::setPalette(saved);
     QCoreApplication::sendPostedEvents();
 
-    QCOMPARE(colors.FaceColor, MakeColorRef(11, 22, 33));
-    QCOMPARE(colors.TextColor, MakeColorRef(44, 55, 66));
     QCOMPARE(face, qRgb(11, 22, 33));
-    QVERIFY(button.Model().PaintCount() > count);
+    QVERIFY(painted.count() > 0);
 }
 
 void tst_ButtonProperties::parentSchemeFollowsParentPalette()
@@ -638,10 +723,9 @@ void tst_ButtonProperties::parentSchemeFollowsParentPalette()
     palette.setColor(form.window.foregroundRole(), QColor(0, 0, 128));
     form.window.setPalette(palette);
 
-    QCOMPARE(button.Model().Colors().FaceColor, MakeColorRef(212, 208, 200));
-    QCOMPARE(button.Model().Colors().TextColor, MakeColorRef(0, 0, 128));
-    QCOMPARE(button.Model().Colors().ShadowColor, MakeColorRef(148, 144, 136));
     QCOMPARE(FacePixel(button), qRgb(212, 208, 200));
+    // The inner edge of the bevel is the shadow below the parent's colour.
+    QCOMPARE(FromQRgb(button.Model().Surface().pixel(87, 12)), MakeColorRef(148, 144, 136));
 }
 
 void tst_ButtonProperties::defaultButtonFlagRepaints()
@@ -650,12 +734,12 @@ void tst_ButtonProperties::defaultButtonFlagRepaints()
     Button &button = *form.button;
     Button &host = RunTimeHost(button);
     QVERIFY(!host.DefaultButton());
-    const int count = button.Model().PaintCount();
+    const Paints painted(button);
     host.SetDefaultButton(true);
     QVERIFY(button.DefaultButton());
-    QCOMPARE(button.Model().PaintCount(), count + 1);
+    QCOMPARE(painted.count(), 1);
     host.SetDefaultButton(true);
-    QCOMPARE(button.Model().PaintCount(), count + 1);
+    QCOMPARE(painted.count(), 1);
 }
 
 void tst_ButtonProperties::accessKeyReachesButton()
@@ -830,8 +914,7 @@ void tst_ButtonProperties::bagRoundTrip()
     QCOMPARE(copy.PictureNormal().convertToFormat(QImage::Format_ARGB32),
              source.PictureNormal());
     QCOMPARE(copy.PictureOver().convertToFormat(QImage::Format_ARGB32), source.PictureOver());
-    QCOMPARE(copy.Model().PictureWidth(), 16);
-    QCOMPARE(copy.Model().PictureHeight(), 12);
+    QCOMPARE(PictureSizeOf(copy.PictureNormal()), QSize(16, 12));
     QVERIFY(!copy.UseMaskColor());
     QVERIFY(copy.SoftBevel());
     QCOMPARE(copy.PicturePosition(), 3);
@@ -984,8 +1067,8 @@ void tst_ButtonProperties::bagReadPaintsNothing()
 {
     Form form;
     Button &button = *form.button;
-    const int count = button.Model().PaintCount();
-    const DerivedColors colors = button.Model().Colors();
+    const Paints painted(button);
+    const QImage before = button.Model().Surface().copy();
 
     PropertyBag bag;
     bag.Write(QStringLiteral("BTYPE"), 3);
@@ -996,12 +1079,10 @@ void tst_ButtonProperties::bagReadPaintsNothing()
     bag.Write(QStringLiteral("VALUE"), true);
     button.ReadProperties(bag);
 
-    QCOMPARE(button.Model().PaintCount(), count);
-    QCOMPARE(button.Model().Colors(), colors);
-    // The caption is laid out for the new text already.
-    QVERIFY(button.Model().CaptionWidth() > 0);
+    QCOMPARE(painted.count(), 0);
+    QCOMPARE(button.Model().Surface(), before);
     button.Refresh();
-    QCOMPARE(button.Model().Colors().FaceColor, ColorRef(0x0000FF));
+    QCOMPARE(button.Model().Surface(), TwinFace(3, QStringLiteral("Cancelar"), 0x0000FF, true));
     QCOMPARE(button.Model().PaintedState(), FaceState::Down);
 }
 
@@ -1026,7 +1107,7 @@ void tst_ButtonProperties::bagTextDescribesButton()
     QCOMPARE(button.BackOver(), ColorRef(13160660));
     QCOMPARE(int(button.MousePointer()), 99);
     QCOMPARE(button.mask(), ShapeFor(3, 89, 25));
-    QCOMPARE(button.Model().Colors().FaceColor, MakeColorRef(212, 208, 200));
+    QCOMPARE(button.Model().Surface(), TwinFace(3, QStringLiteral("Con&vertir"), 13160660));
 }
 
 QTEST_MAIN(tst_ButtonProperties)

@@ -1,4 +1,5 @@
 #include "button.h"
+#include "shownlayout.h"
 
 #include <QApplication>
 #include <QTest>
@@ -61,7 +62,7 @@ void tst_ButtonScale::faceRulesPerLogicalPixel()
     const QImage &device = model.ScreenSurface();
     QCOMPARE(device.devicePixelRatio(), 2.0);
     QCOMPARE(device.size(), logical.size() * 2);
-    const QRect caption = model.CaptionRect().adjusted(-2, -2, 2, 2);
+    const QRect caption = ShownLayout(*shown.button).CaptionRect.adjusted(-2, -2, 2, 2);
     for (int y = 0; y < logical.height(); ++y)
         for (int x = 0; x < logical.width(); ++x) {
             if (caption.contains(x, y))
@@ -82,7 +83,7 @@ void tst_ButtonScale::captionAtDeviceResolution()
     Shown shown(2);
     const ButtonModel &model = shown.button->Model();
     const QImage &device = model.ScreenSurface();
-    const QRect caption = model.CaptionRect();
+    const QRect caption = ShownLayout(*shown.button).CaptionRect;
     QVERIFY(!caption.isEmpty());
     const QRgb face = device.pixel(2 * caption.left() - 4, 2 * caption.top());
     int inked = 0;
@@ -164,7 +165,7 @@ void tst_ButtonScale::pictureAtDeviceResolution()
     const ButtonModel &model = shown.button->Model();
     const QImage &device = model.ScreenSurface();
     QCOMPARE(device.devicePixelRatio(), 2.0);
-    const QPoint at(2 * model.PictureLeft(), 2 * model.PictureTop());
+    const QPoint at = 2 * ShownLayout(*shown.button).PicturePos;
     const QRgb face = device.pixel(at.x() - 2, at.y() - 2);
     QVERIFY(face != Ink && face != Paper);
     const QRgb ink = greyscale ? Grey(Ink) : Ink;
@@ -191,7 +192,7 @@ void tst_ButtonScale::smoothPictureAtDeviceResolution()
     QCoreApplication::processEvents();
     const ButtonModel &model = shown.button->Model();
     const QImage &device = model.ScreenSurface();
-    const QPoint at(2 * model.PictureLeft(), 2 * model.PictureTop());
+    const QPoint at = 2 * ShownLayout(*shown.button).PicturePos;
     const QRgb face = device.pixel(at.x() - 2, at.y() - 2);
     int between = 0;
     int splitBlocks = 0;

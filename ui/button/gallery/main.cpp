@@ -124,7 +124,7 @@ public:
 
         QImage face = b.Model().ScreenSurface().copy();
         const qreal scale = face.devicePixelRatio();
-        const QRegion shape = b.Model().ShapeRegion();
+        const QRegion shape = b.mask();
         if (!shape.isEmpty())
             for (int y = 0; y < face.height(); ++y)
                 for (int x = 0; x < face.width(); ++x)
