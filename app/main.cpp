@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     const Invocation invocation = ParseInvocation(CommandArguments(argc, argv));
     if (invocation.mode == InvocationMode::Window && DisplayAvailable()) {
         const QString folder = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
-        const QByteArray window = QFile::encodeName(HelperProgram(folder, QLatin1String(WindowProgramName)));
+        const QByteArray window = QFile::encodeName(velmora::helperProgram(folder, QLatin1String(velmora::WindowProgramName)));
         // The same arguments, the program name included, so that the window is "velmora"
         // to the desktop as it always was.
         ::execv(window.constData(), argv);

@@ -184,7 +184,7 @@ int RunEstimate(const Invocation &invocation)
             real.file = sources.path(i);
             const velmora::MeasuredEstimate measured = velmora::SampleEstimator::MeasureBlocking(
                 invocation.choices, real,
-                ConverterFile(ConverterFolder(QCoreApplication::applicationDirPath())));
+                velmora::converterFile(ConverterFolder(QCoreApplication::applicationDirPath())));
             if (!measured.isValid()) {
                 line += QStringLiteral("no estimate: %1").arg(measured.reason);
                 break;

@@ -85,7 +85,7 @@ void AVC::ConvertMedia(bool OverWrite)
         raiseError(QStringLiteral("A conversion is already running"));
         return;
     }
-    const QString converterFile = ConverterFile(m_applicationFolder);
+    const QString converterFile = velmora::converterFile(m_applicationFolder);
     const QString refusal = velmora::refusalOf(m_options, converterFile);
     if (!refusal.isEmpty()) {
         raiseError(refusal);
@@ -101,7 +101,7 @@ void AVC::startConverter(const QStringList &arguments)
         connect(m_pollTimer, &QTimer::timeout, this, &AVC::onTick);
     }
     if (!m_run->start(arguments)) {
-        raiseError(QLatin1String("Unable to start ") + QLatin1String(ConverterName));
+        raiseError(QLatin1String("Unable to start ") + QLatin1String(velmora::ConverterName));
         return;
     }
     m_active = true;

@@ -11,7 +11,7 @@ const QLatin1String InstalledConverterFolder("../lib/velmora");
 
 bool holdsConverter(const QString &folder)
 {
-    return QFileInfo(ConverterFile(folder)).isFile();
+    return QFileInfo(velmora::converterFile(folder)).isFile();
 }
 
 } // namespace
@@ -26,7 +26,9 @@ QString ConverterFolder(const QString &executableFolder)
     return executableFolder;
 }
 
-QString HelperProgram(const QString &executableFolder, const QString &name)
+namespace velmora {
+
+QString helperProgram(const QString &executableFolder, const QString &name)
 {
     const QString beside = QDir(executableFolder).absoluteFilePath(name);
     if (QFileInfo(beside).isFile())
@@ -35,7 +37,9 @@ QString HelperProgram(const QString &executableFolder, const QString &name)
     return QFileInfo(installed).isFile() ? installed : beside;
 }
 
-QString ConverterFile(const QString &folder)
+QString converterFile(const QString &folder)
 {
     return QDir(folder).absoluteFilePath(QLatin1String(ConverterName));
 }
+
+} // namespace velmora

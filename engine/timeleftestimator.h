@@ -13,6 +13,11 @@ public:
     /// measurements say more about when the converter happened to report than about its pace.
     static constexpr qint64 MinimumBasisMs = 500;
 
+    /// Wall-clock milliseconds until `total` is done, at the pace at which `done` took
+    /// spentMs: 0 once done reaches total, -1 while spentMs is under MinimumBasisMs or
+    /// nothing is done. Any unit of work will do, media time or a share of a queue.
+    static qint64 extrapolate(qint64 spentMs, double done, double total);
+
     void clear() { *this = TimeLeftEstimator(); }
     /// At wallMs (from any fixed origin), convertedUs of media had been converted.
     void addSample(qint64 wallMs, qint64 convertedUs);

@@ -3,6 +3,7 @@
 #include "converterlocation.h"
 #include "converterrun.h"
 #include "jobcheck.h"
+#include "timeleftestimator.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,22 +94,14 @@ int StartedCount(const QList<QueueFile> &files)
     }));
 }
 
-qint64 TimeLeftMs(double fraction, qint64 elapsedMs)
-{
-    if (fraction >= 1.0)
-        return 0;
-    if (fraction < 0.01 || elapsedMs < 500)
-        return -1;
-    return qint64(std::llround(double(elapsedMs) * (1.0 - fraction) / fraction));
-}
-
 QueueProgress Aggregate(const QList<QueueFile> &files, qint64 elapsedMs)
 {
     QueueProgress progress;
     progress.total = int(files.size());
     progress.current = StartedCount(files);
     progress.fraction = WorkFraction(files);
-    progress.remainingMs = TimeLeftMs(progress.fraction, elapsedMs);
+    progress.remainingMs =
+        progress.fraction < 0.01 ? -1 : TimeLeftEstimator::extrapolate(elapsedMs, progress.fraction, 1.0);
     return progress;
 }
 
@@ -147,7 +140,7 @@ QString ProgressText(const QueueProgress &progress)
 
 ConversionQueue::ConversionQueue(const QString &applicationFolder, QObject *parent)
     : QObject(parent)
-    , m_converterFile(ConverterFile(applicationFolder))
+    , m_converterFile(converterFile(applicationFolder))
 {
 }
 

@@ -98,12 +98,9 @@ double WorkFraction(const QList<QueueFile> &files);
 /// Files started so far, finished or running.
 int StartedCount(const QList<QueueFile> &files);
 
-/// Time left for the whole queue from the wall time spent and the fraction done, at the
-/// rate seen so far; -1 until the rate means something (under 1 % done or under half a
-/// second spent) and 0 once all is done.
-qint64 TimeLeftMs(double fraction, qint64 elapsedMs);
-
-/// Everything the window shows of a running queue.
+/// Everything the window shows of a running queue. The time left is the whole queue's at
+/// the pace seen since it started, start-ups included, for they recur with every file;
+/// unknown (-1) under 1 % done.
 QueueProgress Aggregate(const QList<QueueFile> &files, qint64 elapsedMs);
 
 QueueTally Tally(const QList<QueueFile> &files);

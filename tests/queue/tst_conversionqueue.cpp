@@ -211,12 +211,17 @@ void tst_ConversionQueue::timeLeft_data()
     QTest::newRow("done") << 1.0 << qint64(0) << qint64(0);
 }
 
+// The queue's time left: from the start, at the pace of the share done so far.
 void tst_ConversionQueue::timeLeft()
 {
     QFETCH(double, fraction);
     QFETCH(qint64, elapsedMs);
     QFETCH(qint64, expected);
-    QCOMPARE(QueueReport::TimeLeftMs(fraction, elapsedMs), expected);
+    // One running file of a known duration stands for the whole queue's share.
+    QueueFile running = file(FileState::Running, 1000 * Second, qint64(fraction * 1000 * Second));
+    if (fraction >= 1.0)
+        running = file(FileState::Converted, 1000 * Second, 1000 * Second);
+    QCOMPARE(QueueReport::Aggregate({running}, elapsedMs).remainingMs, expected);
 }
 
 void tst_ConversionQueue::texts_data()
