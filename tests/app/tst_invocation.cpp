@@ -134,11 +134,22 @@ void tst_Invocation::customFormat_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<WindowChoices>("expected");
 
-    const WindowChoices defaults = [] {
-        WindowChoices choices = Invocation::DefaultCustomChoices();
-        choices.format = OptionCatalogues::CustomFormat;
-        return choices;
-    }();
+    // The window's first-start values, written out here rather than taken
+    // from the code that supplies them.
+    WindowChoices defaults;
+    defaults.format = QStringLiteral("Formato Personalizado");
+    defaults.videoCodec = QStringLiteral("mpeg4");
+    defaults.videoBitrate = QStringLiteral("360");
+    defaults.frameRate = QStringLiteral("29.97");
+    defaults.frameSize = QStringLiteral("320x240");
+    defaults.extension = QStringLiteral(".avi");
+    defaults.sameQuality = false;
+    defaults.deinterlace = false;
+    defaults.audioCodec = QStringLiteral("mp2");
+    defaults.audioBitrate = QStringLiteral("128");
+    defaults.audioSamples = QStringLiteral("44100");
+    defaults.mono = false;
+    defaults.stereo = true;
     QTest::newRow("defaults where left out") << QStringList{"--extension", ".avi"} << defaults;
 
     WindowChoices all = defaults;
