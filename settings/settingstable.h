@@ -3,8 +3,8 @@
 #include <QLatin1String>
 #include <QString>
 
-#include <array>
 #include <optional>
+#include <span>
 
 namespace velmora {
 
@@ -63,39 +63,11 @@ struct Setting
     QString path() const { return QString(group) + u'/' + key; }
 };
 
-/// Every setting the window keeps. The keys of "Options" keep the meaning
-/// they always had in the stored files; the jobs have a group of their own.
-/// "Op11" and "Op12" are the two option buttons of one pair.
-inline constexpr std::array<Setting, 14> SettingsTable{{
-    {QLatin1String("Options"), QLatin1String("Op1"), SettingKind::Text,
-     QLatin1String("AVI (MPEG4-XviD-Best Quality)"), &FormatChoices::format},
-    {QLatin1String("Options"), QLatin1String("Op2"), SettingKind::Text, QLatin1String("mpeg4"),
-     &FormatChoices::videoCodec},
-    {QLatin1String("Options"), QLatin1String("Op3"), SettingKind::Text, QLatin1String("360"),
-     &FormatChoices::videoBitrate},
-    {QLatin1String("Options"), QLatin1String("Op4"), SettingKind::Text, QLatin1String("mp2"),
-     &FormatChoices::audioCodec},
-    {QLatin1String("Options"), QLatin1String("Op5"), SettingKind::Text, QLatin1String("128"),
-     &FormatChoices::audioBitrate},
-    {QLatin1String("Options"), QLatin1String("Op6"), SettingKind::Text, QLatin1String("44100"),
-     &FormatChoices::audioSamples},
-    {QLatin1String("Options"), QLatin1String("Op7"), SettingKind::Text, QLatin1String("29.97"),
-     &FormatChoices::frameRate},
-    {QLatin1String("Options"), QLatin1String("Op8"), SettingKind::Text, QLatin1String("320x240"),
-     &FormatChoices::frameSize},
-    {QLatin1String("Options"), QLatin1String("Op9"), SettingKind::CheckBox, QLatin1String("0"), nullptr,
-     &FormatChoices::sameQuality},
-    {QLatin1String("Options"), QLatin1String("Op10"), SettingKind::CheckBox, QLatin1String("0"), nullptr,
-     &FormatChoices::deinterlace},
-    {QLatin1String("Options"), QLatin1String("Op11"), SettingKind::OptionButton, QLatin1String("False"), nullptr,
-     &FormatChoices::mono},
-    {QLatin1String("Options"), QLatin1String("Op12"), SettingKind::OptionButton, QLatin1String("True"), nullptr,
-     &FormatChoices::stereo},
-    // An empty extension would name outputs without one.
-    {QLatin1String("Options"), QLatin1String("Op13"), SettingKind::RequiredText, QLatin1String(".avi"),
-     &FormatChoices::extension},
-    {QLatin1String("Queue"), QLatin1String("Jobs"), SettingKind::JobCount, QLatin1String()},
-}};
+/// Every setting the window keeps, one row each, "Options/Op1" to
+/// "Options/Op13" then "Queue/Jobs". The keys of "Options" keep the meaning
+/// they always had in the stored files; "Op11" and "Op12" are the two
+/// option buttons of one pair.
+std::span<const Setting> settingsTable();
 
 /// The text of a Text or RequiredText setting, or nothing when it is unreadable.
 std::optional<QString> readText(const Setting &setting, const QString &stored);
@@ -112,7 +84,7 @@ std::optional<int> readCount(const Setting &setting, const QString &stored);
 /// "True" and "False".
 QString flagText(const Setting &setting, bool on);
 
-/// The values a first start shows, from the table.
+/// The values a first start shows, from settingsTable().
 FormatChoices firstStartChoices();
 
 /// Conversions side by side when nothing else is chosen: the machine's

@@ -14,7 +14,7 @@ std::unique_ptr<QSettings> OpenChoicesStore()
 Choices ReadChoices(QSettings &store)
 {
     Choices c;
-    for (const velmora::Setting &setting : velmora::SettingsTable) {
+    for (const velmora::Setting &setting : velmora::settingsTable()) {
         // A value set in this run as another type is as unreadable as a damaged line.
         const QVariant value = store.value(setting.path());
         if (value.typeId() != QMetaType::QString)
@@ -38,7 +38,7 @@ Choices ReadChoices(QSettings &store)
 
 bool WriteChoices(QSettings &store, const Choices &c)
 {
-    for (const velmora::Setting &setting : velmora::SettingsTable) {
+    for (const velmora::Setting &setting : velmora::settingsTable()) {
         if (setting.text)
             store.setValue(setting.path(), c.*setting.text);
         else if (setting.flag)

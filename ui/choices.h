@@ -9,7 +9,7 @@ class QSettings;
 /// What the window remembers between runs: the format and the custom-format
 /// settings, and how many files of a run convert side by side, at the
 /// values of a first start until changed. The source files and the
-/// destination folder are not remembered. velmora::SettingsTable says where
+/// destination folder are not remembered. velmora::settingsTable() says where
 /// each is stored.
 struct Choices : velmora::FormatChoices
 {
@@ -28,7 +28,7 @@ struct Choices : velmora::FormatChoices
 /// "Velmora", which on Linux is $XDG_CONFIG_HOME/Velmora/Velmora.ini.
 std::unique_ptr<QSettings> OpenChoicesStore();
 
-/// Reads every setting of velmora::SettingsTable. Each key stands alone: a
+/// Reads every setting of velmora::settingsTable(). Each key stands alone: a
 /// key that is missing, or whose text does not read as its kind, keeps its
 /// first-start value, so one damaged value never costs the others. "Op11"
 /// and "Op12" act like selecting option buttons of one pair, "Op12" last.

@@ -10,7 +10,6 @@
 
 using velmora::Setting;
 using velmora::SettingKind;
-using velmora::SettingsTable;
 
 Q_DECLARE_METATYPE(std::optional<bool>)
 Q_DECLARE_METATYPE(std::optional<int>)
@@ -19,9 +18,10 @@ namespace {
 
 const Setting &setting(const QString &path)
 {
-    const auto found = std::find_if(SettingsTable.cbegin(), SettingsTable.cend(),
+    const std::span<const Setting> table = velmora::settingsTable();
+    const auto found = std::find_if(table.begin(), table.end(),
                                     [&path](const Setting &s) { return s.path() == path; });
-    if (found == SettingsTable.cend())
+    if (found == table.end())
         qFatal("no setting %s", qPrintable(path));
     return *found;
 }
@@ -67,27 +67,26 @@ private slots:
         QFETCH(int, row);
         QFETCH(QString, path);
         QFETCH(QString, firstStart);
-        QCOMPARE(int(SettingsTable.size()), 14);
-        QCOMPARE(SettingsTable[row].path(), path);
-        QCOMPARE(QString(SettingsTable[row].firstStart), firstStart);
+        QCOMPARE(int(velmora::settingsTable().size()), 14);
+        QCOMPARE(velmora::settingsTable()[row].path(), path);
+        QCOMPARE(QString(velmora::settingsTable()[row].firstStart), firstStart);
     }
 
     void firstStartChoices()
     {
-        velmora::FormatChoices expected;
-        expected.format = QStringLiteral("AVI (MPEG4-XviD-Best Quality)");
-        expected.videoCodec = QStringLiteral("mpeg4");
-        expected.videoBitrate = QStringLiteral("360");
-        expected.audioCodec = QStringLiteral("mp2");
-        expected.audioBitrate = QStringLiteral("128");
-        expected.audioSamples = QStringLiteral("44100");
-        expected.frameRate = QStringLiteral("29.97");
-        expected.frameSize = QStringLiteral("320x240");
-        expected.extension = QStringLiteral(".avi");
-        expected.sameQuality = false;
-        expected.deinterlace = false;
-        expected.mono = false;
-        expected.stereo = true;
+        const velmora::FormatChoices expected{.format = QStringLiteral("AVI (MPEG4-XviD-Best Quality)"),
+                                              .videoCodec = QStringLiteral("mpeg4"),
+                                              .videoBitrate = QStringLiteral("360"),
+                                              .audioCodec = QStringLiteral("mp2"),
+                                              .audioBitrate = QStringLiteral("128"),
+                                              .audioSamples = QStringLiteral("44100"),
+                                              .frameRate = QStringLiteral("29.97"),
+                                              .frameSize = QStringLiteral("320x240"),
+                                              .extension = QStringLiteral(".avi"),
+                                              .sameQuality = false,
+                                              .deinterlace = false,
+                                              .mono = false,
+                                              .stereo = true};
         QVERIFY(velmora::firstStartChoices() == expected);
     }
 
@@ -96,7 +95,7 @@ private slots:
     {
         velmora::FormatChoices marked;
         int index = 0;
-        for (const Setting &s : SettingsTable) {
+        for (const Setting &s : velmora::settingsTable()) {
             if (s.text)
                 marked.*s.text = QString::number(index);
             ++index;
