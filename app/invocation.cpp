@@ -123,21 +123,7 @@ Invocation usageError(const QString &message)
 
 WindowChoices Invocation::DefaultCustomChoices()
 {
-    WindowChoices choices;
-    choices.format = QStringLiteral("AVI (MPEG4-XviD-Best Quality)");
-    choices.videoCodec = QStringLiteral("mpeg4");
-    choices.videoBitrate = QStringLiteral("360");
-    choices.audioCodec = QStringLiteral("mp2");
-    choices.audioBitrate = QStringLiteral("128");
-    choices.audioSamples = QStringLiteral("44100");
-    choices.frameRate = QStringLiteral("29.97");
-    choices.frameSize = QStringLiteral("320x240");
-    choices.extension = QStringLiteral(".avi");
-    choices.sameQuality = false;
-    choices.deinterlace = false;
-    choices.mono = false;
-    choices.stereo = true;
-    return choices;
+    return WindowChoices(velmora::firstStartChoices());
 }
 
 QList<QByteArray> CommandArguments(int argc, char *argv[])

@@ -39,7 +39,7 @@ struct Invocation
     QList<QByteArray> files;
 
     /// The format list's and the custom panels' values on a first start, with the
-    /// preset the window starts with.
+    /// preset the window starts with, as the settings table declares them.
     static WindowChoices DefaultCustomChoices();
 };
 

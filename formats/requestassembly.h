@@ -1,28 +1,23 @@
 #pragma once
 
 #include "joboptions.h"
+#include "settingstable.h"
 
 #include <QString>
 
 class AVC;
 
 /// What the main window shows when a request is made, read at the moment of
-/// the request so that assembly needs no window.
-struct WindowChoices
+/// the request so that assembly needs no window: the format choices, blank
+/// unless given, and the files.
+struct WindowChoices : velmora::FormatChoices
 {
-    QString format;       ///< Combo1
-    QString videoCodec;   ///< Combo2
-    QString videoBitrate; ///< Combo3
-    QString audioCodec;   ///< Combo4
-    QString audioBitrate; ///< Combo5
-    QString audioSamples; ///< Combo6
-    QString frameRate;    ///< Combo7
-    QString frameSize;    ///< Combo8
-    QString extension;    ///< Combo9
-    bool sameQuality = false; ///< Check1 "Misma Calidad"
-    bool deinterlace = false; ///< Check2 "Desentrelazado"
-    bool mono = false;        ///< Option1 "Mono"
-    bool stereo = true;       ///< Option2 "Stereo"
+    WindowChoices() = default;
+    explicit WindowChoices(const velmora::FormatChoices &shown)
+        : velmora::FormatChoices(shown)
+    {
+    }
+
     QString sourceFile; ///< Text1: full path of the source
     QString destFolder; ///< Text2: ends in the separator, as the folder picker gives it
     QString fileTitle;  ///< the source's file name with its extension, without its folder

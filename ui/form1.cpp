@@ -520,7 +520,10 @@ void Form1::LoadChoices()
 void Form1::SaveChoices()
 {
     const std::unique_ptr<QSettings> store = OpenChoicesStore();
-    WriteChoices(*store, CurrentChoices());
+    if (!WriteChoices(*store, CurrentChoices()))
+        m_dialogs->Warn(this, tr("Opciones no guardadas"),
+                        tr("No se pudieron guardar las opciones en %1. Compruebe que se puede escribir en esa carpeta.")
+                            .arg(QDir::toNativeSeparators(store->fileName())));
 }
 
 void Form1::ApplyChoices(const Choices &c)
@@ -725,20 +728,7 @@ void Form1::Command1_Click()
     if (!AVC1)
         return;
 
-    WindowChoices choices;
-    choices.format = Combo1->currentText();
-    choices.videoCodec = Combo2->currentText();
-    choices.videoBitrate = Combo3->currentText();
-    choices.audioCodec = Combo4->currentText();
-    choices.audioBitrate = Combo5->currentText();
-    choices.audioSamples = Combo6->currentText();
-    choices.frameRate = Combo7->currentText();
-    choices.frameSize = Combo8->currentText();
-    choices.extension = Combo9->currentText();
-    choices.sameQuality = Check1->isChecked();
-    choices.deinterlace = Check2->isChecked();
-    choices.mono = Option1->isChecked();
-    choices.stereo = Option2->isChecked();
+    WindowChoices choices(CurrentChoices());
     choices.sourceFile = m_sources.constFirst();
     choices.destFolder = Text2->text();
     choices.fileTitle = m_fileTitle;

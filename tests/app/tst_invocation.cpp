@@ -15,6 +15,26 @@ QList<QByteArray> words(const QStringList &texts)
     return arguments;
 }
 
+/// The custom format with these values, in the order of the help's options.
+WindowChoices custom(const char *videoCodec, const char *videoBitrate, const char *frameRate, const char *size,
+                     const char *extension, bool sameQuality, bool deinterlace, const char *audioCodec,
+                     const char *audioBitrate, const char *sampleRate, bool mono)
+{
+    return WindowChoices(velmora::FormatChoices{.format = QStringLiteral("Formato Personalizado"),
+                                                .videoCodec = QString::fromLatin1(videoCodec),
+                                                .videoBitrate = QString::fromLatin1(videoBitrate),
+                                                .audioCodec = QString::fromLatin1(audioCodec),
+                                                .audioBitrate = QString::fromLatin1(audioBitrate),
+                                                .audioSamples = QString::fromLatin1(sampleRate),
+                                                .frameRate = QString::fromLatin1(frameRate),
+                                                .frameSize = QString::fromLatin1(size),
+                                                .extension = QString::fromLatin1(extension),
+                                                .sameQuality = sameQuality,
+                                                .deinterlace = deinterlace,
+                                                .mono = mono,
+                                                .stereo = !mono});
+}
+
 } // namespace
 
 class tst_Invocation : public QObject
@@ -134,26 +154,13 @@ void tst_Invocation::customFormat_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<WindowChoices>("expected");
 
-    const WindowChoices defaults = [] {
-        WindowChoices choices = Invocation::DefaultCustomChoices();
-        choices.format = OptionCatalogues::CustomFormat;
-        return choices;
-    }();
+    // The window's first-start values, written out here rather than taken
+    // from the code that supplies them.
+    const WindowChoices defaults = custom("mpeg4", "360", "29.97", "320x240", ".avi", false, false, "mp2", "128",
+                                          "44100", false);
     QTest::newRow("defaults where left out") << QStringList{"--extension", ".avi"} << defaults;
 
-    WindowChoices all = defaults;
-    all.videoCodec = QStringLiteral("h264");
-    all.videoBitrate = QStringLiteral("768");
-    all.frameRate = QStringLiteral("25");
-    all.frameSize = QStringLiteral("640x480");
-    all.extension = QStringLiteral(".mp4");
-    all.sameQuality = true;
-    all.deinterlace = true;
-    all.audioCodec = QStringLiteral("aac");
-    all.audioBitrate = QStringLiteral("192");
-    all.audioSamples = QStringLiteral("48000");
-    all.mono = true;
-    all.stereo = false;
+    const WindowChoices all = custom("h264", "768", "25", "640x480", ".mp4", true, true, "aac", "192", "48000", true);
     QTest::newRow("every option")
         << QStringList{"--video-codec", "h264", "--video-bitrate", "768", "--frame-rate=25", "--size", "640x480",
                        "--extension", ".mp4", "--same-quality", "--deinterlace", "--audio-codec", "aac",

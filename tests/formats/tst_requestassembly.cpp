@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-using ChoiceText = QString WindowChoices::*;
+using ChoiceText = QString velmora::FormatChoices::*;
 Q_DECLARE_METATYPE(ChoiceText)
 
 namespace {

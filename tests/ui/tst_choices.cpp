@@ -1,7 +1,9 @@
 #include "choices.h"
 #include "inifile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,7 +106,7 @@ private slots:
         const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
         QVERIFY(!configHome.isEmpty());
         const std::unique_ptr<QSettings> store = OpenChoicesStore();
-        QCOMPARE(store->format(), IniFile::Format());
+        QCOMPARE(store->format(), velmora::IniFile::format());
         QCOMPARE(store->scope(), QSettings::UserScope);
         QCOMPARE(store->fileName(), QString::fromLocal8Bit(configHome) + QStringLiteral("/Velmora/Velmora.ini"));
     }
@@ -173,7 +175,7 @@ private slots:
         QTest::newRow("jobs") << QByteArray("[Queue]\nJobs=3\n") << three;
         QTest::newRow("jobs with blanks") << QByteArray("[Queue]\nJobs= 3 \n") << three;
         Choices most;
-        most.jobs = MaxJobCount;
+        most.jobs = velmora::MaxJobCount;
         QTest::newRow("jobs at the most") << QByteArray("[Queue]\nJobs=64\n") << most;
         QTest::newRow("jobs under Options is not the setting") << QByteArray("[Options]\nJobs=3\n") << defaults;
     }
@@ -183,7 +185,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(Choices, expected);
         writeRaw(content);
-        QSettings store(iniPath(), IniFile::Format());
+        QSettings store(iniPath(), velmora::IniFile::format());
         QCOMPARE(ReadChoices(store), expected);
     }
 
@@ -221,7 +223,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(Choices, expected);
         writeRaw(content);
-        QSettings store(iniPath(), IniFile::Format());
+        QSettings store(iniPath(), velmora::IniFile::format());
         QCOMPARE(ReadChoices(store), expected);
     }
 
@@ -268,12 +270,12 @@ private slots:
         const Choices expected = withDefault(userChoices(), damagedKey);
         Choices read;
         {
-            QSettings store(iniPath(), IniFile::Format());
+            QSettings store(iniPath(), velmora::IniFile::format());
             read = ReadChoices(store);
             QCOMPARE(read, expected);
             WriteChoices(store, read);
         }
-        QSettings store(iniPath(), IniFile::Format());
+        QSettings store(iniPath(), velmora::IniFile::format());
         QCOMPARE(ReadChoices(store), expected);
         QCOMPARE(store.value(QStringLiteral("Options/Jobs")), QVariant(QStringLiteral("3")));
         QCOMPARE(store.value(QStringLiteral("Queue/Last")), QVariant(QStringLiteral("my clip; \"best\".mp4")));
@@ -283,7 +285,7 @@ private slots:
     void writeTexts()
     {
         {
-            QSettings store(iniPath(), IniFile::Format());
+            QSettings store(iniPath(), velmora::IniFile::format());
             WriteChoices(store, Choices());
         }
         const QList<QByteArray> lines = readRaw().split('\n');
@@ -295,7 +297,7 @@ private slots:
         // The jobs setting has a group of its own after the thirteen keys.
         const qsizetype queue = lines.indexOf("[Queue]");
         QCOMPARE_GT(queue, 13);
-        QCOMPARE(lines.value(queue + 1), "Jobs=" + QByteArray::number(DefaultJobCount()));
+        QCOMPARE(lines.value(queue + 1), "Jobs=" + QByteArray::number(velmora::defaultJobCount()));
         QCOMPARE(lines.mid(1, 13).count(), 13);
         QVERIFY(lines.mid(14, queue - 14).join().trimmed().isEmpty());
     }
@@ -326,24 +328,50 @@ private slots:
     {
         QFETCH(Choices, choices);
         {
-            QSettings store(iniPath(), IniFile::Format());
-            WriteChoices(store, choices);
+            QSettings store(iniPath(), velmora::IniFile::format());
+            QVERIFY(WriteChoices(store, choices));
         }
-        QSettings store(iniPath(), IniFile::Format());
+        QSettings store(iniPath(), velmora::IniFile::format());
         QCOMPARE(store.status(), QSettings::NoError);
         QCOMPARE(ReadChoices(store), choices);
+    }
+
+    // The caller learns of a save that never reached the disk.
+    void failedWriteIsReported_data()
+    {
+        QTest::addColumn<QString>("blocked");  // made as a folder where the file would go
+        QTest::addColumn<QString>("file");
+        QTest::newRow("a folder in the file's place") << "store.ini" << "store.ini";
+        QTest::newRow("a file in its folder's place") << "" << "store.ini/inner.ini";
+    }
+
+    void failedWriteIsReported()
+    {
+        QFETCH(QString, blocked);
+        QFETCH(QString, file);
+        if (blocked.isEmpty())
+            writeRaw("[Options]\nOp2=x\n");
+        else
+            QVERIFY(QDir(m_dir.path()).mkdir(blocked));
+        const auto cleanup = qScopeGuard([this] {
+            QDir(iniPath()).removeRecursively();
+            QFile::remove(iniPath());
+        });
+        QSettings store(m_dir.filePath(file), velmora::IniFile::format());
+        QVERIFY(!WriteChoices(store, Choices()));
+        QCOMPARE_NE(store.status(), QSettings::NoError);
     }
 
     void writeDropsDamagedLines()
     {
         writeRaw("[Options\nOp2=x\n\"junk\n\xff\xfe\n");
         {
-            QSettings store(iniPath(), IniFile::Format());
+            QSettings store(iniPath(), velmora::IniFile::format());
             QCOMPARE(store.status(), QSettings::NoError);
             WriteChoices(store, Choices());
         }
         QVERIFY(!readRaw().contains("junk"));
-        QSettings store(iniPath(), IniFile::Format());
+        QSettings store(iniPath(), velmora::IniFile::format());
         QCOMPARE(store.status(), QSettings::NoError);
         QCOMPARE(store.allKeys().count(), 14);
         QCOMPARE(ReadChoices(store), Choices());

@@ -14,11 +14,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -339,11 +341,33 @@ private slots:
             form.close();
             QCOMPARE(end.count(), 1);
         }
+        QVERIFY(!m_dialogs.kinds().contains(QStringLiteral("warn")));
         QCOMPARE(readStore().size(), 14u);
         QCOMPARE(readStore().at(QStringLiteral("Options/Op8")), QString());
         QCOMPARE(readStore().at(QStringLiteral("Queue/Jobs")), QStringLiteral("5"));
         Form1 again(&m_dialogs, m_noConverter.path());
         QCOMPARE(again.CurrentChoices(), expected);
+    }
+
+    // A save that cannot be written is told when the window closes, naming the file.
+    void failedSaveIsShown()
+    {
+        const QString file = OpenChoicesStore()->fileName();
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        const auto cleanup = qScopeGuard([&file] { QDir(file).removeRecursively(); });
+        {
+            Form1 form(&m_dialogs, m_noConverter.path());
+            form.show();
+            QSignalSpy end(&form, &Form1::EndProgram);
+            form.close();
+            QCOMPARE(end.count(), 1);
+        }
+        QCOMPARE(m_dialogs.kinds(), QStringList{QStringLiteral("warn")});
+        QCOMPARE(m_dialogs.calls.at(0).title, QStringLiteral("Opciones no guardadas"));
+        QVERIFY2(m_dialogs.calls.at(0).prompt.startsWith(QStringLiteral("No se pudieron guardar las opciones en ")
+                                                         + file),
+                 qPrintable(m_dialogs.calls.at(0).prompt));
     }
 
     void typedTextStaysAsTyped_data()

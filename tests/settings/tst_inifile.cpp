@@ -6,8 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-/// The settings file format on its own: what each line means, and that
-/// whatever is written reads back exactly.
+/// The settings file format on its own: what each line means, that a
+/// damaged line costs its own key only, and that whatever is written reads
+/// back exactly.
 class TestIniFile : public QObject
 {
     Q_OBJECT
@@ -53,8 +54,8 @@ private slots:
         QSettings::SettingsMap map;
         map.insert(QStringLiteral("Options/Op2"), text);
         map.insert(QStringLiteral("Options/Op3"), QStringLiteral("after"));
-        const QByteArray file = IniFile::Serialize(map);
-        QCOMPARE(IniFile::Parse(file), map);
+        const QByteArray file = velmora::IniFile::serialize(map);
+        QCOMPARE(velmora::IniFile::parse(file), map);
         // One key a line, whatever the text holds.
         QCOMPARE(file.count('\n'), 3);
     }
@@ -84,27 +85,86 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray written = file.readAll();
-        const QSettings::SettingsMap ours = IniFile::Parse(written);
+        const QSettings::SettingsMap ours = velmora::IniFile::parse(written);
         QSettings qt(path, QSettings::IniFormat);
-        QCOMPARE(ours.keys(), qt.allKeys());
-        for (const QString &key : qt.allKeys())
-            QCOMPARE(ours.value(key), qt.value(key));
+        // Its texts, and its numbers, which it writes as texts; nothing of its other types.
+        QCOMPARE(ours.keys(), (QStringList{QStringLiteral("Options/Op2"), QStringLiteral("Top")}));
+        QCOMPARE(ours.value(QStringLiteral("Options/Op2")), qt.value(QStringLiteral("Options/Op2")));
+        QCOMPARE(ours.value(QStringLiteral("Top")), QVariant(QStringLiteral("3")));
     }
 
-    void otherTypesRoundTrip_data()
+    // A file as earlier versions of the program wrote it, with every form of
+    // text they wrote and values of other types they could hold.
+    void readsFilesOfEarlierVersions_data()
     {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("expected"); // invalid: the key is not read
+
+        QTest::newRow("@ doubled at the top") << "Width" << QVariant(QStringLiteral("@@x"));
+        QTest::newRow("plain") << "Options/Op1" << QVariant(QStringLiteral("Formato Personalizado"));
+        QTest::newRow("quotes") << "Options/Op2" << QVariant(QStringLiteral("h264 \"custom\""));
+        QTest::newRow("blanks") << "Options/Op3" << QVariant(QStringLiteral("  360 "));
+        QTest::newRow("@ doubled") << "Options/Op4" << QVariant(QStringLiteral("@Variant(x)"));
+        QTest::newRow("semicolon and comma") << "Options/Op5" << QVariant(QStringLiteral("x;y, z"));
+        QTest::newRow("control characters") << "Options/Op6" << QVariant(QStringLiteral("a\tb\x01" "f"));
+        QTest::newRow("backslashes") << "Options/Op7" << QVariant(QStringLiteral("C:\\dir\\"));
+        QTest::newRow("non-ASCII") << "Options/Op8" << QVariant(QStringLiteral("Tamaño ñandú 日本語 \U0001F3AC"));
+        QTest::newRow("check box") << "Options/Op10" << QVariant(QStringLiteral("0"));
+        QTest::newRow("option button") << "Options/Op12" << QVariant(QStringLiteral("False"));
+        QTest::newRow("extension") << "Options/Op13" << QVariant(QStringLiteral(".mkv"));
+        QTest::newRow("empty") << "Options/Op14" << QVariant(QString());
+        QTest::newRow("number") << "Queue/Count" << QVariant(QStringLiteral("3"));
+        QTest::newRow("jobs") << "Queue/Jobs" << QVariant(QStringLiteral("4"));
+        QTest::newRow("lone surrogate") << "Queue/Last"
+                                        << QVariant(QStringLiteral("x") + QChar(0xD800) + QStringLiteral("1#[a]=b"));
+        QTest::newRow("list") << "Queue/List" << QVariant();
+        QTest::newRow("rectangle") << "Queue/Rect" << QVariant();
+    }
+
+    void readsFilesOfEarlierVersions()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, expected);
+        QFile file(QStringLiteral(VELMORA_OLD_FORMAT_FILE));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QSettings::SettingsMap map = velmora::IniFile::parse(file.readAll());
+        QCOMPARE(map.value(key), expected);
+        // Every text of the file, the keys Op1 to Op14 of "Options" among them, and nothing else.
+        QCOMPARE(map.size(), 18);
+    }
+
+    void writtenValues_data()
+    {
+        QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("list") << QVariant(QStringList{QStringLiteral("a"), QStringLiteral(" b, c "), QString()});
-        QTest::newRow("bytes") << QVariant(QByteArray("\x00\x01\"\\;\xff", 6));
-        QTest::newRow("rectangle") << QVariant(QRect(1, 2, 3, 4));
+        QTest::addColumn<QVariant>("expected"); // invalid: the key is left out
+
+        const QVariant missing;
+        QTest::newRow("whole number") << "Queue/Jobs" << QVariant(3) << QVariant(QStringLiteral("3"));
+        QTest::newRow("fraction") << "Queue/Rate" << QVariant(2.5) << QVariant(QStringLiteral("2.5"));
+        QTest::newRow("truth value") << "Queue/On" << QVariant(true) << QVariant(QStringLiteral("true"));
+        QTest::newRow("list") << "Queue/List" << QVariant(QStringList{QStringLiteral("a")}) << missing;
+        QTest::newRow("bytes") << "Queue/Bytes" << QVariant(QByteArray("a")) << missing;
+        QTest::newRow("rectangle") << "Queue/Rect" << QVariant(QRect(1, 2, 3, 4)) << missing;
+        QTest::newRow("key with a blank") << "Queue/a b" << QVariant(QStringLiteral("x")) << missing;
+        QTest::newRow("key in a subgroup") << "Queue/a/b" << QVariant(QStringLiteral("x")) << missing;
+        QTest::newRow("group named General") << "General/x" << QVariant(QStringLiteral("x")) << missing;
+        QTest::newRow("empty group name") << "/x" << QVariant(QStringLiteral("x")) << missing;
+        QTest::newRow("escaped key") << "Queue/key%20x" << QVariant(QStringLiteral("x")) << missing;
     }
 
-    void otherTypesRoundTrip()
+    void writtenValues()
     {
+        QFETCH(QString, key);
         QFETCH(QVariant, value);
+        QFETCH(QVariant, expected);
         QSettings::SettingsMap map;
-        map.insert(QStringLiteral("Queue/Value"), value);
-        QCOMPARE(IniFile::Parse(IniFile::Serialize(map)), map);
+        map.insert(QStringLiteral("Options/Op1"), QStringLiteral("kept"));
+        map.insert(key, value);
+        const QSettings::SettingsMap read = velmora::IniFile::parse(velmora::IniFile::serialize(map));
+        QCOMPARE(read.value(QStringLiteral("Options/Op1")), QVariant(QStringLiteral("kept")));
+        QCOMPARE(read.value(key), expected);
+        QCOMPARE(read.size(), expected.isValid() ? 2 : 1);
     }
 
     // Lines as a person might type them.
@@ -127,6 +187,8 @@ private slots:
                                                << QVariant(QStringLiteral("C:\\Users\\me"));
         QTest::newRow("escapes") << QByteArray("[Options]\nOp2=\"a\\tb\\x41\\101\\\"\"\n") << "Options/Op2"
                                  << QVariant(QStringLiteral("a\tbAA\""));
+        QTest::newRow("named escapes") << QByteArray("[Options]\nOp2=\\a\\b\\f\\n\\r\\t\\v\\?\\'\\\\\n")
+                                       << "Options/Op2" << QVariant(QStringLiteral("\a\b\f\n\r\t\v?'\\"));
         QTest::newRow("windows line ends") << QByteArray("[Options]\r\nOp2=a\r\nOp3=b\r\n") << "Options/Op3"
                                            << QVariant(QStringLiteral("b"));
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[Options]\nOp2=a\n") << "Options/Op2"
@@ -139,8 +201,12 @@ private slots:
                                                              << QVariant(QStringLiteral("2"));
         QTest::newRow("group missing its bracket") << QByteArray("[Options\nOp2=a\n") << "Options/Op2"
                                                    << QVariant(QStringLiteral("a"));
-        QTest::newRow("escaped key") << QByteArray("[Options]\nsub\\key%20x=1\n") << "Options/sub/key x"
-                                     << QVariant(QStringLiteral("1"));
+        QTest::newRow("comma in quotes") << QByteArray("[Options]\nOp2=\"a, b\"\n") << "Options/Op2"
+                                         << QVariant(QStringLiteral("a, b"));
+        QTest::newRow("doubled @") << QByteArray("[Options]\nOp2=@@Variant(x)\n") << "Options/Op2"
+                                   << QVariant(QStringLiteral("@Variant(x)"));
+        QTest::newRow("@ with no typed form") << QByteArray("[Options]\nOp2=@home (x\n") << "Options/Op2"
+                                              << QVariant(QStringLiteral("@home (x"));
 
         QTest::newRow("unbalanced quote") << QByteArray("[Options]\nOp2=h264 \"custom\n") << "Options/Op2" << missing;
         QTest::newRow("trailing backslash") << QByteArray("[Options]\nOp2=a\\\n") << "Options/Op2" << missing;
@@ -149,6 +215,15 @@ private slots:
         QTest::newRow("invalid UTF-8") << QByteArray("[Options]\nOp2=\xC3(\n") << "Options/Op2" << missing;
         QTest::newRow("control character") << QByteArray("[Options]\nOp2=a\x01\n") << "Options/Op2" << missing;
         QTest::newRow("broken variant") << QByteArray("[Options]\nOp2=@Variant(junk)\n") << "Options/Op2" << missing;
+        QTest::newRow("list") << QByteArray("[Options]\nOp2=a, b\n") << "Options/Op2" << missing;
+        QTest::newRow("list of quoted texts") << QByteArray("[Options]\nOp2=\"a\", \"b\"\n") << "Options/Op2" << missing;
+        QTest::newRow("bytes") << QByteArray("[Options]\nOp2=@ByteArray(x)\n") << "Options/Op2" << missing;
+        QTest::newRow("rectangle") << QByteArray("[Options]\nOp2=@Rect(1 2 3 4)\n") << "Options/Op2" << missing;
+        QTest::newRow("nothing") << QByteArray("[Options]\nOp2=@Invalid()\n") << "Options/Op2" << missing;
+        QTest::newRow("escaped key") << QByteArray("[Options]\nsub\\key%20x=1\n") << "Options/sub/key x" << missing;
+        QTest::newRow("group of other characters") << QByteArray("[%General]\nOp2=a\n") << "General/Op2" << missing;
+        QTest::newRow("escape of too many digits") << QByteArray("[Options]\nOp2=\\x12345\n") << "Options/Op2"
+                                                   << missing;
         QTest::newRow("empty group name") << QByteArray("[]\nOp2=a\n") << "/Op2" << missing;
     }
 
@@ -157,7 +232,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, key);
         QFETCH(QVariant, expected);
-        const QSettings::SettingsMap map = IniFile::Parse(content);
+        const QSettings::SettingsMap map = velmora::IniFile::parse(content);
         QCOMPARE(map.value(key), expected);
         if (!expected.isValid())
             QVERIFY2(map.isEmpty(), qPrintable(map.keys().join(u' ')));
@@ -171,13 +246,15 @@ private slots:
         QTest::newRow("trailing backslash") << QByteArray("Op2=h264\\");
         QTest::newRow("quote in the key") << QByteArray("\"Op2=h264");
         QTest::newRow("binary") << QByteArray("Op2=\x00\x9f\x92\x96", 8);
+        QTest::newRow("list") << QByteArray("Op2=h264, x");
+        QTest::newRow("typed value") << QByteArray("Op2=@Variant(\\x0)");
     }
 
     void damageStaysOnItsLine()
     {
         QFETCH(QByteArray, damaged);
         const QSettings::SettingsMap map =
-            IniFile::Parse("[Options]\nOp1=a\n" + damaged + "\nOp3=c\n[Other]\nOp4=d\n");
+            velmora::IniFile::parse("[Options]\nOp1=a\n" + damaged + "\nOp3=c\n[Other]\nOp4=d\n");
         QCOMPARE(map.keys(), (QStringList{QStringLiteral("Options/Op1"), QStringLiteral("Options/Op3"),
                                           QStringLiteral("Other/Op4")}));
     }
@@ -188,13 +265,15 @@ private slots:
         for (int n = 13; n >= 1; --n)
             map.insert(QStringLiteral("Options/Op%1").arg(n), QString::number(n));
         map.insert(QStringLiteral("Jobs"), QStringLiteral("2"));
-        map.insert(QStringLiteral("General/x"), QStringLiteral("y"));
-        const QByteArray file = IniFile::Serialize(map);
-        QByteArray expected = "[General]\nJobs=2\n\n[%General]\nx=y\n\n[Options]\n";
+        map.insert(QStringLiteral("Queue/Jobs"), QStringLiteral("4"));
+        map.insert(QStringLiteral("Queue/Job"), QStringLiteral("5"));
+        const QByteArray file = velmora::IniFile::serialize(map);
+        QByteArray expected = "[General]\nJobs=2\n\n[Options]\n";
         for (int n = 1; n <= 13; ++n)
             expected += "Op" + QByteArray::number(n) + '=' + QByteArray::number(n) + '\n';
+        expected += "\n[Queue]\nJob=5\nJobs=4\n";
         QCOMPARE(file, expected);
-        QCOMPARE(IniFile::Parse(file), map);
+        QCOMPARE(velmora::IniFile::parse(file), map);
     }
 };
 
