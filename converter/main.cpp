@@ -1,5 +1,6 @@
 #include "childprocess.h"
 #include "conversionreport.h"
+#include "encodercache.h"
 #include "encoderset.h"
 #include "failurereason.h"
 #include "mediaprobe.h"
@@ -131,7 +132,10 @@ int main(int argc, char *argv[])
     }
 
     const EncoderSet encoders = EncoderSet::deferred(
-        [&ffmpeg] { return ParseEncoderList(CaptureOutput(ffmpeg, {"-hide_banner", "-encoders"})); });
+        [&ffmpeg] {
+            return ParseEncoderList(
+                CachedEncoderListing(ffmpeg, [&ffmpeg] { return CaptureOutput(ffmpeg, {"-hide_banner", "-encoders"}); }));
+        });
     const Translation translation = TranslateArguments(std::vector<std::string>(argv + 1, argv + argc), encoders);
     for (const auto &note : translation.notes)
         report.note("avformat.dll: " + note);
