@@ -123,9 +123,12 @@ public:
 
     int run()
     {
-        if (!checkFiles())
-            return UsageStatus;
-        // Made only once the files are known to be there, so that a mistyped command
+        // A file that is not there at run time (deleted since it was listed, a name split
+        // by a line-based list) is one failed file: the others still convert.
+        const QList<QByteArray> files = checkFiles();
+        if (files.isEmpty())
+            return finish({});
+        // Made only once some file is known to be there, so that a mistyped command
         // leaves nothing behind.
         const QString folder = m_invocation.destination.isEmpty() ? QDir::currentPath() : m_invocation.destination;
         if (!QFileInfo(folder).isDir()) {
@@ -143,7 +146,7 @@ public:
         request.destinationFolder = m_folder;
         request.maxJobs = m_invocation.jobs;
         request.overwrite = m_invocation.overwrite;
-        if (!prepareSources(request))
+        if (!prepareSources(files, request))
             return UsageStatus;
 
         StopSignals stopSignals;
@@ -158,7 +161,12 @@ public:
         loop.exec();
 
         clearProgressLine();
-        const QueueTally queueTally = m_queue.tally();
+        return finish(m_queue.tally());
+    }
+
+private:
+    int finish(const QueueTally &queueTally)
+    {
         QueueTally tally;
         tally.converted = queueTally.converted - m_renameFailures;
         tally.failed = queueTally.failed + m_failedEarly + m_renameFailures;
@@ -176,22 +184,28 @@ public:
         return tally.failed + tally.skipped + tally.cancelled > 0 ? 1 : 0;
     }
 
-private:
-    bool checkFiles()
+    /// The files that can be read; each of the others is reported and counted as failed.
+    QList<QByteArray> checkFiles()
     {
-        bool allThere = true;
+        QList<QByteArray> readable;
         for (const QByteArray &file : m_invocation.files) {
             struct stat info;
             const QString shown = quoted(QFile::decodeName(file));
-            if (::stat(file.constData(), &info) != 0) {
-                say(QStringLiteral("cannot convert %1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
-                allThere = false;
-            } else if (!S_ISREG(info.st_mode)) {
-                say(QStringLiteral("cannot convert %1: not a regular file").arg(shown));
-                allThere = false;
+            QString problem;
+            if (::stat(file.constData(), &info) != 0)
+                problem = QString::fromLocal8Bit(std::strerror(errno));
+            else if (!S_ISREG(info.st_mode))
+                problem = QStringLiteral("not a regular file");
+            else if (::access(file.constData(), R_OK) != 0)
+                problem = QString::fromLocal8Bit(std::strerror(errno));
+            if (problem.isEmpty()) {
+                readable << file;
+            } else {
+                say(QStringLiteral("cannot convert %1: %2").arg(shown, problem));
+                ++m_failedEarly;
             }
         }
-        return allThere;
+        return readable;
     }
 
     QString outputExtension() const
@@ -204,13 +218,13 @@ private:
         return options.text(JobField::DestFile);
     }
 
-    bool prepareSources(QueueRequest &request)
+    bool prepareSources(const QList<QByteArray> &files, QueueRequest &request)
     {
         const QByteArray folderBytes = QFile::encodeName(m_folder) + '/';
         const QByteArray extension = QFile::encodeName(outputExtension());
         // Destinations of the staged files, to find two files with one destination.
         QHash<QByteArray, QString> destinations;
-        for (const QByteArray &file : m_invocation.files) {
+        for (const QByteArray &file : files) {
             const QString decoded = QFile::decodeName(file);
             const QByteArray name = file.mid(file.lastIndexOf('/') + 1);
             if (QFile::encodeName(decoded) == file || name.size() < 4) {

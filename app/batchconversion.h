@@ -3,7 +3,8 @@
 struct Invocation;
 
 /// Converts the files of a command line without a window: checks the destination
-/// folder and the files (a missing one is a usage error and converts nothing), runs
+/// folder and the files (a missing or unreadable one is a failed file; the others still
+/// convert), runs
 /// them through a ConversionQueue, reports progress and each file's outcome on standard
 /// error, and stops every conversion on SIGINT or SIGTERM. Needs a QCoreApplication.
 /// Returns the exit status: 0 when every file was converted, 1 when any was not, 2 for

@@ -334,10 +334,11 @@ CommandLineHelp InvocationHelp()
                                  "described or estimated.")};
     help.exitStatuses = {
         {QStringLiteral("0"), QStringLiteral("every file was converted")},
-        {QStringLiteral("1"), QStringLiteral("some file was not converted (it failed, or its output existed), or "
+        {QStringLiteral("1"), QStringLiteral("some file was not converted (it failed, was missing or unreadable, or "
+                                             "its output existed), or "
                                              "could not be described or estimated, or the output could not be "
                                              "written")},
-        {QStringLiteral("2"), QStringLiteral("usage error: bad option, unknown preset, missing file, or a "
+        {QStringLiteral("2"), QStringLiteral("usage error: bad option, unknown preset, or a "
                                              "destination folder that cannot be made")},
         {QStringLiteral("130, 143"), QStringLiteral("stopped by SIGINT or SIGTERM")},
     };

@@ -338,14 +338,26 @@ void tst_CommandLineEndToEnd::goodFilesConvertBesideBadOnes()
     QFile bad(path("bad.wav"));
     QVERIFY(bad.open(QIODevice::WriteOnly) && bad.write("this is no sound") > 0);
     bad.close();
-    const Outcome outcome = run({"--preset", Mp3, "--dest", "out", "--jobs", "1", "good1.wav", "bad.wav", "good2.wav"});
+    QVERIFY(QDir().mkpath(path("folder.wav")));
+    // A file gone since it was listed, and a folder, fail alone: a scheduler's task still
+    // converts the rest.
+    const Outcome outcome = run({"--preset", Mp3, "--dest", "out", "--jobs", "1", "good1.wav", "bad.wav", "missing.wav",
+                                 "folder.wav", "good2.wav"});
     QVERIFY2(outcome.status == 1, outcome.errors.constData());
+    QVERIFY2(outcome.errors.contains("cannot convert 'missing.wav': No such file or directory"), outcome.errors.constData());
+    QVERIFY2(outcome.errors.contains("cannot convert 'folder.wav': not a regular file"), outcome.errors.constData());
     QVERIFY(MediaTools::ProbeFile(path("out/good1.mp3")).readable);
     QVERIFY(MediaTools::ProbeFile(path("out/good2.mp3")).readable);
     QVERIFY(!QFileInfo::exists(path("out/bad.mp3")));
     QVERIFY2(outcome.errors.contains("failed 'bad.wav': Conversion failed (exit code"), outcome.errors.constData());
     QVERIFY2(outcome.errors.contains("Invalid data found"), outcome.errors.constData());
-    QVERIFY2(outcome.errors.contains("2 converted, 1 failed"), outcome.errors.constData());
+    QVERIFY2(outcome.errors.contains("2 converted, 3 failed"), outcome.errors.constData());
+
+    // Nothing left to convert: a failure, and no destination folder made for nothing.
+    const Outcome none = run({"--preset", Mp3, "--dest", "none", "missing.wav"});
+    QVERIFY2(none.status == 1, none.errors.constData());
+    QVERIFY2(none.errors.contains("0 converted, 1 failed"), none.errors.constData());
+    QVERIFY(!QFileInfo::exists(path("none")));
 }
 
 void tst_CommandLineEndToEnd::existingDestination_data()
@@ -385,10 +397,6 @@ void tst_CommandLineEndToEnd::usageErrors_data()
     QTest::addColumn<QList<QByteArray>>("arguments");
     QTest::addColumn<QByteArray>("message");
 
-    QTest::newRow("missing file") << QList<QByteArray>{"--preset", Mp3, "--dest", "out", "a.wav", "missing.wav"}
-                                  << QByteArray("cannot convert 'missing.wav': No such file or directory");
-    QTest::newRow("a folder as a file") << QList<QByteArray>{"--preset", Mp3, "--dest", "out", "a.wav", "out"}
-                                        << QByteArray("cannot convert 'out': not a regular file");
     QTest::newRow("destination folder that cannot be made")
         << QList<QByteArray>{"--preset", Mp3, "--dest", "a.wav/out", "a.wav"}
         << QByteArray("cannot make the destination folder 'a.wav/out': Not a directory");
@@ -490,11 +498,11 @@ void tst_CommandLineEndToEnd::hostileNamesReachTheirOwnDestination()
 }
 
 // A destination folder that is missing is made with its parents, as a user copying
-// the first example expects; but not before the files are known to be there.
+// the first example expects; but not for a command that is refused.
 void tst_CommandLineEndToEnd::destinationIsMade()
 {
     QVERIFY(QFile::copy(m_tone, path("a.wav")));
-    const Outcome refused = run({"--preset", Mp3, "--dest", "unmade", "a.wav", "missing.wav"}, 30000);
+    const Outcome refused = run({"--preset", "MP3", "--dest", "unmade", "a.wav"}, 30000);
     QCOMPARE(refused.status, 2);
     QVERIFY(!QFileInfo::exists(path("unmade")));
 
