@@ -1,6 +1,7 @@
 #include "batchconversion.h"
 
 #include "clocktext.h"
+#include "converterprotocol.h"
 #include "conversionqueue.h"
 #include "converterlocation.h"
 #include "invocation.h"
@@ -140,6 +141,11 @@ public:
             say(QStringLiteral("made the destination folder %1").arg(quoted(folder)));
         }
         m_folder = QFileInfo(folder).absoluteFilePath();
+
+        // The converters end with this program even when it is killed outright, so a
+        // scheduler that kills a task ends all of it; the window's converters, unlike
+        // these, outlive their window.
+        qputenv(velmora::protocol::StopWithVariable, QByteArray::number(QCoreApplication::applicationPid()));
 
         QueueRequest request;
         request.choices = m_invocation.choices;
@@ -325,7 +331,7 @@ private:
             return;
         m_stopSignal = signalNumber;
         report(QStringLiteral("stopping every conversion (%1)")
-                   .arg(QLatin1String(signalNumber == SIGINT ? "SIGINT" : "SIGTERM")));
+                   .arg(QLatin1String(signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM")));
         m_queue.cancel();
     }
 

@@ -6,7 +6,8 @@ struct Invocation;
 /// folder and the files (a missing or unreadable one is a failed file; the others still
 /// convert), runs
 /// them through a ConversionQueue, reports progress and each file's outcome on standard
-/// error, and stops every conversion on SIGINT or SIGTERM. Needs a QCoreApplication.
+/// error, and stops every conversion on SIGINT, SIGTERM or SIGHUP (and, through the
+/// converters themselves, when it is killed). Needs a QCoreApplication.
 /// Returns the exit status: 0 when every file was converted, 1 when any was not, 2 for
 /// a usage error, 128 + the signal's number when stopped by one.
 int RunConversion(const Invocation &invocation);

@@ -340,7 +340,7 @@ CommandLineHelp InvocationHelp()
                                              "written")},
         {QStringLiteral("2"), QStringLiteral("usage error: bad option, unknown preset, or a "
                                              "destination folder that cannot be made")},
-        {QStringLiteral("130, 143"), QStringLiteral("stopped by SIGINT or SIGTERM")},
+        {QStringLiteral("129, 130, 143"), QStringLiteral("stopped by SIGHUP, SIGINT or SIGTERM")},
     };
     help.listHeading = QStringLiteral("Presets");
     help.listIntro = QStringLiteral("The names --preset takes besides \"%1\", as --list-presets prints them:")

@@ -12,6 +12,7 @@ namespace {
 int pipeFds[2] = {-1, -1};
 struct sigaction previousInt;
 struct sigaction previousTerm;
+struct sigaction previousHup;
 
 extern "C" void onStopSignal(int signalNumber)
 {
@@ -34,6 +35,8 @@ StopSignals::StopSignals(QObject *parent)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, &previousInt);
     ::sigaction(SIGTERM, &action, &previousTerm);
+    // A closed terminal or a scheduler's hang-up stops the run as cleanly as SIGTERM.
+    ::sigaction(SIGHUP, &action, &previousHup);
     m_notifier = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &StopSignals::readPipe);
 }
@@ -44,6 +47,7 @@ StopSignals::~StopSignals()
         return;
     ::sigaction(SIGINT, &previousInt, nullptr);
     ::sigaction(SIGTERM, &previousTerm, nullptr);
+    ::sigaction(SIGHUP, &previousHup, nullptr);
     delete m_notifier;
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);

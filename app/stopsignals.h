@@ -4,7 +4,7 @@
 
 class QSocketNotifier;
 
-/// Turns SIGINT and SIGTERM into a Qt signal on the thread that made the object. The
+/// Turns SIGINT, SIGTERM and SIGHUP into a Qt signal on the thread that made the object. The
 /// handler only writes the signal's number into a pipe (nothing else is safe there); a
 /// socket notifier reads it in the event loop. The previous handlers come back when the
 /// object goes.

@@ -17,6 +17,7 @@
 
 #include <dirent.h>
 
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +105,20 @@ std::vector<Translation> runsOf(const Translation &translation, const RecipePlan
     return runs;
 }
 
+// Asked to, the converter ends with the program that runs it: the end of that program
+// sends the stop signal, which waits in the signalfd like any other stop.
+void stopWithOwner()
+{
+    const char *owner = std::getenv(velmora::protocol::StopWithVariable);
+    if (!owner)
+        return;
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The owner may have ended before the request was made.
+    if (std::to_string(::getppid()) != owner)
+        ::kill(::getpid(), SIGTERM);
+    ::unsetenv(velmora::protocol::StopWithVariable);
+}
+
 off_t fileSize(const std::string &path)
 {
     struct stat info {};
@@ -122,6 +137,7 @@ int main(int argc, char *argv[])
     const sigset_t stops = StopSignals();
     ::sigprocmask(SIG_BLOCK, &stops, nullptr);
     const int signalFd = ::signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
+    stopWithOwner();
 
     ConversionReport report([](std::string_view bytes) { writeAll(STDERR_FILENO, bytes); });
 

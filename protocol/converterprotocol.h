@@ -38,6 +38,11 @@
 /// reported a failed write).
 namespace velmora::protocol {
 
+/// Set in the converter's environment to the pid of the program that runs it, the
+/// converter stops (as on SIGTERM, removing its unfinished output) when that program
+/// ends, however it ends.
+inline constexpr char StopWithVariable[] = "VELMORA_STOP_WITH";
+
 inline constexpr std::string_view Marker = "@velmora ";
 
 inline constexpr std::string_view DurationWord = "duration";

@@ -422,6 +422,9 @@ void tst_CommandLineEndToEnd::stopsOnSignal_data()
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGINT") << SIGINT;
     QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    // Killed outright, it cannot stop anything itself: its converters stop themselves.
+    QTest::newRow("SIGKILL") << SIGKILL;
 }
 
 void tst_CommandLineEndToEnd::stopsOnSignal()
@@ -452,8 +455,10 @@ void tst_CommandLineEndToEnd::stopsOnSignal()
     QCOMPARE(::kill(velmora.pid(), signalNumber), 0);
     const Outcome outcome = velmora.wait(20000);
     QVERIFY2(outcome.status == 128 + signalNumber, outcome.errors.constData());
-    QVERIFY2(outcome.errors.contains("stopping every conversion"), outcome.errors.constData());
-    QVERIFY2(outcome.errors.contains("0 converted, 0 failed, 2 cancelled"), outcome.errors.constData());
+    if (signalNumber != SIGKILL) {
+        QVERIFY2(outcome.errors.contains("stopping every conversion"), outcome.errors.constData());
+        QVERIFY2(outcome.errors.contains("0 converted, 0 failed, 2 cancelled"), outcome.errors.constData());
+    }
     for (const pid_t converter : converters) {
         QTRY_VERIFY2(ProcessHasEnded(converter), "a converter outlived velmora");
         QTRY_VERIFY2(!groupRuns(converter), "a process of the converter's group outlived velmora");
