@@ -94,14 +94,20 @@ int StartedCount(const QList<QueueFile> &files)
     }));
 }
 
-QueueProgress Aggregate(const QList<QueueFile> &files, qint64 elapsedMs)
+QueueProgress Aggregate(const QList<QueueFile> &files, qint64 elapsedMs, double floorFraction)
 {
     QueueProgress progress;
     progress.total = int(files.size());
     progress.current = StartedCount(files);
-    progress.fraction = WorkFraction(files);
-    progress.remainingMs =
-        progress.fraction < 0.01 ? -1 : TimeLeftEstimator::extrapolate(elapsedMs, progress.fraction, 1.0);
+    progress.fraction = std::max(WorkFraction(files), std::clamp(floorFraction, 0.0, 1.0));
+    if (progress.fraction < 0.01)
+        return progress;
+    progress.remainingMs = TimeLeftEstimator::extrapolate(elapsedMs, progress.fraction, 1.0);
+    // However fast the others went, the queue lasts as long as its slowest running file.
+    for (const QueueFile &file : files) {
+        if (file.state == FileState::Running && file.remainingMs > progress.remainingMs)
+            progress.remainingMs = file.remainingMs;
+    }
     return progress;
 }
 
@@ -165,6 +171,7 @@ bool ConversionQueue::start(const QueueRequest &request)
     m_cancelled = false;
     m_running = true;
     prepareFiles(request);
+    m_shownFraction = 0.0;
     m_clock.start();
     // Everything the queue reports, the end of an empty queue included, comes from the
     // event loop, never from inside start().
@@ -246,7 +253,7 @@ void ConversionQueue::pump()
         }
     } while (m_pumpAgain);
     m_pumping = false;
-    emit progressChanged(progress());
+    reportProgress();
     finishIfDone();
 }
 
@@ -311,6 +318,7 @@ void ConversionQueue::endFile(int index, FileState state, const QString &reason)
     QueueFile &file = m_files[index];
     file.state = state;
     file.reason = reason;
+    file.remainingMs = -1;
     if (state == FileState::Converted && file.durationUs > 0)
         file.convertedUs = file.durationUs;
     emit fileFinished(index);
@@ -325,7 +333,8 @@ void ConversionQueue::onProgress(ConverterRun *run, const ConversionProgress &pr
     QueueFile &file = m_files[m_slots[std::size_t(slot)].index];
     file.durationUs = progress.durationUs;
     file.convertedUs = progress.convertedUs;
-    emit progressChanged(this->progress());
+    file.remainingMs = progress.remainingMs;
+    reportProgress();
 }
 
 void ConversionQueue::cancel()
@@ -359,7 +368,14 @@ void ConversionQueue::finishIfDone()
 
 QueueProgress ConversionQueue::progress() const
 {
-    return QueueReport::Aggregate(m_files, m_clock.isValid() ? m_clock.elapsed() : 0);
+    return QueueReport::Aggregate(m_files, m_clock.isValid() ? m_clock.elapsed() : 0, m_shownFraction);
+}
+
+void ConversionQueue::reportProgress()
+{
+    const QueueProgress now = progress();
+    m_shownFraction = now.fraction;
+    emit progressChanged(now);
 }
 
 } // namespace velmora

@@ -46,6 +46,7 @@ struct QueueFile
     bool ran = false;        ///< a converter was started for it
     qint64 durationUs = -1;  ///< the source's duration once the converter has told it
     qint64 convertedUs = 0;  ///< media time converted so far
+    qint64 remainingMs = -1; ///< while it runs, its own time left as its converter's pace gives it
 
     bool isFinished() const { return state != FileState::Waiting && state != FileState::Running; }
 };
@@ -98,10 +99,12 @@ double WorkFraction(const QList<QueueFile> &files);
 /// Files started so far, finished or running.
 int StartedCount(const QList<QueueFile> &files);
 
-/// Everything the window shows of a running queue. The time left is the whole queue's at
-/// the pace seen since it started, start-ups included, for they recur with every file;
-/// unknown (-1) under 1 % done.
-QueueProgress Aggregate(const QList<QueueFile> &files, qint64 elapsedMs);
+/// Everything the window shows of a running queue. The fraction is never below
+/// floorFraction, what was shown before: a file whose duration becomes known reweighs the
+/// work, and a bar must not run backwards for it. The time left is the whole queue's at the
+/// pace seen since it started, start-ups included, for they recur with every file, and
+/// never less than the longest time left of a running file; unknown (-1) under 1 % done.
+QueueProgress Aggregate(const QList<QueueFile> &files, qint64 elapsedMs, double floorFraction = 0.0);
 
 QueueTally Tally(const QList<QueueFile> &files);
 
@@ -166,6 +169,7 @@ private:
     void endFile(int index, FileState state, const QString &reason);
     void onProgress(ConverterRun *run, const ConversionProgress &progress);
     void finishIfDone();
+    void reportProgress();
     int slotOf(const ConverterRun *run) const;
 
     QString m_converterFile;
@@ -182,6 +186,8 @@ private:
     bool m_pumping = false;
     bool m_pumpAgain = false;
     QElapsedTimer m_clock;
+    // The fraction last reported, below which the next may not go.
+    double m_shownFraction = 0.0;
 };
 
 } // namespace velmora

@@ -201,14 +201,18 @@ void tst_ConversionQueue::timeLeft_data()
 {
     QTest::addColumn<double>("fraction");
     QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<qint64>("fileLeftMs");
     QTest::addColumn<qint64>("expected");
 
-    QTest::newRow("nothing done") << 0.0 << qint64(5000) << qint64(-1);
-    QTest::newRow("under one percent") << 0.005 << qint64(5000) << qint64(-1);
-    QTest::newRow("too early to tell") << 0.5 << qint64(400) << qint64(-1);
-    QTest::newRow("half way") << 0.5 << qint64(10000) << qint64(10000);
-    QTest::newRow("a quarter") << 0.25 << qint64(3000) << qint64(9000);
-    QTest::newRow("done") << 1.0 << qint64(0) << qint64(0);
+    QTest::newRow("nothing done") << 0.0 << qint64(5000) << qint64(-1) << qint64(-1);
+    QTest::newRow("under one percent") << 0.005 << qint64(5000) << qint64(-1) << qint64(-1);
+    QTest::newRow("too early to tell") << 0.5 << qint64(400) << qint64(-1) << qint64(-1);
+    QTest::newRow("half way") << 0.5 << qint64(10000) << qint64(-1) << qint64(10000);
+    QTest::newRow("a quarter") << 0.25 << qint64(3000) << qint64(-1) << qint64(9000);
+    QTest::newRow("done") << 1.0 << qint64(0) << qint64(-1) << qint64(0);
+    // The running file's own pace says it needs longer than the queue's pace would give.
+    QTest::newRow("the slowest file outlasts the pace") << 0.5 << qint64(10000) << qint64(25000) << qint64(25000);
+    QTest::newRow("a faster file changes nothing") << 0.5 << qint64(10000) << qint64(4000) << qint64(10000);
 }
 
 // The queue's time left: from the start, at the pace of the share done so far.
@@ -216,9 +220,11 @@ void tst_ConversionQueue::timeLeft()
 {
     QFETCH(double, fraction);
     QFETCH(qint64, elapsedMs);
+    QFETCH(qint64, fileLeftMs);
     QFETCH(qint64, expected);
     // One running file of a known duration stands for the whole queue's share.
     QueueFile running = file(FileState::Running, 1000 * Second, qint64(fraction * 1000 * Second));
+    running.remainingMs = fileLeftMs;
     if (fraction >= 1.0)
         running = file(FileState::Converted, 1000 * Second, 1000 * Second);
     QCOMPARE(QueueReport::Aggregate({running}, elapsedMs).remainingMs, expected);
@@ -369,8 +375,8 @@ void tst_ConversionQueue::aggregatesTheJobsProgress()
     const QList<ConverterRun *> runs = queue.findChildren<ConverterRun *>();
     QCOMPARE(runs.size(), 2);
     progress.clear();
-    emit runs.at(0)->progressed({5 * Second, 10 * Second, -1});
     emit runs.at(1)->progressed({0, 30 * Second, -1});
+    emit runs.at(0)->progressed({5 * Second, 10 * Second, -1});
     QCOMPARE(progress.size(), 2);
     // 5 s of 10 + 30 + 20 (the third file at the mean of the known ones).
     const QueueProgress last = progress.last().at(0).value<QueueProgress>();
@@ -378,6 +384,13 @@ void tst_ConversionQueue::aggregatesTheJobsProgress()
     QCOMPARE(last.total, 3);
     QCOMPARE(last.fraction, 5.0 / 60.0);
     QCOMPARE(QueueReport::ProgressText(last), QStringLiteral("2/3 · 8 %"));
+
+    // The second file turns out ten times longer: the work grows, and the share done
+    // shrinks, but what was shown does not run backwards.
+    emit runs.at(1)->progressed({0, 300 * Second, -1});
+    QCOMPARE(progress.last().at(0).value<QueueProgress>().fraction, 5.0 / 60.0);
+    emit runs.at(0)->progressed({10 * Second, 10 * Second, -1});
+    QVERIFY(progress.last().at(0).value<QueueProgress>().fraction >= 5.0 / 60.0);
 
     queue.cancel();
     QVERIFY(ended.wait(QueueGuardMs));
