@@ -43,38 +43,6 @@ double decimal(const std::string &text, double fallback)
     return end == text.c_str() + text.size() && std::isfinite(value) ? value : fallback;
 }
 
-/// "30000/1001" as a number; 0 for "0/0" or anything unreadable.
-double ratio(std::string_view text)
-{
-    const auto slash = text.find('/');
-    if (slash == std::string_view::npos)
-        return 0;
-    const auto numerator = integer(text.substr(0, slash));
-    const auto denominator = integer(text.substr(slash + 1));
-    return numerator > 0 && denominator > 0 ? double(numerator) / double(denominator) : 0;
-}
-
-/// Bits per sample that a pixel format name tells ("yuv420p10le" holds 10).
-int depthOfPixelFormat(std::string_view format)
-{
-    for (const int depth : {16, 14, 12, 10, 9}) {
-        const std::string tag = 'p' + std::to_string(depth);
-        if (format.find(tag) != std::string_view::npos)
-            return depth;
-    }
-    return format.empty() ? 0 : 8;
-}
-
-int normalisedRotation(double degrees)
-{
-    long turned = std::lround(degrees) % 360;
-    if (turned > 180)
-        turned -= 360;
-    if (turned <= -180)
-        turned += 360;
-    return static_cast<int>(turned);
-}
-
 struct StreamFields
 {
     MediaStream stream;
@@ -198,16 +166,16 @@ MediaFacts ParseProbe(std::string_view flat)
         MediaStream &stream = fields.stream;
         if (stream.index < 0)
             stream.index = number;
-        stream.frameRate = ratio(fields.averageRate);
+        stream.frameRate = RateOfFraction(fields.averageRate);
         if (stream.frameRate <= 0)
-            stream.frameRate = ratio(fields.baseRate);
+            stream.frameRate = RateOfFraction(fields.baseRate);
         stream.bitDepth = static_cast<int>(integer(fields.rawBits));
         if (stream.bitDepth <= 0 && stream.type == "video")
-            stream.bitDepth = depthOfPixelFormat(stream.pixelFormat);
+            stream.bitDepth = DepthOfPixelFormat(stream.pixelFormat);
         if (!fields.sideRotation.empty())
-            stream.rotation = normalisedRotation(decimal(fields.sideRotation, 0));
+            stream.rotation = NormalisedRotation(decimal(fields.sideRotation, 0));
         else if (!fields.rotateTag.empty())
-            stream.rotation = normalisedRotation(decimal(fields.rotateTag, 0));
+            stream.rotation = NormalisedRotation(decimal(fields.rotateTag, 0));
         facts.streams.push_back(std::move(stream));
     }
     if (!errorText.empty())
@@ -215,4 +183,34 @@ MediaFacts ParseProbe(std::string_view flat)
     else if (facts.streams.empty() && facts.container.empty())
         facts.error = "the prober could not read the source";
     return facts;
+}
+
+double RateOfFraction(std::string_view text)
+{
+    const auto slash = text.find('/');
+    if (slash == std::string_view::npos)
+        return 0;
+    const auto numerator = integer(text.substr(0, slash));
+    const auto denominator = integer(text.substr(slash + 1));
+    return numerator > 0 && denominator > 0 ? double(numerator) / double(denominator) : 0;
+}
+
+int DepthOfPixelFormat(std::string_view format)
+{
+    for (const int depth : {16, 14, 12, 10, 9}) {
+        const std::string tag = 'p' + std::to_string(depth);
+        if (format.find(tag) != std::string_view::npos)
+            return depth;
+    }
+    return format.empty() ? 0 : 8;
+}
+
+int NormalisedRotation(double degrees)
+{
+    long turned = std::lround(degrees) % 360;
+    if (turned > 180)
+        turned -= 360;
+    if (turned <= -180)
+        turned += 360;
+    return static_cast<int>(turned);
 }

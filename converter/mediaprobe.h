@@ -59,3 +59,13 @@ std::vector<std::string> ProbeArguments(const std::string &source);
 /// Reads the prober's "flat" output (one key=value a line, strings quoted and
 /// escaped). Keys it does not know are skipped; a value it cannot read counts as unknown.
 MediaFacts ParseProbe(std::string_view flat);
+
+// The prober's numbers read the same whichever of its output forms carried them, so the
+// converter and the program describe a source alike.
+
+/// "30000/1001" as a number; 0 for "0/0" or anything unreadable.
+double RateOfFraction(std::string_view text);
+/// Bits per sample that a pixel format name tells ("yuv420p10le" holds 10); 0 for none.
+int DepthOfPixelFormat(std::string_view format);
+/// A rotation in whole degrees within (-180, 180].
+int NormalisedRotation(double degrees);

@@ -3,38 +3,38 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
-/// Where an installation puts the converter, relative to the folder of the
-/// executable: a program's helpers belong in lib/, not on the PATH in bin/.
-const QLatin1String InstalledConverterFolder("../lib/velmora");
+/// Where an installation puts the program's helpers, relative to the folder of the
+/// executable: they belong in lib/, not on the PATH in bin/.
+const QLatin1String InstalledHelperFolder("../lib/velmora");
 
-bool holdsConverter(const QString &folder)
+/// The folder that holds executableFolder's helper `name`: that folder itself, else the
+/// installed place; nothing when neither holds it.
+std::optional<QString> helperFolder(const QString &executableFolder, const QString &name)
 {
-    return QFileInfo(velmora::converterFile(folder)).isFile();
+    if (QFileInfo(QDir(executableFolder).filePath(name)).isFile())
+        return executableFolder;
+    const QString installed = QDir::cleanPath(QDir(executableFolder).filePath(InstalledHelperFolder));
+    if (QFileInfo(QDir(installed).filePath(name)).isFile())
+        return installed;
+    return std::nullopt;
 }
 
 } // namespace
 
 QString ConverterFolder(const QString &executableFolder)
 {
-    if (holdsConverter(executableFolder))
-        return executableFolder;
-    const QString installed = QDir::cleanPath(QDir(executableFolder).filePath(InstalledConverterFolder));
-    if (holdsConverter(installed))
-        return installed;
-    return executableFolder;
+    return helperFolder(executableFolder, QLatin1String(velmora::ConverterName)).value_or(executableFolder);
 }
 
 namespace velmora {
 
 QString helperProgram(const QString &executableFolder, const QString &name)
 {
-    const QString beside = QDir(executableFolder).absoluteFilePath(name);
-    if (QFileInfo(beside).isFile())
-        return beside;
-    const QString installed = QDir::cleanPath(QDir(executableFolder).filePath(QString(InstalledConverterFolder) + QLatin1Char('/') + name));
-    return QFileInfo(installed).isFile() ? installed : beside;
+    return QDir(helperFolder(executableFolder, name).value_or(executableFolder)).absoluteFilePath(name);
 }
 
 QString converterFile(const QString &folder)

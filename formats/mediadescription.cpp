@@ -1,5 +1,7 @@
 #include "mediadescription.h"
 
+#include "mediaprobe.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -54,40 +56,6 @@ qint64 wholeNumber(const QJsonValue &value, qint64 fallback = 0)
     return parsed >= 0 && parsed < 9.0e18 ? qint64(parsed) : fallback;
 }
 
-/// "30000/1001" as a number; 0 for "0/0" or anything unreadable.
-double ratio(const QJsonValue &value)
-{
-    const QString rate = value.toString();
-    const qsizetype slash = rate.indexOf(u'/');
-    if (slash < 0)
-        return 0;
-    bool numeratorOk = false;
-    bool denominatorOk = false;
-    const double numerator = rate.left(slash).toDouble(&numeratorOk);
-    const double denominator = rate.mid(slash + 1).toDouble(&denominatorOk);
-    return numeratorOk && denominatorOk && numerator > 0 && denominator > 0 ? numerator / denominator : 0;
-}
-
-/// Bits per sample that a pixel format's name tells ("yuv420p10le" holds 10).
-int depthOfPixelFormat(const QString &format)
-{
-    for (const int depth : {16, 14, 12, 10, 9}) {
-        if (format.contains(QStringLiteral("p%1").arg(depth)))
-            return depth;
-    }
-    return format.isEmpty() ? 0 : 8;
-}
-
-int normalisedRotation(double degrees)
-{
-    long turned = std::lround(degrees) % 360;
-    if (turned > 180)
-        turned -= 360;
-    if (turned <= -180)
-        turned += 360;
-    return int(turned);
-}
-
 Kind kindOf(const QString &type)
 {
     if (type == QLatin1String("video"))
@@ -134,24 +102,24 @@ StreamDescription streamFrom(const QJsonObject &object)
     stream.title = text(tags.value(QLatin1String("title")));
 
     if (stream.kind == Kind::Video) {
-        stream.frameRate = ratio(object.value(QLatin1String("avg_frame_rate")));
+        stream.frameRate = RateOfFraction(object.value(QLatin1String("avg_frame_rate")).toString().toStdString());
         if (stream.frameRate <= 0)
-            stream.frameRate = ratio(object.value(QLatin1String("r_frame_rate")));
+            stream.frameRate = RateOfFraction(object.value(QLatin1String("r_frame_rate")).toString().toStdString());
         stream.bitDepth = int(wholeNumber(object.value(QLatin1String("bits_per_raw_sample"))));
         if (stream.bitDepth <= 0)
-            stream.bitDepth = depthOfPixelFormat(stream.pixelFormat);
+            stream.bitDepth = DepthOfPixelFormat(stream.pixelFormat.toStdString());
         // Newer files say it in a display matrix, older ones in a tag.
         bool turned = false;
         for (const QJsonValue &entry : object.value(QLatin1String("side_data_list")).toArray()) {
             const QJsonValue rotation = entry.toObject().value(QLatin1String("rotation"));
             if (!rotation.isUndefined()) {
-                stream.rotation = normalisedRotation(number(rotation));
+                stream.rotation = NormalisedRotation(number(rotation));
                 turned = true;
                 break;
             }
         }
         if (!turned && tags.contains(QLatin1String("rotate")))
-            stream.rotation = normalisedRotation(number(tags.value(QLatin1String("rotate"))));
+            stream.rotation = NormalisedRotation(number(tags.value(QLatin1String("rotate"))));
     }
     return stream;
 }
