@@ -64,23 +64,47 @@ double WorkFraction(const QList<QueueFile> &files, bool thisRunOnly)
     };
     double knownSum = 0.0;
     int knownCount = 0;
+    double sizedDuration = 0.0; // of the files whose duration and size are both known
+    double sizedBytes = 0.0;
+    double sizeSum = 0.0;
+    int sizeCount = 0;
     bool allFinished = true;
     for (const QueueFile &file : files) {
         allFinished = allFinished && file.isFinished();
-        if (counts(file) && file.durationUs > 0) {
+        if (!counts(file))
+            continue;
+        if (file.sizeBytes > 0) {
+            sizeSum += double(file.sizeBytes);
+            ++sizeCount;
+        }
+        if (file.durationUs > 0) {
             knownSum += double(file.durationUs);
             ++knownCount;
+            if (file.sizeBytes > 0) {
+                sizedDuration += double(file.durationUs);
+                sizedBytes += double(file.sizeBytes);
+            }
         }
     }
     if (allFinished)
         return 1.0;
-    const double meanWeight = knownCount > 0 ? knownSum / knownCount : 1.0;
+    // Until a duration is known, sizes are the only measure, and every weight is one.
+    const bool bySize = knownCount == 0 && sizeCount > 0;
+    const double meanWeight = knownCount > 0 ? knownSum / knownCount : bySize ? sizeSum / sizeCount : 1.0;
+    const double perByte = bySize ? 1.0 : sizedBytes > 0.0 ? sizedDuration / sizedBytes : 0.0;
+    const auto weightOf = [&](const QueueFile &file) {
+        if (file.durationUs > 0)
+            return double(file.durationUs);
+        if (file.sizeBytes > 0 && perByte > 0.0)
+            return double(file.sizeBytes) * perByte;
+        return meanWeight;
+    };
     double whole = 0.0;
     double done = 0.0;
     for (const QueueFile &file : files) {
         if (!counts(file))
             continue;
-        const double weight = file.durationUs > 0 ? double(file.durationUs) : meanWeight;
+        const double weight = weightOf(file);
         whole += weight;
         if (file.isFinished())
             done += weight;
@@ -227,6 +251,7 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
     for (const QueueSource &source : request.sources) {
         QueueFile file;
         file.source = source;
+        file.sizeBytes = QFileInfo(source.path).size();
         JobOptions options;
         AssembleRequest(request.choices.format, choicesFor(request.choices, folder, source), options);
         file.destination = options.text(JobField::DestFile);

@@ -60,6 +60,7 @@ struct QueueFile
     QString reasonSubject;   ///< what the reason names besides the file itself
     bool ran = false;        ///< a converter was started for it
     qint64 durationUs = -1;  ///< the source's duration once the converter has told it
+    qint64 sizeBytes = -1;   ///< the source's size on disk when the queue started, -1 if unknown
     qint64 convertedUs = 0;  ///< media time converted so far
     qint64 remainingMs = -1; ///< while it runs, its own time left as its converter's pace gives it
 
@@ -105,9 +106,10 @@ struct QueueTally
 
 namespace QueueReport {
 
-/// The fraction of the whole queue's work done: every file weighs its duration, a file
-/// whose duration is not known yet weighs the mean of the known ones (all weigh the same
-/// while none is known), and a file refused before it ran weighs nothing. Finished files
+/// The fraction of the whole queue's work done: every file weighs its duration; a file
+/// whose duration is not known yet weighs its size at the seconds per byte of the files
+/// whose both are known (by size alone while no duration is known), or the mean of the
+/// known ones when its size is unknown too; a file refused before it ran weighs nothing. Finished files
 /// count whole, running ones by their own fraction. A file skipped because its output was
 /// there already counts as done work, as a rerun expects, unless `thisRunOnly`: the
 /// pace of this run is measured on what it converted itself.

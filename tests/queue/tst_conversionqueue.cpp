@@ -185,6 +185,16 @@ void tst_ConversionQueue::workFraction_data()
         << 0.5;
     QTest::newRow("outputs already in place count as done")
         << QList<QueueFile>{file(FileState::Skipped, -1, 0, false), file(C), file(W)} << 2.0 / 3.0;
+    const auto sized = [](QueueFile file, qint64 bytes) {
+        file.sizeBytes = bytes;
+        return file;
+    };
+    QTest::newRow("by size while no duration is known")
+        << QList<QueueFile>{sized(file(C), 100), sized(file(W), 300)} << 0.25;
+    QTest::newRow("unknown durations from the size, at the known seconds per byte")
+        << QList<QueueFile>{sized(file(C, 10 * Second), 100), sized(file(W), 300), file(W)}
+        // The third, of no known size, weighs the mean of the known durations.
+        << 10.0 / (10.0 + 30.0 + 10.0);
     QTest::newRow("running without a duration counts nothing yet") << QList<QueueFile>{file(R), file(W)} << 0.0;
     QTest::newRow("more converted than the duration counts whole")
         << QList<QueueFile>{file(R, 10 * Second, 15 * Second), file(W)} << 0.5;
