@@ -50,10 +50,10 @@ void SleepInhibitor::acquire(const QString &why)
     call << QString::fromLatin1(InhibitWhat) << QString::fromLatin1(InhibitWho) << why
          << QString::fromLatin1(InhibitMode);
 
-    // The watcher has no parent and deletes itself once answered, so an answer
-    // that comes after this object is gone is still received and its lock closed
-    // rather than left open until the program ends.
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call));
+    // The answer's copy of the descriptor lives as long as the watcher, so the
+    // watcher goes as soon as the answer is taken or dropped. An answer that
+    // comes after this object and its watcher are gone is dropped by Qt D-Bus.
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, watcher, &QObject::deleteLater);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, watcher] { takeAnswer(watcher); });
