@@ -9,7 +9,8 @@ VELMORA_BUILD=${VELMORA_BUILD:-$VELMORA_ROOT/build}
 # the extra encoders the converter maps old codec names onto, a virtual
 # display for headless runs, metric-compatible fonts for "Arial", the
 # accessibility bus and its Python client for the screen-reader test (run on
-# a private session bus), the benchmark tools, and the validators and Debian
+# a private session bus), GNU parallel for the README's scheduler recipes (run
+# by a test and a benchmark), the benchmark tools, and the validators and Debian
 # tools of the packaging tests (lintian checks the package, and brings man to
 # read its manual pages).
 VELMORA_PACKAGES=(
@@ -19,7 +20,7 @@ VELMORA_PACKAGES=(
     xvfb xauth x11-utils imagemagick
     fonts-liberation2
     at-spi2-core python3-pyatspi dbus-daemon dbus-bin
-    libbenchmark-dev hyperfine ccache
+    parallel libbenchmark-dev hyperfine ccache
     desktop-file-utils appstream dpkg-dev file lintian
 )
 
