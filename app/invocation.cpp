@@ -45,7 +45,8 @@ constexpr std::array<OptionInfo, 21> Options{{
     {"dest", Option::Dest, "DIR", Group::Conversion,
      "write the outputs into DIR, which is made with its parents when missing (default: the current folder)"},
     {"jobs", Option::Jobs, "N", Group::Conversion,
-     "run at most N conversions side by side (default: one per processor)"},
+     "run at most N conversions side by side, each FFmpeg then using its share of the processors "
+     "(default: one per processor)"},
     {"overwrite", Option::Overwrite, nullptr, Group::Conversion,
      "replace outputs that exist (default: keep them and report the file as not converted)"},
     {"list-presets", Option::ListPresets, nullptr, Group::Conversion, "print the preset names, one a line, and exit"},

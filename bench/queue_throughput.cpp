@@ -1,16 +1,22 @@
 // Wall time of a queue of 16 ten-second audio files converted to "MP3 Sound (MP3)" by
-// `velmora --jobs 2` against a plain shell loop that runs avformat.dll on them one after
-// another with the same arguments the job gives it. hyperfine measures one run of each in
-// turn, pair after pair, so that a machine whose load changes treats both alike; the
-// figures are the ratio of the medians and the median of the pairs' ratios (goal: at most
-// 0.6 on two processors, whose limit is 0.5). The converter may itself keep more than one
-// processor busy; the best ratio the processors allow, from the processor time the loop
-// used, is printed beside the figures.
+// `velmora --jobs 2` against two references, measured in the same run:
+//
+// - a plain shell loop that runs avformat.dll on them one after another with the same
+//   arguments the job gives it (goal: at most 0.6 on two processors, whose limit is 0.5);
+// - GNU parallel running FFmpeg itself on them, two at a time, with the options the
+//   converter hands FFmpeg for that preset (goal: at most 1.10): what the queue, the
+//   converter front and its temporary output cost over a scheduler calling FFmpeg.
+//
+// hyperfine measures one run of each in turn, triple after triple, so that a machine
+// whose load changes treats them alike; the figures are the ratios of the medians and the
+// medians of the triples' ratios. The converter may itself keep more than one processor
+// busy; the best ratio to the loop that the processors allow, from the processor time the
+// loop used, is printed beside the figures.
 //
 // It holds the machine-wide converter lock of the tests while it measures, so that no
 // test run's conversions share the processors with the ones being timed.
 //
-//   bench_queue_throughput [pairs]     (default 5 pairs)
+//   bench_queue_throughput [runs]     (default 5 runs of each)
 #include "commandline.h"
 #include "converterlock.h"
 #include "joboptions.h"
@@ -34,6 +40,8 @@
 namespace {
 
 const QString PresetName = QStringLiteral("MP3 Sound (MP3)");
+// What the converter hands FFmpeg for that preset, less its progress and thread options.
+const QStringList FfmpegOptions{"-f", "mp3", "-c:a", "libmp3lame", "-b:a", "128k", "-ar", "44100", "-ac", "2"};
 constexpr int Files = 16;
 
 QString shellQuoted(const QString &text)
@@ -67,8 +75,9 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     const QString hyperfine = QStandardPaths::findExecutable(QStringLiteral("hyperfine"));
-    if (ffmpeg.isEmpty() || hyperfine.isEmpty()) {
-        std::fputs("ffmpeg and hyperfine are needed\n", stderr);
+    const QString parallel = QStandardPaths::findExecutable(QStringLiteral("parallel"));
+    if (ffmpeg.isEmpty() || hyperfine.isEmpty() || parallel.isEmpty()) {
+        std::fputs("ffmpeg, hyperfine and GNU parallel are needed\n", stderr);
         return 1;
     }
     QTemporaryDir dir;
@@ -106,6 +115,13 @@ int main(int argc, char *argv[])
         return 1;
     script.close();
 
+    // GNU parallel reads its command again with a shell, hence the folder quoted once more;
+    // it quotes each file name itself.
+    const QString direct = QStringLiteral("%1 --will-cite -j 2 %2 -nostdin -hide_banner -y -i {} %3 %4/{/.}.mp3 ::: %5")
+                               .arg(shellQuoted(parallel), shellQuoted(ffmpeg), FfmpegOptions.join(QLatin1Char(' ')),
+                                    shellQuoted(shellQuoted(dir.filePath(QStringLiteral("out")))),
+                                    shellQuoted(sources) + QStringLiteral("/*.wav"));
+
     const ConverterProcessesLock lock;
     QStringList queue{shellQuoted(QStringLiteral(VELMORA_PROGRAM)), "--preset", shellQuoted(PresetName), "--jobs", "2",
                       "--dest", shellQuoted(dir.filePath(QStringLiteral("out")))};
@@ -115,14 +131,16 @@ int main(int argc, char *argv[])
     const QString out = shellQuoted(dir.filePath(QStringLiteral("out")));
     std::vector<double> queueTimes;
     std::vector<double> loopTimes;
-    std::vector<double> ratios;
+    std::vector<double> directTimes;
+    std::vector<double> loopRatios;
+    std::vector<double> directRatios;
     std::vector<double> bounds;
     const double processors = std::max(1, QThread::idealThreadCount());
     for (int i = 0; i < runs; ++i) {
         if (!run(hyperfine, {"--runs", "1", "--style", "none", "--prepare",
                              QStringLiteral("rm -rf %1 && mkdir %1").arg(out), "--export-json", json, "-n", "queue",
                              queue.join(QLatin1Char(' ')) + QStringLiteral(" 2>/dev/null"), "-n", "loop",
-                             QStringLiteral("sh ") + shellQuoted(loopFile)})) {
+                             QStringLiteral("sh ") + shellQuoted(loopFile), "-n", "parallel", direct})) {
             std::fputs("hyperfine failed\n", stderr);
             return 1;
         }
@@ -134,18 +152,25 @@ int main(int argc, char *argv[])
         const QJsonObject loopResult = results.at(1).toObject();
         const double loopTime = loopResult.value("mean").toDouble();
         const double loopProcessorTime = loopResult.value("user").toDouble() + loopResult.value("system").toDouble();
+        const double directTime = results.at(2).toObject().value("mean").toDouble();
         bounds.push_back(std::max(1.0 / processors, loopProcessorTime / (processors * loopTime)));
         queueTimes.push_back(queueTime);
         loopTimes.push_back(loopTime);
-        ratios.push_back(queueTime / loopTime);
-        std::printf("pair %d: queue %.3f s, shell loop %.3f s (processor time %.3f s)\n", i + 1, queueTime, loopTime,
-                    loopProcessorTime);
+        directTimes.push_back(directTime);
+        loopRatios.push_back(queueTime / loopTime);
+        directRatios.push_back(queueTime / directTime);
+        std::printf("run %d: queue %.3f s, shell loop %.3f s (processor time %.3f s), GNU parallel with FFmpeg %.3f s\n",
+                    i + 1, queueTime, loopTime, loopProcessorTime, directTime);
         std::fflush(stdout);
     }
     const double queueMedian = median(queueTimes);
     const double loopMedian = median(loopTimes);
-    std::printf("median queue (--jobs 2) %.3f s, shell loop %.3f s, ratio of medians %.3f, median of pair ratios "
+    const double directMedian = median(directTimes);
+    std::printf("median queue (--jobs 2) %.3f s, shell loop %.3f s, ratio of medians %.3f, median of ratios "
                 "%.3f (goal <= 0.6; best the %g processors allow for this converter: %.3f)\n",
-                queueMedian, loopMedian, queueMedian / loopMedian, median(ratios), processors, median(bounds));
+                queueMedian, loopMedian, queueMedian / loopMedian, median(loopRatios), processors, median(bounds));
+    std::printf("median GNU parallel -j 2 running FFmpeg %.3f s, queue to it: ratio of medians %.3f, median of "
+                "ratios %.3f (goal <= 1.10)\n",
+                directMedian, queueMedian / directMedian, median(directRatios));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "mediaprobe.h"
 #include "recipes.h"
 #include "temporaryoutput.h"
+#include "threadlimit.h"
 #include "translatearguments.h"
 
 #include <cerrno>
@@ -86,21 +87,25 @@ private:
 /// FFmpeg's runs for one conversion: the legacy line's one run, or a recipe's passes.
 /// A recipe plans every other option itself, but the threads a caller allows
 /// each conversion ("-threads N") still bound each of its runs.
-std::vector<Translation> runsOf(const Translation &translation, const RecipePlan *plan, const std::string &threads)
+std::vector<Translation> runsOf(const Translation &translation, const RecipePlan *plan, std::optional<int> threads)
 {
-    if (!plan)
-        return {translation};
     std::vector<Translation> runs;
-    for (const RecipePass &pass : plan->passes) {
-        Translation run;
-        run.arguments = {"-nostdin", "-hide_banner"};
-        run.arguments.insert(run.arguments.end(), pass.arguments.begin(), pass.arguments.end());
-        if (!threads.empty())
-            run.arguments.insert(run.arguments.end() - 1, {"-threads", threads});
-        if (pass.destinationIndex)
-            run.destinationIndex = *pass.destinationIndex + 2 + (threads.empty() ? 0 : 2);
-        run.overwrite = translation.overwrite;
-        runs.push_back(std::move(run));
+    if (!plan) {
+        runs.push_back(translation);
+    } else {
+        for (const RecipePass &pass : plan->passes) {
+            Translation run;
+            run.arguments = {"-nostdin", "-hide_banner"};
+            run.arguments.insert(run.arguments.end(), pass.arguments.begin(), pass.arguments.end());
+            if (pass.destinationIndex)
+                run.destinationIndex = *pass.destinationIndex + 2;
+            run.overwrite = translation.overwrite;
+            runs.push_back(std::move(run));
+        }
+    }
+    if (threads) {
+        for (Translation &run : runs)
+            LimitThreads(run, *threads);
     }
     return runs;
 }
@@ -214,10 +219,10 @@ int main(int argc, char *argv[])
     if (const int stop = stopAlreadyReceived(signalFd))
         return 128 + stop;
 
-    std::string threads;
+    std::optional<int> threads;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string_view(argv[i]) == "-threads")
-            threads = argv[i + 1];
+            threads = AllowedThreads(argv[i + 1]);
     }
     std::vector<Translation> runs = runsOf(translation, plan ? &*plan : nullptr, threads);
     ChildEnding ending;

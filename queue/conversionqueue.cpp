@@ -3,6 +3,7 @@
 #include "converterlocation.h"
 #include "converterrun.h"
 #include "jobcheck.h"
+#include "processorshare.h"
 #include "timeleftestimator.h"
 
 #include <QDir>
@@ -220,6 +221,7 @@ bool ConversionQueue::start(const QueueRequest &request)
 
     m_maxJobs = std::max(1, request.maxJobs > 0 ? request.maxJobs : QThread::idealThreadCount());
     m_overwrite = request.overwrite;
+    m_processors = UsableProcessors();
     m_next = 0;
     m_cancelled = false;
     m_running = true;
@@ -328,8 +330,16 @@ void ConversionQueue::startFile(int index)
         endFile(index, FileState::Failed, QueueReason::Refused, refusal);
         return;
     }
+    QStringList arguments = converterArguments(m_converterFile, options, m_overwrite);
+    // Converters side by side share the processors rather than each taking all of them;
+    // the converter takes "-threads N" just before the destination.
+    const int sideBySide = std::min(m_maxJobs, int(m_slots.size()) + int(m_files.size()) - index);
+    if (const int threads = ThreadsPerConverter(m_processors, sideBySide); threads > 0) {
+        arguments.insert(arguments.size() - 1, QStringLiteral("-threads"));
+        arguments.insert(arguments.size() - 1, QString::number(threads));
+    }
     auto *run = new ConverterRun(this);
-    if (!run->start(converterArguments(m_converterFile, options, m_overwrite))) {
+    if (!run->start(arguments)) {
         delete run;
         endFile(index, FileState::Failed, QueueReason::NotStarted);
         return;

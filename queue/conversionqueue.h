@@ -137,7 +137,8 @@ QString ProgressText(const QueueProgress &progress);
 } // namespace QueueReport
 
 /// Converts many files with one format: one converter run per file, at most `maxJobs`
-/// at a time. A file that fails does not stop the others. Each file's request is
+/// at a time, each allowed its share of the processors (see ThreadsPerConverter) when
+/// others may run beside it. A file that fails does not stop the others. Each file's request is
 /// assembled once, when the queue starts; the queue keeps its files as plain values, and a
 /// run object exists only while its file is converted. Every signal comes from the thread
 /// that owns the queue.
@@ -196,6 +197,8 @@ private:
 
     QString m_converterFile;
     int m_maxJobs = 1;
+    // What the converters running side by side share.
+    int m_processors = 1;
     bool m_overwrite = false;
 
     QList<QueueFile> m_files;

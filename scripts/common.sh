@@ -11,8 +11,10 @@ VELMORA_BUILD=${VELMORA_BUILD:-$VELMORA_ROOT/build}
 # accessibility bus and its Python client for the screen-reader test, a
 # private session bus for that test and for the fake login manager and
 # notification server of the desktop test (Qt D-Bus comes with qt6-base-dev),
-# the benchmark tools, and the validators and Debian tools of the packaging
-# tests (lintian checks the package, and brings man to read its manual pages).
+# GNU parallel for the README's scheduler recipes (run by a test and a
+# benchmark), the benchmark tools, and the validators and Debian tools of the
+# packaging tests (lintian checks the package, and brings man to read its
+# manual pages).
 VELMORA_PACKAGES=(
     cmake g++ ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
@@ -20,7 +22,7 @@ VELMORA_PACKAGES=(
     xvfb xauth x11-utils imagemagick
     fonts-liberation2
     at-spi2-core python3-pyatspi dbus-daemon dbus-bin
-    libbenchmark-dev hyperfine ccache
+    parallel libbenchmark-dev hyperfine ccache
     desktop-file-utils appstream dpkg-dev file lintian
 )
 

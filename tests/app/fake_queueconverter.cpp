@@ -3,7 +3,9 @@
 //   "sleep MS"  writes the destination after MS milliseconds and succeeds
 //   "fail"      prints a reason as its last line and exits with 1
 //   "hang"      waits until it is killed
-// Anything else converts at once. When VELMORA_FAKE_LOG names a file, it appends
+// Anything else converts at once. The destination says "converted from SOURCE", then
+// "threads N" when the line allowed the conversion N threads ("-threads N"). When
+// VELMORA_FAKE_LOG names a file, it appends
 // "start PID NS" and "stop PID NS" there (monotonic clock), so a test can count how
 // many ran side by side. Plain C++: it starts fast and is like any foreign program.
 #include <cerrno>
@@ -53,9 +55,12 @@ int main(int argc, char **argv)
 {
     logLine("start");
     const char *source = nullptr;
+    const char *threads = nullptr;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "-i") == 0)
             source = argv[i + 1];
+        else if (std::strcmp(argv[i], "-threads") == 0)
+            threads = argv[i + 1];
     }
     const char *destination = argc > 1 ? argv[argc - 1] : nullptr;
     if (!source || !destination) {
@@ -81,6 +86,8 @@ int main(int argc, char **argv)
     }
     if (FILE *out = std::fopen(destination, "wb")) {
         std::fprintf(out, "converted from %s\n", source);
+        if (threads)
+            std::fprintf(out, "threads %s\n", threads);
         std::fclose(out);
     } else {
         std::printf("%s: %s\n", destination, std::strerror(errno));

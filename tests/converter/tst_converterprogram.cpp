@@ -336,7 +336,9 @@ void TestConverterProgram::argumentsReachFfmpeg()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 
-    const QStringList expected = ffmpegLead + QStringList{"-i", "in file.avi", "-y", "-b:v", "360k",
+    // The threads allowed bound the decoder and the filters as well as the encoder.
+    const QStringList expected = ffmpegLead + QStringList{"-filter_threads", "1", "-filter_complex_threads", "1",
+                                                          "-threads", "1", "-i", "in file.avi", "-y", "-b:v", "360k",
                                                           "-q:v", "2", "-threads", "1"};
     QCOMPARE(sandbox.record().mid(0, expected.size()), expected);
     // FFmpeg writes a hidden file of its own beside the destination.
