@@ -3,6 +3,7 @@
 #include "converterlocation.h"
 #include "converterrun.h"
 #include "jobcheck.h"
+#include "sourcetree.h"
 #include "timeleftestimator.h"
 
 #include <QDir>
@@ -46,9 +47,9 @@ WindowChoices choicesFor(const WindowChoices &common, const QString &folder, con
 
 } // namespace
 
-QueueSource QueueSource::fromPath(const QString &path)
+QueueSource QueueSource::fromPath(const QString &path, const QString &folder)
 {
-    return {path, QFileInfo(path).fileName()};
+    return {path, QFileInfo(path).fileName(), folder};
 }
 
 namespace QueueReport {
@@ -199,10 +200,14 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
         QueueFile file;
         file.source = source;
         JobOptions options;
-        AssembleRequest(request.choices.format, choicesFor(request.choices, folder, source), options);
+        const QString fileFolder = source.folder.isEmpty() ? folder : folder + source.folder + QLatin1Char('/');
+        AssembleRequest(request.choices.format, choicesFor(request.choices, fileFolder, source), options);
         file.destination = options.text(JobField::DestFile);
         const int index = int(m_files.size());
-        if (file.destination == folder) {
+        if (!IsInsideFolder(source.folder)) {
+            file.state = FileState::Failed;
+            file.reason = QStringLiteral("The folder %1 is not inside the destination").arg(source.folder);
+        } else if (file.destination == fileFolder) {
             file.state = FileState::Failed;
             file.reason = QStringLiteral("The name %1 is too short to name an output after it").arg(source.title);
         } else {
@@ -210,8 +215,8 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
             const auto earlier = firstWithDestination.constFind(key);
             if (earlier != firstWithDestination.cend()) {
                 file.state = FileState::Failed;
-                file.reason = QStringLiteral("%1 has the same destination as %2")
-                                  .arg(source.path, m_files.at(*earlier).source.path);
+                file.reason = QStringLiteral("%1 has the same destination as %2: %3")
+                                  .arg(source.path, m_files.at(*earlier).source.path, file.destination);
             } else if (sourceKeys.contains(key)) {
                 // Converting onto a file that this run also reads would destroy it.
                 file.state = FileState::Failed;
@@ -269,6 +274,13 @@ void ConversionQueue::startFile(int index)
     if (!refusal.isEmpty()) {
         endFile(index, FileState::Failed, refusal);
         return;
+    }
+    if (!file.source.folder.isEmpty()) {
+        const QString outputFolder = QFileInfo(file.destination).path();
+        if (!QDir().mkpath(outputFolder)) {
+            endFile(index, FileState::Failed, QStringLiteral("Unable to make the folder %1").arg(outputFolder));
+            return;
+        }
     }
     auto *run = new ConverterRun(this);
     if (!run->start(converterArguments(m_converterFile, options, m_overwrite))) {

@@ -160,18 +160,20 @@ QStringList draggedPaths(const QMimeData *mime)
 
 /// The destinations of `sources` that are there already, as a queue of them
 /// would name them; a source's own file is no destination to ask about.
-QStringList existingDestinations(const WindowChoices &common, const QStringList &sources)
+QStringList existingDestinations(const WindowChoices &common, const QList<QueueSource> &sources)
 {
     QStringList existing;
-    for (const QString &source : sources) {
+    for (const QueueSource &source : sources) {
         WindowChoices choices = common;
-        choices.sourceFile = source;
-        choices.fileTitle = QFileInfo(source).fileName();
+        choices.sourceFile = source.path;
+        choices.fileTitle = source.title;
+        if (!source.folder.isEmpty())
+            choices.destFolder = QDir(common.destFolder).filePath(source.folder) + QLatin1Char('/');
         JobOptions request;
         if (!AssembleRequest(choices.format, choices, request))
             return {};
         const QString destination = request.text(JobField::DestFile);
-        if (destination != choices.destFolder && NeedsReplaceQuestion(source, destination))
+        if (destination != choices.destFolder && NeedsReplaceQuestion(source.path, destination))
             existing << destination;
     }
     return existing;
@@ -628,9 +630,10 @@ void Form1::Command2_Click()
     ShowStatus(QStringLiteral("Loaded ") + (paths.size() > 1 ? SourceBoxText(paths) : m_fileTitle));
 }
 
-void Form1::SetSources(const QStringList &sources)
+void Form1::SetSources(const QStringList &sources, const QStringList &folders)
 {
     m_sources = sources;
+    m_sourceFolders = folders;
     m_fileTitle = sources.isEmpty() ? QString() : QFileInfo(sources.first()).fileName();
     Text1->setText(SourceBoxText(sources));
     Text1->setToolTip(SourceBoxToolTip(sources));
@@ -650,12 +653,17 @@ void Form1::OpenSources(const QStringList &paths)
 {
     if (!AcceptsSources())
         return;
-    const QStringList sources = ExpandSources(paths);
+    QStringList sources;
+    QStringList folders;
+    for (const QueueSource &source : ExpandQueueSources(paths)) {
+        sources << source.path;
+        folders << source.folder;
+    }
     if (sources.isEmpty()) {
         ShowStatus(QStringLiteral("No hay archivos para convertir"));
         return;
     }
-    SetSources(sources);
+    SetSources(sources, folders);
     ShowStatus(QStringLiteral("Loaded ") + (sources.size() > 1 ? SourceBoxText(sources) : m_fileTitle));
 }
 
@@ -732,7 +740,8 @@ void Form1::Command1_Click()
     choices.sourceFile = m_sources.constFirst();
     choices.destFolder = Text2->text();
     choices.fileTitle = m_fileTitle;
-    if (m_sources.size() > 1) {
+    // A file from a folder goes into that folder's tree, which the queue makes.
+    if (m_sources.size() > 1 || !m_sourceFolders.value(0).isEmpty()) {
         StartQueue(choices);
         return;
     }
@@ -779,11 +788,11 @@ void Form1::StartQueue(const WindowChoices &choices)
     request.destinationFolder = choices.destFolder;
     request.maxJobs = m_jobs;
     request.sources.reserve(m_sources.size());
-    for (const QString &source : std::as_const(m_sources))
-        request.sources.append(QueueSource::fromPath(source));
+    for (qsizetype i = 0; i < m_sources.size(); ++i)
+        request.sources.append(QueueSource::fromPath(m_sources.at(i), m_sourceFolders.value(i)));
     // One question for the whole run: "Sí" replaces every existing
     // destination, "No" keeps them and converts the others.
-    const QStringList existing = existingDestinations(choices, m_sources);
+    const QStringList existing = existingDestinations(choices, request.sources);
     request.overwrite = !existing.isEmpty() && m_dialogs->Ask(this, ReplaceManyTitle, ReplaceManyPrompt(existing));
 
     m_queue = m_applicationFolder.isEmpty() ? new ConversionQueue(ConverterFolder(QCoreApplication::applicationDirPath()), this)

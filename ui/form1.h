@@ -57,7 +57,8 @@ public:
     Choices CurrentChoices() const;
 
     /// Makes `paths` the sources, as a drop of them would: folders give the
-    /// media files directly inside them. Ignored while a conversion runs.
+    /// media files inside them and their subfolders, whose outputs keep
+    /// that tree under the destination. Ignored while a conversion runs.
     void OpenSources(const QStringList &paths);
 
 signals:
@@ -89,7 +90,7 @@ private:
     void ShowStatus(const QString &text);
     void ClearProgress();
     bool ConfirmReplace(const WindowChoices &choices);
-    void SetSources(const QStringList &sources);
+    void SetSources(const QStringList &sources, const QStringList &folders = QStringList());
     bool AcceptsSources() const;
     void LockForConversion();
     void StartQueue(const WindowChoices &choices);
@@ -123,6 +124,10 @@ private:
     QString m_fileTitle;
     /// Every source, the one `Text1` shows first.
     QStringList m_sources;
+    /// Beside m_sources: the folder under the destination each output goes
+    /// to, keeping a dropped folder's tree; empty (or shorter) for sources
+    /// that go to the destination itself.
+    QStringList m_sourceFolders;
     /// Conversions side by side in a queue; kept with the choices.
     int m_jobs = 1;
     /// Converts several sources; exists only while it runs.
