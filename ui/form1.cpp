@@ -15,6 +15,7 @@
 #include "engine/avc.h"
 #include "engine/converterlocation.h"
 #include "queue/conversionqueue.h"
+#include "queue/queuestate.h"
 #include "engine/clocktext.h"
 #include "formats/optioncatalogues.h"
 #include "formats/requestassembly.h"
@@ -27,6 +28,7 @@
 #include <QCompleter>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
@@ -481,6 +483,8 @@ void Form1::Form_Load()
     LoadChoices();
     UpdateCustomPanel();
     Timer2->start();
+    // Asked once the window is up, over it.
+    QMetaObject::invokeMethod(this, &Form1::OfferToResume, Qt::QueuedConnection);
 }
 
 void Form1::Form_Unload()
@@ -776,7 +780,7 @@ void Form1::LockForConversion()
     ClearProgress();
 }
 
-void Form1::StartQueue(const WindowChoices &choices)
+void Form1::StartQueue(const WindowChoices &choices, std::optional<bool> overwrite)
 {
     JobOptions probe;
     if (!AssembleRequest(choices.format, choices, probe)) {
@@ -792,8 +796,12 @@ void Form1::StartQueue(const WindowChoices &choices)
         request.sources.append(QueueSource::fromPath(m_sources.at(i), m_sourceFolders.value(i)));
     // One question for the whole run: "Sí" replaces every existing
     // destination, "No" keeps them and converts the others.
-    const QStringList existing = existingDestinations(choices, request.sources);
-    request.overwrite = !existing.isEmpty() && m_dialogs->Ask(this, ReplaceManyTitle, ReplaceManyPrompt(existing));
+    if (overwrite) {
+        request.overwrite = *overwrite;
+    } else {
+        const QStringList existing = existingDestinations(choices, request.sources);
+        request.overwrite = !existing.isEmpty() && m_dialogs->Ask(this, ReplaceManyTitle, ReplaceManyPrompt(existing));
+    }
 
     m_queue = m_applicationFolder.isEmpty() ? new ConversionQueue(ConverterFolder(QCoreApplication::applicationDirPath()), this)
                                             : new ConversionQueue(m_applicationFolder, this);
@@ -807,7 +815,48 @@ void Form1::StartQueue(const WindowChoices &choices)
         delete m_queue;
         m_queue = nullptr;
         ReturnToIdle();
+        return;
     }
+    // Kept while the queue runs, so that a run a crash cuts short can be
+    // taken up at the next start; it goes with the queue.
+    new velmora::QueueStateRecorder(m_queue, request, velmora::QueueStatePath(), m_queue);
+}
+
+void Form1::OfferToResume()
+{
+    const std::optional<velmora::SavedQueue> saved = velmora::ReadQueueState();
+    if (!saved || !AcceptsSources())
+        return;
+    const QueueRequest rest = saved->unfinished();
+    const qsizetype count = rest.sources.size();
+    const bool resume =
+        count > 0
+        && m_dialogs->Ask(this, tr("Conversión interrumpida"),
+                          count == 1 ? tr("¿Continuar la conversión interrumpida? 1 archivo sin convertir")
+                                     : tr("¿Continuar la conversión interrumpida? %1 archivos sin convertir").arg(count));
+    // Offered once: declined, it is forgotten; taken up, the new run keeps
+    // a state of its own.
+    QFile::remove(velmora::QueueStatePath());
+    if (!resume)
+        return;
+
+    Choices shown = CurrentChoices();
+    static_cast<velmora::FormatChoices &>(shown) = rest.choices;
+    ApplyChoices(shown);
+    Text2->setText(rest.destinationFolder);
+    QStringList sources;
+    QStringList folders;
+    for (const QueueSource &source : rest.sources) {
+        sources << source.path;
+        folders << source.folder;
+    }
+    SetSources(sources, folders);
+    // The run goes on with its own choices, even one the lists no longer offer.
+    WindowChoices choices = rest.choices;
+    choices.sourceFile = m_sources.constFirst();
+    choices.destFolder = rest.destinationFolder;
+    choices.fileTitle = m_fileTitle;
+    StartQueue(choices, rest.overwrite);
 }
 
 void Form1::Command3_Click()

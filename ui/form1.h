@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class AVC;
 class Dialogs;
@@ -93,7 +94,11 @@ private:
     void SetSources(const QStringList &sources, const QStringList &folders = QStringList());
     bool AcceptsSources() const;
     void LockForConversion();
-    void StartQueue(const WindowChoices &choices);
+    /// Asks whether to replace existing destinations, unless `overwrite`
+    /// already says (a run taken up again keeps its first answer).
+    void StartQueue(const WindowChoices &choices, std::optional<bool> overwrite = std::nullopt);
+    /// Offers to take up a queue that a crash cut short, from its state file.
+    void OfferToResume();
 
     void Command1_Click();
     void Command2_Click();
