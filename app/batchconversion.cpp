@@ -7,6 +7,7 @@
 #include "invocation.h"
 #include "presettable.h"
 #include "sourceinformation.h"
+#include "sourcetree.h"
 #include "stopsignals.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -124,14 +126,19 @@ public:
 
     int run()
     {
+        const QString folder = m_invocation.destination.isEmpty() ? QDir::currentPath() : m_invocation.destination;
+        m_folder = QFileInfo(folder).absoluteFilePath();
         // A file that is not there at run time (deleted since it was listed, a name split
         // by a line-based list) is one failed file: the others still convert.
-        const QList<QByteArray> files = checkFiles();
+        const QList<SourceEntry> files = checkFiles();
         if (files.isEmpty())
             return finish({});
+        // Which of two such files would win is anybody's guess, and a rerun would guess
+        // again: the command is wrong, so nothing runs.
+        if (!refuseSharedDestinations(files))
+            return UsageStatus;
         // Made only once some file is known to be there, so that a mistyped command
         // leaves nothing behind.
-        const QString folder = m_invocation.destination.isEmpty() ? QDir::currentPath() : m_invocation.destination;
         if (!QFileInfo(folder).isDir()) {
             if (const int error = makeFolder(QFile::encodeName(folder))) {
                 say(QStringLiteral("cannot make the destination folder %1: %2")
@@ -140,7 +147,6 @@ public:
             }
             say(QStringLiteral("made the destination folder %1").arg(quoted(folder)));
         }
-        m_folder = QFileInfo(folder).absoluteFilePath();
 
         // The converters end with this program even when it is killed outright, so a
         // scheduler that kills a task ends all of it; the window's converters, unlike
@@ -187,23 +193,40 @@ private:
         say(parts.join(QStringLiteral(", ")));
         if (m_stopSignal != 0)
             return 128 + m_stopSignal;
-        return tally.failed + tally.skipped + tally.cancelled > 0 ? 1 : 0;
+        const int kept = m_invocation.skipExisting ? 0 : tally.skipped;
+        return tally.failed + kept + tally.cancelled > 0 ? 1 : 0;
     }
 
-    /// The files that can be read; each of the others is reported and counted as failed.
-    QList<QByteArray> checkFiles()
+    /// The files the arguments stand for (a folder for the media files of its tree) that
+    /// can be read; each of the others is reported and counted as failed.
+    QList<SourceEntry> checkFiles()
     {
-        QList<QByteArray> readable;
-        for (const QByteArray &file : m_invocation.files) {
+        const SourceExpansion expansion = ExpandSourceTree(m_invocation.files);
+        for (const QByteArray &folder : expansion.unreadableFolders) {
+            DIR *directory = ::opendir(folder.constData());
+            const int error = directory ? EACCES : errno;
+            if (directory)
+                ::closedir(directory);
+            say(QStringLiteral("cannot convert the files in %1: %2")
+                    .arg(quoted(QFile::decodeName(folder)), QString::fromLocal8Bit(std::strerror(error))));
+            ++m_failedEarly;
+        }
+        for (const QByteArray &folder : expansion.emptyFolders)
+            say(QStringLiteral("nothing to convert in %1").arg(quoted(QFile::decodeName(folder))));
+
+        QList<SourceEntry> readable;
+        for (const SourceEntry &file : expansion.sources) {
             struct stat info;
-            const QString shown = quoted(QFile::decodeName(file));
+            const QString shown = quoted(QFile::decodeName(file.path));
             QString problem;
-            if (::stat(file.constData(), &info) != 0)
+            if (::stat(file.path.constData(), &info) != 0)
                 problem = QString::fromLocal8Bit(std::strerror(errno));
             else if (!S_ISREG(info.st_mode))
                 problem = QStringLiteral("not a regular file");
-            else if (::access(file.constData(), R_OK) != 0)
+            else if (::access(file.path.constData(), R_OK) != 0)
                 problem = QString::fromLocal8Bit(std::strerror(errno));
+            else if (QFile::encodeName(QFile::decodeName(file.folder)) != file.folder)
+                problem = QStringLiteral("the name of a folder above it is not valid UTF-8");
             if (problem.isEmpty()) {
                 readable << file;
             } else {
@@ -212,6 +235,46 @@ private:
             }
         }
         return readable;
+    }
+
+    /// Where file's output is to end up, as bytes; empty when its name is too short to
+    /// name one, which the queue reports.
+    QByteArray finalDestination(const SourceEntry &file) const
+    {
+        QByteArray folder = QFile::encodeName(m_folder) + '/';
+        if (!file.folder.isEmpty())
+            folder += file.folder + '/';
+        const QString decoded = QFile::decodeName(file.path);
+        const QByteArray name = file.path.mid(file.path.lastIndexOf('/') + 1);
+        if (QFile::encodeName(decoded) == file.path || name.size() < 4) {
+            const QString output = OutputName(QFileInfo(decoded).fileName(), outputExtension());
+            return output.isEmpty() ? QByteArray() : folder + QFile::encodeName(output);
+        }
+        return folder + name.chopped(4) + QFile::encodeName(outputExtension());
+    }
+
+    /// Reports every two files that would write the same output. False when there are any.
+    bool refuseSharedDestinations(const QList<SourceEntry> &files) const
+    {
+        QHash<QByteArray, QByteArray> firstFor;
+        bool shared = false;
+        for (const SourceEntry &file : files) {
+            const QByteArray destination = finalDestination(file);
+            if (destination.isEmpty())
+                continue;
+            const auto first = firstFor.constFind(destination);
+            if (first == firstFor.cend()) {
+                firstFor.insert(destination, file.path);
+                continue;
+            }
+            say(QStringLiteral("%1 and %2 would both be converted to %3")
+                    .arg(quoted(QFile::decodeName(*first)), quoted(QFile::decodeName(file.path)),
+                         quoted(QFile::decodeName(destination))));
+            shared = true;
+        }
+        if (shared)
+            say(QStringLiteral("nothing converted: every file needs an output of its own"));
+        return !shared;
     }
 
     QString outputExtension() const
@@ -224,33 +287,20 @@ private:
         return options.text(JobField::DestFile);
     }
 
-    bool prepareSources(const QList<QByteArray> &files, QueueRequest &request)
+    bool prepareSources(const QList<SourceEntry> &files, QueueRequest &request)
     {
-        const QByteArray folderBytes = QFile::encodeName(m_folder) + '/';
-        const QByteArray extension = QFile::encodeName(outputExtension());
-        // Destinations of the staged files, to find two files with one destination.
-        QHash<QByteArray, QString> destinations;
-        for (const QByteArray &file : files) {
-            const QString decoded = QFile::decodeName(file);
-            const QByteArray name = file.mid(file.lastIndexOf('/') + 1);
-            if (QFile::encodeName(decoded) == file || name.size() < 4) {
-                const QueueSource source = QueueSource::fromPath(QFileInfo(decoded).absoluteFilePath());
-                request.sources << source;
+        for (const SourceEntry &file : files) {
+            const QString decoded = QFile::decodeName(file.path);
+            const QString folder = QFile::decodeName(file.folder);
+            const QByteArray name = file.path.mid(file.path.lastIndexOf('/') + 1);
+            if (QFile::encodeName(decoded) == file.path || name.size() < 4) {
+                request.sources << QueueSource::fromPath(QFileInfo(decoded).absoluteFilePath(), folder);
                 m_entries.push_back({decoded, std::nullopt});
-                const QString output = OutputName(source.title, outputExtension());
-                destinations.insert(folderBytes + QFile::encodeName(output), decoded);
                 continue;
             }
-            const QByteArray finalDestination = folderBytes + name.chopped(4) + extension;
-            if (const auto other = destinations.constFind(finalDestination); other != destinations.cend()) {
-                say(QStringLiteral("failed %1: it has the same destination as %2").arg(quoted(decoded), quoted(*other)));
-                ++m_failedEarly;
-                continue;
-            }
-            destinations.insert(finalDestination, decoded);
+            const QByteArray finalDestination = this->finalDestination(file);
             if (!m_invocation.overwrite && lexists(finalDestination)) {
-                say(QStringLiteral("kept %1: it exists (--overwrite replaces it)")
-                        .arg(quoted(QFile::decodeName(finalDestination))));
+                say(keptText(QFile::decodeName(finalDestination)));
                 ++m_keptEarly;
                 continue;
             }
@@ -262,7 +312,8 @@ private:
                 }
             }
             const int number = int(m_entries.size());
-            const QByteArray absolute = file.startsWith('/') ? file : QFile::encodeName(QDir::currentPath()) + '/' + file;
+            const QByteArray absolute =
+                file.path.startsWith('/') ? file.path : QFile::encodeName(QDir::currentPath()) + '/' + file.path;
             const QString link = m_stage->filePath(QStringLiteral("source-%1").arg(number));
             if (::symlink(absolute.constData(), QFile::encodeName(link).constData()) != 0) {
                 say(QStringLiteral("cannot convert %1: %2").arg(quoted(decoded), QString::fromLocal8Bit(std::strerror(errno))));
@@ -275,7 +326,7 @@ private:
                                       .arg(QCoreApplication::applicationPid())
                                       .arg(m_token, 8, 16, QLatin1Char('0'))
                                       .arg(number);
-            request.sources << QueueSource{link, title};
+            request.sources << QueueSource{link, title, folder};
             m_entries.push_back({decoded, Staged{finalDestination}});
         }
         return true;
@@ -312,7 +363,7 @@ private:
             report(QStringLiteral("failed %1: %2").arg(quoted(entry.shownName), printable(file.reason)));
             break;
         case FileState::Skipped:
-            report(QStringLiteral("kept %1: it exists (--overwrite replaces it)").arg(quoted(destination)));
+            report(keptText(destination));
             break;
         case FileState::Cancelled:
             report(QStringLiteral("cancelled %1").arg(quoted(entry.shownName)));
@@ -323,6 +374,14 @@ private:
         }
         if (!m_terminal)
             say(progressText(m_queue.progress()));
+    }
+
+    QString keptText(const QString &destination) const
+    {
+        // With --skip-existing keeping it was asked for; otherwise the way to replace it is told.
+        return QStringLiteral("kept %1: it exists%2")
+            .arg(quoted(destination),
+                 m_invocation.skipExisting ? QString() : QStringLiteral(" (--overwrite replaces it)"));
     }
 
     void stop(int signalNumber)

@@ -13,7 +13,7 @@
 namespace {
 
 enum class Option {
-    Preset, Dest, Jobs, Overwrite, ListPresets, Help, Version, Info, Json, Estimate,
+    Preset, Dest, Jobs, Overwrite, SkipExisting, ListPresets, Help, Version, Info, Json, Estimate,
     VideoCodec, VideoBitrate, FrameRate, Size, Extension, SameQuality, Deinterlace,
     AudioCodec, AudioBitrate, SampleRate, Channels,
 };
@@ -39,7 +39,7 @@ struct OptionInfo
     char shortName = 0;
 };
 
-constexpr std::array<OptionInfo, 21> Options{{
+constexpr std::array<OptionInfo, 22> Options{{
     {"preset", Option::Preset, "NAME", Group::Conversion,
      "convert with the preset NAME (see --list-presets), or with the custom format \"Formato Personalizado\""},
     {"dest", Option::Dest, "DIR", Group::Conversion,
@@ -49,6 +49,9 @@ constexpr std::array<OptionInfo, 21> Options{{
      "(default: one per processor)"},
     {"overwrite", Option::Overwrite, nullptr, Group::Conversion,
      "replace outputs that exist (default: keep them and report the file as not converted)"},
+    {"skip-existing", Option::SkipExisting, nullptr, Group::Conversion,
+     "keep outputs that exist and count them as done, so that rerunning a command finishes what an earlier run "
+     "left"},
     {"list-presets", Option::ListPresets, nullptr, Group::Conversion, "print the preset names, one a line, and exit"},
     {"info", Option::Info, nullptr, Group::Information,
      "describe each FILE (container, duration, size, streams) in Spanish, as the window shows it, and exit"},
@@ -219,6 +222,7 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
             break;
         }
         case Option::Overwrite: invocation.overwrite = true; break;
+        case Option::SkipExisting: invocation.skipExisting = true; break;
         case Option::ListPresets: listPresets = true; break;
         case Option::Help: help = true; break;
         case Option::Version: version = true; break;
@@ -278,6 +282,8 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
     if (!preset.isEmpty() && preset != OptionCatalogues::CustomFormat && !firstCustom.isEmpty())
         return usageError(QStringLiteral("option '%1' applies only to the custom format \"%2\", not to '%3'")
                               .arg(firstCustom, OptionCatalogues::CustomFormat, preset));
+    if (invocation.overwrite && invocation.skipExisting)
+        return usageError(QStringLiteral("options '--overwrite' and '--skip-existing' exclude each other"));
     if (invocation.files.isEmpty())
         return usageError(estimate ? QStringLiteral("no files to estimate") : QStringLiteral("no files to convert"));
     invocation.choices.format = preset.isEmpty() ? OptionCatalogues::CustomFormat : preset;
@@ -291,8 +297,9 @@ CommandLineHelp InvocationHelp()
     help.program = QStringLiteral("velmora");
     help.summary = QStringLiteral("Convert audio and video files.");
     help.usages = {QStringLiteral("[FILE]..."),
-                   QStringLiteral("--preset NAME [--dest DIR] [--jobs N] [--overwrite] FILE..."),
-                   QStringLiteral("[custom-format options] [--dest DIR] [--jobs N] [--overwrite] FILE..."),
+                   QStringLiteral("--preset NAME [--dest DIR] [--jobs N] [--overwrite | --skip-existing] FILE..."),
+                   QStringLiteral("[custom-format options] [--dest DIR] [--jobs N] [--overwrite | --skip-existing] "
+                                  "FILE..."),
                    QStringLiteral("--info [--json] FILE..."),
                    QStringLiteral("--estimate --preset NAME FILE...")};
     help.description = {
@@ -300,7 +307,12 @@ CommandLineHelp InvocationHelp()
                        "every FILE without a window: each output is named after its source (the name less its "
                        "last four characters, then the format's extension) and appears only once it is "
                        "complete. With --info, describe every FILE as FFmpeg's prober reads it; with "
-                       "--estimate and a format, tell what every output would weigh, converting nothing.")};
+                       "--estimate and a format, tell what every output would weigh, converting nothing."),
+        QStringLiteral("When converting, a FILE that is a folder stands for the audio and video files in it and in its "
+                       "subfolders; their outputs keep that tree in a folder of the same name in DIR "
+                       "(with --dest out and an MP3 preset, music/live/a.wav becomes out/music/live/a.mp3), made "
+                       "as needed. A FILE named by itself goes straight into DIR. Two FILEs that "
+                       "would write the same output are refused before anything converts.")};
 
     HelpSection conversion;
     HelpSection information;
@@ -334,13 +346,15 @@ CommandLineHelp InvocationHelp()
                                  "output. With --info or --estimate, the status tells whether every file was "
                                  "described or estimated.")};
     help.exitStatuses = {
-        {QStringLiteral("0"), QStringLiteral("every file was converted")},
+        {QStringLiteral("0"), QStringLiteral("every file was converted, or with --skip-existing its output "
+                                             "existed already")},
         {QStringLiteral("1"), QStringLiteral("some file was not converted (it failed, was missing or unreadable, or "
-                                             "its output existed), or "
+                                             "its output existed and --skip-existing was not given), or "
                                              "could not be described or estimated, or the output could not be "
                                              "written")},
-        {QStringLiteral("2"), QStringLiteral("usage error: bad option, unknown preset, or a "
-                                             "destination folder that cannot be made")},
+        {QStringLiteral("2"), QStringLiteral("usage error: bad option, unknown preset, a "
+                                             "destination folder that cannot be made, or two files that would "
+                                             "write the same output (nothing is converted)")},
         {QStringLiteral("129, 130, 143"), QStringLiteral("stopped by SIGHUP, SIGINT or SIGTERM")},
     };
     help.listHeading = QStringLiteral("Presets");

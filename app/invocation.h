@@ -32,6 +32,9 @@ struct Invocation
     /// 0: one per processor.
     int jobs = 0;
     bool overwrite = false;
+    /// --skip-existing: an output that exists counts as done, so that a rerun of the same
+    /// command finishes what an earlier one left.
+    bool skipExisting = false;
     /// --info --json: the descriptions as JSON for scripts.
     bool json = false;
     /// The file arguments byte for byte, so that a name that is not valid UTF-8 still

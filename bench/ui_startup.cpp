@@ -194,10 +194,12 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window reads its settings at start; keep them away from the user's.
+    // The window reads its settings, and any run to take up, at start; keep them away
+    // from the user's.
     QTemporaryDir config;
     if (qEnvironmentVariableIsEmpty("VELMORA_BENCH_CHILD")) {
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        qputenv("XDG_STATE_HOME", config.path().toLocal8Bit());
         qputenv("VELMORA_BENCH_CHILD", "1");
     }
 

@@ -43,6 +43,7 @@ int measure(int count)
     ConverterProcessesLock lock;
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
     {
         const std::unique_ptr<QSettings> store = OpenChoicesStore();
         store->setValue(QStringLiteral("Options/Op1"), QStringLiteral("MP3 Sound (MP3)"));

@@ -4,6 +4,7 @@
 #include "converterrun.h"
 #include "jobcheck.h"
 #include "processorshare.h"
+#include "sourcetree.h"
 #include "timeleftestimator.h"
 
 #include <QDir>
@@ -47,9 +48,9 @@ WindowChoices choicesFor(const WindowChoices &common, const QString &folder, con
 
 } // namespace
 
-QueueSource QueueSource::fromPath(const QString &path)
+QueueSource QueueSource::fromPath(const QString &path, const QString &folder)
 {
-    return {path, QFileInfo(path).fileName()};
+    return {path, QFileInfo(path).fileName(), folder};
 }
 
 namespace QueueReport {
@@ -135,6 +136,10 @@ QString EnglishReason(QueueReason kind, const QString &subject)
         return QStringLiteral("The destination %1 is one of the files to convert").arg(subject);
     case QueueReason::DestinationExists:
         return QStringLiteral("The destination %1 exists").arg(subject);
+    case QueueReason::FolderOutside:
+        return QStringLiteral("The folder %1 is not inside the destination").arg(subject);
+    case QueueReason::FolderNotMade:
+        return QStringLiteral("Unable to make the folder %1").arg(subject);
     case QueueReason::NotStarted:
         return QLatin1String("Unable to start ") + QLatin1String(ConverterName);
     case QueueReason::Copied:
@@ -255,7 +260,8 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
         file.source = source;
         file.sizeBytes = QFileInfo(source.path).size();
         JobOptions options;
-        AssembleRequest(request.choices.format, choicesFor(request.choices, folder, source), options);
+        const QString fileFolder = source.folder.isEmpty() ? folder : folder + source.folder + QLatin1Char('/');
+        AssembleRequest(request.choices.format, choicesFor(request.choices, fileFolder, source), options);
         file.destination = options.text(JobField::DestFile);
         const int index = int(m_files.size());
         const auto refuse = [&file](QueueReason kind, const QString &subject) {
@@ -264,7 +270,9 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
             file.reasonSubject = subject;
             file.reason = QueueReport::EnglishReason(kind, subject);
         };
-        if (file.destination == folder) {
+        if (!IsInsideFolder(source.folder)) {
+            refuse(QueueReason::FolderOutside, source.folder);
+        } else if (file.destination == fileFolder) {
             refuse(QueueReason::NameTooShort, source.title);
         } else {
             const QString key = fileKey(file.destination);
@@ -329,6 +337,13 @@ void ConversionQueue::startFile(int index)
     if (!refusal.isEmpty()) {
         endFile(index, FileState::Failed, QueueReason::Refused, refusal);
         return;
+    }
+    if (!file.source.folder.isEmpty()) {
+        const QString outputFolder = QFileInfo(file.destination).path();
+        if (!QDir().mkpath(outputFolder)) {
+            endFile(index, FileState::Failed, QueueReason::FolderNotMade, outputFolder);
+            return;
+        }
     }
     QStringList arguments = converterArguments(m_converterFile, options, m_overwrite);
     // Converters side by side share the processors rather than each taking all of them;

@@ -15,15 +15,22 @@ namespace velmora {
 
 class ConverterRun;
 
-/// One file to convert: the path the converter reads and the name the output is
-/// named after (its file name unless the caller stages it under another path).
+/// One file to convert: the path the converter reads, the name the output is named
+/// after (its file name unless the caller stages it under another path), and the folder
+/// under the destination its output goes to.
 struct QueueSource
 {
     QString path;
     QString title;
+    /// Relative to the destination folder, "" for the destination itself: a file that
+    /// came from a folder keeps its place in that folder's tree (see ExpandSourceTree).
+    /// One that would leave the destination (absolute, "..") fails with a reason.
+    QString folder;
 
     /// A source named after its own file name.
-    static QueueSource fromPath(const QString &path);
+    static QueueSource fromPath(const QString &path, const QString &folder = QString());
+
+    bool operator==(const QueueSource &) const = default;
 };
 
 /// Where one file of the queue stands.
@@ -43,6 +50,8 @@ enum class QueueReason {
     SameDestination,     ///< an earlier file writes the same destination; subject: that file
     DestinationIsSource, ///< the destination is one of the files read; subject: the destination
     DestinationExists,   ///< kept, not replaced; subject: the destination
+    FolderOutside,       ///< its folder would leave the destination; subject: the folder
+    FolderNotMade,       ///< its folder under the destination could not be made; subject: that folder
     Refused,             ///< the job's own check refused it; subject: the job's message
     NotStarted,          ///< the converter could not be started
     ConverterFailed,     ///< subject: the converter's message
@@ -155,8 +164,9 @@ public:
     /// Starts the queue. Returns false, starting nothing, when the format is neither a
     /// preset nor the custom format or when a queue is already running. Files whose
     /// destination is taken by an earlier file of the same request, or is itself one of
-    /// the sources, fail at once with a reason; files whose destination exists are
-    /// skipped unless overwriting was asked for. finished() follows even when no file is
+    /// the sources, fail at once with a reason naming both; files whose destination
+    /// exists are skipped unless overwriting was asked for. A file's folder under the
+    /// destination is made, with its parents, when the file starts. finished() follows even when no file is
     /// left to run, from the event loop.
     bool start(const QueueRequest &request);
 

@@ -16,6 +16,7 @@
 #include "engine/avc.h"
 #include "engine/converterlocation.h"
 #include "queue/conversionqueue.h"
+#include "queue/queuestate.h"
 #include "engine/clocktext.h"
 #include "formats/optioncatalogues.h"
 #include "formats/requestassembly.h"
@@ -28,6 +29,7 @@
 #include <QCompleter>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
@@ -161,18 +163,20 @@ QStringList draggedPaths(const QMimeData *mime)
 
 /// The destinations of `sources` that are there already, as a queue of them
 /// would name them; a source's own file is no destination to ask about.
-QStringList existingDestinations(const WindowChoices &common, const QStringList &sources)
+QStringList existingDestinations(const WindowChoices &common, const QList<QueueSource> &sources)
 {
     QStringList existing;
-    for (const QString &source : sources) {
+    for (const QueueSource &source : sources) {
         WindowChoices choices = common;
-        choices.sourceFile = source;
-        choices.fileTitle = QFileInfo(source).fileName();
+        choices.sourceFile = source.path;
+        choices.fileTitle = source.title;
+        if (!source.folder.isEmpty())
+            choices.destFolder = QDir(common.destFolder).filePath(source.folder) + QLatin1Char('/');
         JobOptions request;
         if (!AssembleRequest(choices.format, choices, request))
             return {};
         const QString destination = request.text(JobField::DestFile);
-        if (destination != choices.destFolder && NeedsReplaceQuestion(source, destination))
+        if (destination != choices.destFolder && NeedsReplaceQuestion(source.path, destination))
             existing << destination;
     }
     return existing;
@@ -480,6 +484,8 @@ void Form1::Form_Load()
     LoadChoices();
     UpdateCustomPanel();
     Timer2->start();
+    // Asked once the window is up, over it.
+    QMetaObject::invokeMethod(this, &Form1::OfferToResume, Qt::QueuedConnection);
 }
 
 void Form1::Form_Unload()
@@ -692,9 +698,10 @@ void Form1::Command2_Click()
     ShowStatus(QStringLiteral("Loaded ") + (paths.size() > 1 ? SourceBoxText(paths) : m_fileTitle));
 }
 
-void Form1::SetSources(const QStringList &sources)
+void Form1::SetSources(const QStringList &sources, const QStringList &folders)
 {
     m_sources = sources;
+    m_sourceFolders = folders;
     m_fileTitle = sources.isEmpty() ? QString() : QFileInfo(sources.first()).fileName();
     Text1->setText(SourceBoxText(sources));
     Text1->setToolTip(SourceBoxToolTip(sources));
@@ -714,12 +721,17 @@ void Form1::OpenSources(const QStringList &paths)
 {
     if (!AcceptsSources())
         return;
-    const QStringList sources = ExpandSources(paths);
+    QStringList sources;
+    QStringList folders;
+    for (const QueueSource &source : ExpandQueueSources(paths)) {
+        sources << source.path;
+        folders << source.folder;
+    }
     if (sources.isEmpty()) {
         ShowStatus(QStringLiteral("No hay archivos para convertir"));
         return;
     }
-    SetSources(sources);
+    SetSources(sources, folders);
     ShowStatus(QStringLiteral("Loaded ") + (sources.size() > 1 ? SourceBoxText(sources) : m_fileTitle));
 }
 
@@ -796,7 +808,8 @@ void Form1::Command1_Click()
     choices.sourceFile = m_sources.constFirst();
     choices.destFolder = Text2->text();
     choices.fileTitle = m_fileTitle;
-    if (m_sources.size() > 1) {
+    // A file from a folder goes into that folder's tree, which the queue makes.
+    if (m_sources.size() > 1 || !m_sourceFolders.value(0).isEmpty()) {
         StartQueue(choices);
         return;
     }
@@ -834,7 +847,7 @@ void Form1::LockForConversion()
     ClearProgress();
 }
 
-void Form1::StartQueue(const WindowChoices &choices)
+void Form1::StartQueue(const WindowChoices &choices, std::optional<bool> overwrite)
 {
     JobOptions probe;
     if (!AssembleRequest(choices.format, choices, probe)) {
@@ -846,12 +859,16 @@ void Form1::StartQueue(const WindowChoices &choices)
     request.destinationFolder = choices.destFolder;
     request.maxJobs = m_jobs;
     request.sources.reserve(m_sources.size());
-    for (const QString &source : std::as_const(m_sources))
-        request.sources.append(QueueSource::fromPath(source));
+    for (qsizetype i = 0; i < m_sources.size(); ++i)
+        request.sources.append(QueueSource::fromPath(m_sources.at(i), m_sourceFolders.value(i)));
     // One question for the whole run: "Sí" replaces every existing
     // destination, "No" keeps them and converts the others.
-    const QStringList existing = existingDestinations(choices, m_sources);
-    request.overwrite = !existing.isEmpty() && m_dialogs->Ask(this, ReplaceManyTitle, ReplaceManyPrompt(existing));
+    if (overwrite) {
+        request.overwrite = *overwrite;
+    } else {
+        const QStringList existing = existingDestinations(choices, request.sources);
+        request.overwrite = !existing.isEmpty() && m_dialogs->Ask(this, ReplaceManyTitle, ReplaceManyPrompt(existing));
+    }
 
     m_queue = m_applicationFolder.isEmpty() ? new ConversionQueue(ConverterFolder(QCoreApplication::applicationDirPath()), this)
                                             : new ConversionQueue(m_applicationFolder, this);
@@ -869,9 +886,49 @@ void Form1::StartQueue(const WindowChoices &choices)
         ReturnToIdle();
         return;
     }
+    // Kept while the queue runs, so that a run a crash cuts short can be
+    // taken up at the next start; it goes with the queue.
+    new velmora::QueueStateRecorder(m_queue, request, velmora::QueueStatePath(), m_queue);
     FreezeRunChoices(true);
     // A long queue must not stop because the machine went to sleep.
     m_sleepLock.acquire(tr("Convirtiendo %n archivos", nullptr, int(request.sources.size())));
+}
+
+void Form1::OfferToResume()
+{
+    const std::optional<velmora::SavedQueue> saved = velmora::ReadQueueState();
+    if (!saved || !AcceptsSources())
+        return;
+    const QueueRequest rest = saved->unfinished();
+    const qsizetype count = rest.sources.size();
+    const bool resume =
+        count > 0
+        && m_dialogs->Ask(this, tr("Conversión interrumpida"),
+                          count == 1 ? tr("¿Continuar la conversión interrumpida? 1 archivo sin convertir")
+                                     : tr("¿Continuar la conversión interrumpida? %1 archivos sin convertir").arg(count));
+    // Offered once: declined, it is forgotten; taken up, the new run keeps
+    // a state of its own.
+    QFile::remove(velmora::QueueStatePath());
+    if (!resume)
+        return;
+
+    Choices shown = CurrentChoices();
+    static_cast<velmora::FormatChoices &>(shown) = rest.choices;
+    ApplyChoices(shown);
+    Text2->setText(rest.destinationFolder);
+    QStringList sources;
+    QStringList folders;
+    for (const QueueSource &source : rest.sources) {
+        sources << source.path;
+        folders << source.folder;
+    }
+    SetSources(sources, folders);
+    // The run goes on with its own choices, even one the lists no longer offer.
+    WindowChoices choices = rest.choices;
+    choices.sourceFile = m_sources.constFirst();
+    choices.destFolder = rest.destinationFolder;
+    choices.fileTitle = m_fileTitle;
+    StartQueue(choices, rest.overwrite);
 }
 
 void Form1::Command3_Click()

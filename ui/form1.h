@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class AVC;
 class Dialogs;
@@ -60,7 +61,8 @@ public:
     Choices CurrentChoices() const;
 
     /// Makes `paths` the sources, as a drop of them would: folders give the
-    /// media files directly inside them. Ignored while a conversion runs.
+    /// media files inside them and their subfolders, whose outputs keep
+    /// that tree under the destination. Ignored while a conversion runs.
     void OpenSources(const QStringList &paths);
 
 signals:
@@ -92,10 +94,14 @@ private:
     void ShowStatus(const QString &text);
     void ClearProgress();
     bool ConfirmReplace(const WindowChoices &choices);
-    void SetSources(const QStringList &sources);
+    void SetSources(const QStringList &sources, const QStringList &folders = QStringList());
     bool AcceptsSources() const;
     void LockForConversion();
-    void StartQueue(const WindowChoices &choices);
+    /// Asks whether to replace existing destinations, unless `overwrite`
+    /// already says (a run taken up again keeps its first answer).
+    void StartQueue(const WindowChoices &choices, std::optional<bool> overwrite = std::nullopt);
+    /// Offers to take up a queue that a crash cut short, from its state file.
+    void OfferToResume();
     void FreezeRunChoices(bool frozen);
     bool QueueRunning() const;
 
@@ -135,6 +141,10 @@ private:
     QString m_fileTitle;
     /// Every source, the one `Text1` shows first.
     QStringList m_sources;
+    /// Beside m_sources: the folder under the destination each output goes
+    /// to, keeping a dropped folder's tree; empty (or shorter) for sources
+    /// that go to the destination itself.
+    QStringList m_sourceFolders;
     /// Conversions side by side in a queue; kept with the choices.
     int m_jobs = 1;
     /// Converts several sources; exists only while it runs.

@@ -49,6 +49,10 @@ QString QueueReasonText(const velmora::QueueFile &file, const QString &format)
         return QCoreApplication::translate("Queue", "el destino %1 es uno de los archivos que se convierten").arg(shown(subject));
     case QueueReason::DestinationExists:
         return QCoreApplication::translate("Queue", "el destino %1 ya existe y se ha conservado").arg(shown(subject));
+    case QueueReason::FolderOutside:
+        return QCoreApplication::translate("Queue", "la carpeta %1 queda fuera de la carpeta de destino").arg(shown(subject));
+    case QueueReason::FolderNotMade:
+        return QCoreApplication::translate("Queue", "no se pudo crear la carpeta %1").arg(shown(subject));
     case QueueReason::NotStarted:
         return QCoreApplication::translate("Queue", "no se pudo iniciar el convertidor");
     case QueueReason::Copied:

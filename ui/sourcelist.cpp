@@ -1,77 +1,34 @@
 #include "sourcelist.h"
 
-#include "naturalorder.h"
-
-#include "dialogs.h"
+#include "queue/sourcetree.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSet>
 #include <QUrl>
-
-#include <algorithm>
-
-namespace {
-
-/// The extensions named in the picker's filters, and those of the audio and video files
-/// people keep today, which the picker's list predates: a folder of .mp4 or .flac files
-/// must not give nothing. With their dot, lower case.
-QStringList mediaExtensions()
-{
-    QStringList extensions{
-        QStringLiteral(".mp4"),  QStringLiteral(".m4v"),  QStringLiteral(".mkv"),  QStringLiteral(".webm"),
-        QStringLiteral(".wmv"),  QStringLiteral(".asf"),  QStringLiteral(".3gp"),  QStringLiteral(".3g2"),
-        QStringLiteral(".ts"),   QStringLiteral(".mts"),  QStringLiteral(".m2ts"), QStringLiteral(".vob"),
-        QStringLiteral(".m2v"),  QStringLiteral(".ogv"),  QStringLiteral(".dv"),   QStringLiteral(".rm"),
-        QStringLiteral(".rmvb"), QStringLiteral(".m4a"),  QStringLiteral(".aac"),  QStringLiteral(".ac3"),
-        QStringLiteral(".flac"), QStringLiteral(".ogg"),  QStringLiteral(".oga"),  QStringLiteral(".opus"),
-        QStringLiteral(".wma"),  QStringLiteral(".mp2"),  QStringLiteral(".aif"),  QStringLiteral(".aiff"),
-        QStringLiteral(".amr"),
-    };
-    static const QRegularExpression pattern(QStringLiteral(R"(\*(\.[^\s;()*]+))"));
-    for (const QString &filter : SourceFileFilters()) {
-        for (auto match = pattern.globalMatch(filter); match.hasNext();)
-            extensions << match.next().captured(1).toLower();
-    }
-    return extensions;
-}
-
-} // namespace
 
 bool IsMediaFileName(const QString &fileName)
 {
-    static const QStringList extensions = mediaExtensions();
-    return std::any_of(extensions.cbegin(), extensions.cend(), [&](const QString &extension) {
-        return fileName.endsWith(extension, Qt::CaseInsensitive) && fileName.size() > extension.size();
-    });
+    return velmora::IsMediaFileName(fileName);
+}
+
+QList<velmora::QueueSource> ExpandQueueSources(const QStringList &paths)
+{
+    QList<QByteArray> named;
+    named.reserve(paths.size());
+    for (const QString &path : paths)
+        named << QFile::encodeName(path);
+    QList<velmora::QueueSource> sources;
+    for (const velmora::SourceEntry &entry : velmora::ExpandSourceTree(named).sources)
+        sources << velmora::QueueSource::fromPath(QFile::decodeName(entry.path), QFile::decodeName(entry.folder));
+    return sources;
 }
 
 QStringList ExpandSources(const QStringList &paths)
 {
     QStringList sources;
-    QSet<QString> seen;
-    const auto add = [&](const QString &path) {
-        if (!seen.contains(path)) {
-            seen.insert(path);
-            sources << path;
-        }
-    };
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (!info.isDir()) {
-            add(path);
-            continue;
-        }
-        QStringList inside;
-        const QDir folder(path);
-        for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Readable))
-            if (IsMediaFileName(entry.fileName()))
-                inside << entry.fileName();
-        std::sort(inside.begin(), inside.end(), velmora::naturalLess);
-        for (const QString &name : inside)
-            add(folder.filePath(name));
-    }
+    for (const velmora::QueueSource &source : ExpandQueueSources(paths))
+        sources << source.path;
     return sources;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "queue/conversionqueue.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,9 +14,16 @@ class QUrl;
 bool IsMediaFileName(const QString &fileName);
 
 /// The sources that a set of paths stands for, in the order given and each
-/// once: a folder gives the media files directly inside it, in natural name
-/// order ("clip2" before "clip10"); anything else is kept as it is, so a
-/// missing file is reported when its turn to convert comes.
+/// once, with the folder under the destination each output goes to: a file
+/// named by itself goes to the destination itself; a folder gives its media
+/// files and those of its subfolders, level by level in natural name order
+/// ("clip2" before "clip10"), each into the folder's own name and the
+/// subfolders down to it ("album/live"). Anything else is kept as it is, so
+/// a missing file is reported when its turn to convert comes. See
+/// velmora::ExpandSourceTree.
+QList<velmora::QueueSource> ExpandQueueSources(const QStringList &paths);
+
+/// The paths of ExpandQueueSources(paths).
 QStringList ExpandSources(const QStringList &paths);
 
 /// The local paths among dropped URLs; other URLs are left out.

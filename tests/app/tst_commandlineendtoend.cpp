@@ -339,13 +339,15 @@ void tst_CommandLineEndToEnd::goodFilesConvertBesideBadOnes()
     QVERIFY(bad.open(QIODevice::WriteOnly) && bad.write("this is no sound") > 0);
     bad.close();
     QVERIFY(QDir().mkpath(path("folder.wav")));
-    // A file gone since it was listed, and a folder, fail alone: a scheduler's task still
-    // converts the rest.
+    QVERIFY(::mkfifo(QFile::encodeName(path("pipe.wav")).constData(), 0644) == 0);
+    // A file gone since it was listed, and one that is no file, fail alone: a scheduler's
+    // task still converts the rest. A folder with nothing to convert is only told.
     const Outcome outcome = run({"--preset", Mp3, "--dest", "out", "--jobs", "1", "good1.wav", "bad.wav", "missing.wav",
-                                 "folder.wav", "good2.wav"});
+                                 "pipe.wav", "folder.wav", "good2.wav"});
     QVERIFY2(outcome.status == 1, outcome.errors.constData());
     QVERIFY2(outcome.errors.contains("cannot convert 'missing.wav': No such file or directory"), outcome.errors.constData());
-    QVERIFY2(outcome.errors.contains("cannot convert 'folder.wav': not a regular file"), outcome.errors.constData());
+    QVERIFY2(outcome.errors.contains("cannot convert 'pipe.wav': not a regular file"), outcome.errors.constData());
+    QVERIFY2(outcome.errors.contains("nothing to convert in 'folder.wav'"), outcome.errors.constData());
     QVERIFY(MediaTools::ProbeFile(path("out/good1.mp3")).readable);
     QVERIFY(MediaTools::ProbeFile(path("out/good2.mp3")).readable);
     QVERIFY(!QFileInfo::exists(path("out/bad.mp3")));

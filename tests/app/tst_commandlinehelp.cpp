@@ -72,6 +72,7 @@ void tst_CommandLineHelp::everyOptionIsTold_data()
     QTest::newRow("dest") << "--dest" << "DIR" << QString();
     QTest::newRow("jobs") << "--jobs" << "N" << QString();
     QTest::newRow("overwrite") << "--overwrite" << QString() << QString();
+    QTest::newRow("skip-existing") << "--skip-existing" << QString() << QString();
     QTest::newRow("list-presets") << "--list-presets" << QString() << QString();
     QTest::newRow("help") << "--help" << QString() << QString();
     QTest::newRow("version") << "--version" << QString() << QString();
@@ -144,7 +145,7 @@ void tst_CommandLineHelp::onlyWhatTheParserTakesIsTold()
             ++told;
         }
     }
-    QCOMPARE(told, 21);
+    QCOMPARE(told, 22);
 }
 
 void tst_CommandLineHelp::helpFitsTheTerminal()
@@ -156,7 +157,7 @@ void tst_CommandLineHelp::helpFitsTheTerminal()
         QVERIFY2(!line.endsWith(u' '), qPrintable(line));
     }
     QVERIFY(HelpText().startsWith(QLatin1String("Usage: velmora [FILE]...\n")));
-    QVERIFY(HelpText().contains(QLatin1String("\nExit status:\n 0  every file was converted\n")));
+    QVERIFY(HelpText().contains(QLatin1String("\nExit status:\n 0  every file was converted, or with --skip-existing")));
 }
 
 void tst_CommandLineHelp::manualPageLayout()

@@ -122,6 +122,8 @@ void tst_Invocation::usageErrors_data()
     QTest::newRow("empty preset") << QStringList{"--preset=", "a.wav"} << "unknown preset ''";
     QTest::newRow("preset without its value") << QStringList{"--preset"} << "option '--preset' requires an argument";
     QTest::newRow("switch with a value") << QStringList{"--overwrite=yes"} << "option '--overwrite' doesn't allow an argument";
+    QTest::newRow("replace and keep at once")
+        << QStringList{"--preset", mp3, "--skip-existing", "--overwrite", "a.wav"} << "exclude each other";
     QTest::newRow("no files") << QStringList{"--preset", mp3} << "no files to convert";
     QTest::newRow("no format") << QStringList{"--dest", "/tmp", "a.wav"} << "no format given";
     QTest::newRow("jobs zero") << QStringList{"--preset", mp3, "--jobs", "0", "a.wav"} << "invalid number of jobs '0'";
@@ -202,6 +204,7 @@ void tst_Invocation::conversionSettings()
     QCOMPARE(defaults.destination, QString());
     QCOMPARE(defaults.jobs, 0);
     QCOMPARE(defaults.overwrite, false);
+    QCOMPARE(defaults.skipExisting, false);
 
     const Invocation given =
         ParseInvocation(words({"--preset", "QuickTime MOV", "--dest", "out dir", "--jobs=3", "--overwrite", "a.avi"}));
@@ -209,6 +212,11 @@ void tst_Invocation::conversionSettings()
     QCOMPARE(given.destination, QStringLiteral("out dir"));
     QCOMPARE(given.jobs, 3);
     QCOMPARE(given.overwrite, true);
+
+    const Invocation rerun = ParseInvocation(words({"--preset", "QuickTime MOV", "--skip-existing", "a.avi"}));
+    QCOMPARE(rerun.mode, InvocationMode::Convert);
+    QCOMPARE(rerun.skipExisting, true);
+    QCOMPARE(rerun.overwrite, false);
 }
 
 void tst_Invocation::filesStayByteForByte()

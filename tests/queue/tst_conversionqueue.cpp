@@ -5,6 +5,7 @@
 #include "processstate.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -111,6 +112,8 @@ private slots:
     void reportsEachFilesOutcome_data();
     void reportsEachFilesOutcome();
     void refusesDestinationsItWouldDestroy();
+    void outputsKeepTheirFolders_data();
+    void outputsKeepTheirFolders();
     void aggregatesTheJobsProgress();
     void cancelStopsRunningAndRest();
     void refusesAnUnknownFormat();
@@ -391,6 +394,83 @@ void tst_ConversionQueue::refusesDestinationsItWouldDestroy()
     QVERIFY2(files.at(4).reason.contains(QLatin1String("too short")), qPrintable(files.at(4).reason));
     QCOMPARE(readFile(m_sources + QStringLiteral("/song.mp3")), QByteArray("sleep 10"));
     QCOMPARE(readRunLog(m_log).pids.size(), 1);
+}
+
+void tst_ConversionQueue::outputsKeepTheirFolders_data()
+{
+    // "path under in/ => folder under out/", @ standing for the test's own folder.
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QList<FileState>>("states");
+    QTest::addColumn<QStringList>("outputs"); // what out/ holds afterwards
+    QTest::addColumn<QString>("reason");      // of every failed file
+
+    const FileState C = FileState::Converted;
+    const FileState F = FileState::Failed;
+    QTest::newRow("trees kept, folders made with their parents")
+        << QStringList{"a/intro.wav => a", "b/intro.wav => b", "a/live/x.wav => a/live", "a/live/deep/y.wav => a/live/deep"}
+        << QList<FileState>{C, C, C, C}
+        << QStringList{"a/intro.mp3", "a/live/deep/y.mp3", "a/live/x.mp3", "b/intro.mp3"} << QString();
+    QTest::newRow("a flat file beside a tree")
+        << QStringList{"x.wav => ", "a/x.wav => a"} << QList<FileState>{C, C} << QStringList{"a/x.mp3", "x.mp3"}
+        << QString();
+    QTest::newRow("two trees of one name clash")
+        << QStringList{"x/a/t.wav => a", "y/a/t.wav => a"} << QList<FileState>{C, F} << QStringList{"a/t.mp3"}
+        << QStringLiteral("same destination as");
+    QTest::newRow("two flat files of one name clash")
+        << QStringList{"x/t.wav => ", "y/t.ogg => "} << QList<FileState>{C, F} << QStringList{"t.mp3"}
+        << QStringLiteral("same destination as");
+    QTest::newRow("a folder that would leave the destination")
+        << QStringList{"t.wav => ../escape", "u.wav => @/elsewhere", "v.wav => a/../../w"} << QList<FileState>{F, F, F}
+        << QStringList() << QStringLiteral("is not inside the destination");
+    QTest::newRow("a folder that cannot be made")
+        << QStringList{"t.wav => blocked/t", "u.wav => "} << QList<FileState>{F, C}
+        << QStringList{"blocked", "u.mp3"} << QStringLiteral("Unable to make the folder");
+}
+
+// Each output goes to its source's folder under the destination, never outside it; two
+// sources that would still write one destination are refused with both names.
+void tst_ConversionQueue::outputsKeepTheirFolders()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(QList<FileState>, states);
+    QFETCH(QStringList, outputs);
+    QFETCH(QString, reason);
+    if (sources.join(u' ').contains(QLatin1String("=> blocked/")))
+        QVERIFY(writeFile(m_outputs + QStringLiteral("/blocked"), "a file where a folder would go"));
+
+    QueueRequest tree = request({}, 2);
+    for (const QString &line : sources) {
+        const QStringList parts = line.split(QStringLiteral(" => "));
+        const QString path = m_sources + QLatin1Char('/') + parts.at(0);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(writeFile(path, "sleep 0"));
+        tree.sources << QueueSource::fromPath(path, QString(parts.at(1)).replace(u'@', m_dir->path()));
+    }
+    ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    QVERIFY(runToEnd(queue, tree));
+
+    QCOMPARE(statesOf(queue), states);
+    QStringList written;
+    for (QDirIterator it(m_outputs, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        written << QDir(m_outputs).relativeFilePath(it.next());
+    written.sort();
+    QCOMPARE(written, outputs);
+    // Nothing beside the destination, the sources and the converters' log.
+    QStringList beside = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    beside.removeAll(QStringLiteral("runs.log"));
+    QCOMPARE(beside, (QStringList{"in", "out"}));
+    for (const QueueFile &queued : queue.files()) {
+        if (queued.state != FileState::Failed)
+            continue;
+        QVERIFY2(queued.reason.contains(reason), qPrintable(queued.reason));
+        if (reason == QLatin1String("same destination as")) {
+            // The reason names the other file; whoever shows it names this one.
+            for (const QueueFile &other : queue.files()) {
+                if (&other != &queued)
+                    QVERIFY2(queued.reason.contains(other.source.path), qPrintable(queued.reason));
+            }
+        }
+    }
 }
 
 void tst_ConversionQueue::aggregatesTheJobsProgress()

@@ -5,6 +5,7 @@
 #include "formbutton.h"
 #include "namedchild.h"
 #include "processstate.h"
+#include "queue/queuestate.h"
 #include "statusline.h"
 
 #include <QAction>
@@ -152,6 +153,8 @@ private slots:
         QVERIFY(m_work.isValid());
         m_log = m_work.filePath(QStringLiteral("converters.log"));
         qputenv("VELMORA_FAKE_LOG", QFile::encodeName(m_log));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_work.filePath(QStringLiteral("state"))));
+        QCOMPARE(velmora::QueueStatePath(), m_work.filePath(QStringLiteral("state/Velmora/queue.json")));
     }
 
     void init()
@@ -164,6 +167,8 @@ private slots:
         QVERIFY(QDir().mkpath(m_in));
         QVERIFY(QDir().mkpath(m_out));
         QFile::remove(m_log);
+        // A window a test left running keeps its state for the next start.
+        QFile::remove(velmora::QueueStatePath());
     }
 
     // Picked together: the box names the first and how many more, the
@@ -223,8 +228,9 @@ private slots:
         QVERIFY(!child<QProgressBar>(*form, "ProgressBar")->isVisibleTo(form.get()));
     }
 
-    // A folder gives the media files directly inside it, whichever control
-    // it is dropped on; a text box does not paste the names.
+    // A folder gives the media files inside it and its subfolders, whichever
+    // control it is dropped on, and their outputs keep its tree under the
+    // destination; a text box does not paste the names.
     void droppedFolder_data()
     {
         QTest::addColumn<QString>("target");
@@ -241,7 +247,7 @@ private slots:
         const QString b = source(QStringLiteral("a9.MP3"), "convert");
         source(QStringLiteral("notes.txt"), "fail");
         QVERIFY(QDir(m_in).mkpath(QStringLiteral("inner.avi")));
-        source(QStringLiteral("inner.avi/deeper.avi"), "fail");
+        const QString deeper = source(QStringLiteral("inner.avi/deeper.avi"), "convert");
 
         QWidget *on = target == QLatin1String("Form1") ? form.get() : form->findChild<QWidget *>(target);
         QVERIFY(on);
@@ -251,13 +257,48 @@ private slots:
         QCOMPARE(codec->currentText(), codecText);
 
         auto *box = child<QLineEdit>(*form, "Text1");
-        QCOMPARE(box->text(), QStringLiteral("a9.MP3 (y 1 más)"));
-        QCOMPARE(box->toolTip(), b + QLatin1Char('\n') + a);
+        QCOMPARE(box->text(), QStringLiteral("a9.MP3 (y 2 más)"));
+        QCOMPARE(box->toolTip(), QStringList({b, a, deeper}).join(QLatin1Char('\n')));
 
         child<FormButton>(*form, "Command1")->click();
         QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
-        QCOMPARE(status(*form), QStringLiteral("2 convertidos"));
-        QCOMPARE(QDir(m_out).entryList(QDir::Files, QDir::Name), (QStringList{"a10.mp3", "a9.mp3"}));
+        QCOMPARE(status(*form), QStringLiteral("3 convertidos"));
+        const QDir tree(QDir(m_out).filePath(QFileInfo(m_in).fileName()));
+        QCOMPARE(tree.entryList(QDir::Files, QDir::Name), (QStringList{"a10.mp3", "a9.mp3"}));
+        QVERIFY(readFile(tree.filePath(QStringLiteral("inner.avi/deeper.mp3"))).startsWith("converted from"));
+        QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList());
+    }
+
+    // A dropped folder of one file still gives it its folder; two dropped
+    // folders of one name would write one output twice: the second file is
+    // refused, and the details name both sources.
+    void droppedFoldersOfOneName()
+    {
+        const std::unique_ptr<Form1> form = window(1);
+        QVERIFY(QDir(m_in).mkpath(QStringLiteral("x/album")));
+        QVERIFY(QDir(m_in).mkpath(QStringLiteral("y/album")));
+        const QString first = source(QStringLiteral("x/album/song.wav"), "convert");
+        QVERIFY(dropOn(form.get(), {QDir(m_in).filePath(QStringLiteral("x/album"))}));
+        QCOMPARE(child<QLineEdit>(*form, "Text1")->text(), first);
+        child<FormButton>(*form, "Command1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
+        QCOMPARE(status(*form), QStringLiteral("1 convertido"));
+        const QString output = QDir(m_out).filePath(QStringLiteral("album/song.mp3"));
+        QVERIFY(readFile(output).startsWith("converted from"));
+
+        QVERIFY(QFile::remove(output));
+        const QString second = source(QStringLiteral("y/album/song.ogg"), "convert");
+        QVERIFY(dropOn(form.get(), {QDir(m_in).filePath(QStringLiteral("x/album")), QDir(m_in).filePath(QStringLiteral("y/album"))}));
+        child<FormButton>(*form, "Command1")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
+        QCOMPARE(status(*form), QStringLiteral("1 convertido, 1 con error"));
+        QTest::mouseClick(child<StatusLine>(*form, "Label9"), Qt::LeftButton);
+        QCOMPARE(m_dialogs.details.size(), 1);
+        const QStringList unconverted = m_dialogs.details.first().unconverted;
+        QCOMPARE(unconverted.size(), 1);
+        QVERIFY2(unconverted.first().startsWith(second + QStringLiteral(": ")), qPrintable(unconverted.first()));
+        QVERIFY2(unconverted.first().contains(QStringLiteral("tiene el mismo destino que ") + first),
+                 qPrintable(unconverted.first()));
     }
 
     // One dropped file is the one-file conversion of old: its path in the
@@ -404,6 +445,72 @@ private slots:
         QVERIFY2(m_dialogs.calls.last().prompt.startsWith(QLatin1String("Ya existen 3 archivos")),
                  qPrintable(m_dialogs.calls.last().prompt));
         QCOMPARE(status(*form), QStringLiteral("0 convertidos, 3 omitidos"));
+    }
+
+    // A run that a crash cut short is offered when the window opens next:
+    // "Sí" takes it up with its own format, destination and folders, for
+    // the files it had not converted; "No" forgets it.
+    void resumeOffered_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Sí") << true;
+        QTest::newRow("No") << false;
+    }
+
+    void resumeOffered()
+    {
+        QFETCH(bool, answer);
+        velmora::QueueRequest cut;
+        cut.choices.format = QStringLiteral("WAVE Sound (WAV)");
+        cut.destinationFolder = m_out + QLatin1Char('/');
+        cut.overwrite = false;
+        const QStringList names{"done.mp3", "next.mp3", "running.mp3"};
+        QList<velmora::QueueFile> files;
+        for (const QString &name : names) {
+            velmora::QueueFile file;
+            file.source = velmora::QueueSource::fromPath(source(name, "sleep 300"), QStringLiteral("album"));
+            files << file;
+        }
+        files[0].state = velmora::FileState::Converted;
+        files[2].state = velmora::FileState::Running;
+        QVERIFY(velmora::WriteQueueState(velmora::QueueStatePath(), velmora::QueueStateJson(cut, files)));
+        m_dialogs.answers = {answer};
+
+        const std::unique_ptr<Form1> form = window(2);
+        QTRY_COMPARE(m_dialogs.kinds().count(QStringLiteral("ask")), 1);
+        const FakeDialogs::Call asked = m_dialogs.calls.at(m_dialogs.kinds().indexOf(QStringLiteral("ask")));
+        QCOMPARE(asked.title, QStringLiteral("Conversión interrumpida"));
+        QCOMPARE(asked.prompt, QStringLiteral("¿Continuar la conversión interrumpida? 2 archivos sin convertir"));
+        if (!answer) {
+            QVERIFY(!QFile::exists(velmora::QueueStatePath()));
+            QCOMPARE(child<QLineEdit>(*form, "Text1")->text(), QString());
+            QVERIFY(idle(*form));
+            return;
+        }
+        // The run taken up keeps a state of its own while it runs.
+        QVERIFY(!idle(*form));
+        const std::optional<velmora::SavedQueue> running = velmora::ReadQueueState();
+        QVERIFY(running);
+        QCOMPARE(running->request.sources.size(), 2);
+        QCOMPARE(child<QComboBox>(*form, "Combo1")->currentText(), QStringLiteral("WAVE Sound (WAV)"));
+        QCOMPARE(child<QLineEdit>(*form, "Text2")->text(), m_out + QLatin1Char('/'));
+        QCOMPARE(child<QLineEdit>(*form, "Text1")->text(), QStringLiteral("next.mp3 (y 1 más)"));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
+        QCOMPARE(status(*form), QStringLiteral("2 convertidos"));
+        QCOMPARE(QDir(m_out).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(m_out + QStringLiteral("/album")).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"next.wav", "running.wav"}));
+        QVERIFY(!QFile::exists(velmora::QueueStatePath()));
+    }
+
+    // A state file that cannot be read is no run to offer.
+    void damagedStateOffersNothing()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(velmora::QueueStatePath()).path()));
+        QVERIFY(writeFile(velmora::QueueStatePath(), "{\"version\": 1, \"files\": ["));
+        const std::unique_ptr<Form1> form = window(1);
+        QTest::qWait(50);
+        QCOMPARE(m_dialogs.kinds(), QStringList{"folder"});
     }
 
     // From "Convertir" to the end, what the queue converts with cannot change:

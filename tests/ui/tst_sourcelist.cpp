@@ -1,5 +1,7 @@
 #include "sourcelist.h"
 
+#include "dialogs.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -97,8 +99,19 @@ private slots:
         QCOMPARE(IsMediaFileName(name), media);
     }
 
-    // A folder gives its media files in counting order, not those of a folder
-    // inside it; a file named is kept whatever it is; nothing comes twice.
+    // Every extension the source picker offers by name is a media file's.
+    void pickerExtensionsAreMedia()
+    {
+        for (const QString &filter : SourceFileFilters()) {
+            const QString pattern = filter.section(u'(', 1).chopped(1);
+            if (pattern != QLatin1String("*"))
+                QVERIFY2(IsMediaFileName(QString(pattern).replace(u'*', QLatin1String("clip"))), qPrintable(filter));
+        }
+    }
+
+    // A folder gives its media files in counting order, then those of the
+    // folders inside it; a file named is kept whatever it is; nothing comes
+    // twice.
     void expand()
     {
         const QString tenth = make(QStringLiteral("album/track10.mp3"));
@@ -106,15 +119,23 @@ private slots:
         const QString first = make(QStringLiteral("album/track1.wav"));
         make(QStringLiteral("album/cover.jpg"));
         make(QStringLiteral("album/.hidden.mp3"));
-        make(QStringLiteral("album/bonus/track11.mp3"));
+        const QString bonus = make(QStringLiteral("album/bonus/track11.mp3"));
         const QString notes = make(QStringLiteral("notes.txt"));
         const QString album = m_dir.filePath(QStringLiteral("album"));
         const QString missing = m_dir.filePath(QStringLiteral("gone.avi"));
 
-        QCOMPARE(ExpandSources({album}), (QStringList{first, second, tenth}));
-        QCOMPARE(ExpandSources({notes, album, second, missing}), (QStringList{notes, first, second, tenth, missing}));
+        QCOMPARE(ExpandSources({album}), (QStringList{first, second, tenth, bonus}));
+        QCOMPARE(ExpandSources({notes, album, second, missing}),
+                 (QStringList{notes, first, second, tenth, bonus, missing}));
         QCOMPARE(ExpandSources({m_dir.filePath(QStringLiteral("album/bonus"))}).size(), 1);
         QCOMPARE(ExpandSources({}), QStringList());
+
+        // Where each output goes: a dropped folder's tree, a dropped file flat.
+        QStringList placed;
+        for (const velmora::QueueSource &source : ExpandQueueSources({album, notes}))
+            placed << source.title + QStringLiteral(" => ") + source.folder;
+        QCOMPARE(placed, (QStringList{"track1.wav => album", "Track2.MP3 => album", "track10.mp3 => album",
+                                      "track11.mp3 => album/bonus", "notes.txt => "}));
     }
 
     void localPaths()
