@@ -119,7 +119,6 @@ QueueWindow::QueueWindow(QWidget *parent)
     layout->addLayout(buttons);
     layout->addLayout(jobsRow);
     layout->addWidget(m_status);
-    setTabOrder(m_table, m_remove);
     resize(60 * em, 30 * em);
 
     m_buttonUpdate->setSingleShot(true);
