@@ -2,7 +2,7 @@
 
 #include "queue/conversionqueue.h"
 #include "queue/queuemoves.h"
-#include "queue/queuetablemodel.h"
+#include "queuetablemodel.h"
 
 #include <QComboBox>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #include "converterlock.h"
 #include "namedchild.h"
 #include "queue/conversionqueue.h"
-#include "queue/queuetablemodel.h"
+#include "queuetablemodel.h"
 #include "queuewindow.h"
 
 #include <QComboBox>

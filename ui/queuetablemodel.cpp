@@ -1,5 +1,7 @@
 #include "queuetablemodel.h"
 
+#include "progressview.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -134,8 +136,10 @@ QVariant QueueTableModel::data(const QModelIndex &index, int role) const
         return QDir::toNativeSeparators(QFileInfo(file.source.path).path());
     case StateColumn:
         return stateText(file);
-    case ReasonColumn:
-        return file.reason.isEmpty() ? QVariant() : QVariant(file.reason);
+    case ReasonColumn: {
+        const QString reason = QueueReasonText(file);
+        return reason.isEmpty() ? QVariant() : QVariant(reason);
+    }
     case OutputColumn:
         if (file.destination.isEmpty())
             return QVariant();

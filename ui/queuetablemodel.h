@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversionqueue.h"
+#include "queue/conversionqueue.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -10,8 +10,8 @@
 namespace velmora {
 
 /// A queue's files as a table, one row per file in the queue's order: the source's name
-/// and folder, where the file stands ("En espera", "Convirtiendo 42 %", ...), why it failed
-/// or was skipped, and the output's name. It follows the queue's signals, telling views of
+/// and folder, where the file stands ("En espera", "Convirtiendo 42 %", ...), why it ended
+/// so, in the words of QueueReasonText(), and the output's name. It follows the queue's signals, telling views of
 /// just the cells that changed; a running file's percentage is told at most every
 /// ProgressIntervalMs, however often its converter reports. Nothing is kept per row, so a
 /// queue of ten thousand files costs the model nothing more than one of ten.

@@ -193,6 +193,10 @@ void tst_QueueTableModel::followsTheQueuesOutcomes()
     QCOMPARE(reason.data().toString(), queue.files().at(1).reason);
     QCOMPARE(reason.data(Qt::ToolTipRole).toString(), queue.files().at(1).reason);
     QVERIFY(reason.data().toString().contains(QLatin1String("Invalid data found")));
+    // The queue's own reasons in the window's words.
+    QCOMPARE(model->index(2, QueueTableModel::ReasonColumn).data().toString(),
+             QStringLiteral("el destino %1 ya existe y se ha conservado")
+                 .arg(QDir::toNativeSeparators(m_outputs + QStringLiteral("/kept.mp3"))));
     // Each file's start and end, and the skipped file's end, told for just that row.
     const QList<int> told = rowsToldInStateColumn(changed);
     QCOMPARE(told.count(0), 2);
@@ -247,6 +251,7 @@ void tst_QueueTableModel::followsRemovesMovesAndRetries()
     queue.cancel();
     QCOMPARE(column(*model, QueueTableModel::StateColumn),
              (QStringList{"Cancelado", "Cancelado", "Convirtiendo", "Cancelado"}));
+    QCOMPARE(model->index(0, QueueTableModel::ReasonColumn).data().toString(), QStringLiteral("cancelado antes de empezar"));
     QVERIFY(ended.wait(QueueGuardMs));
     QCOMPARE(model->index(2, QueueTableModel::StateColumn).data().toString(), QStringLiteral("Cancelado"));
 }
