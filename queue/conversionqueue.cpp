@@ -151,17 +151,19 @@ QString EnglishReason(QueueReason kind, const QString &subject)
     return subject;
 }
 
-QueueProgress Aggregate(const QList<QueueFile> &files, qint64 elapsedMs, double floorFraction)
+QueueProgress Aggregate(const QList<QueueFile> &files, qint64 elapsedMs, double floorFraction, double startFraction)
 {
     QueueProgress progress;
     progress.total = int(files.size());
     progress.finished = FinishedCount(files);
     progress.fraction = std::max(WorkFraction(files), std::clamp(floorFraction, 0.0, 1.0));
-    // The pace is this run's own: outputs a rerun found in place took no time.
+    // The pace is this run's own: outputs a rerun found in place took no time, nor did the
+    // work done before the queue resumed for retried files.
     const double converted = WorkFraction(files, true);
-    if (converted < 0.01)
+    const double start = std::clamp(startFraction, 0.0, 1.0);
+    if (converted < 1.0 && converted - start < 0.01)
         return progress;
-    progress.remainingMs = TimeLeftEstimator::extrapolate(elapsedMs, converted, 1.0);
+    progress.remainingMs = TimeLeftEstimator::extrapolate(elapsedMs, converted - start, 1.0 - start);
     // However fast the others went, the queue lasts as long as its slowest running file.
     for (const QueueFile &file : files) {
         if (file.state == FileState::Running && file.remainingMs > progress.remainingMs)
@@ -224,19 +226,35 @@ bool ConversionQueue::start(const QueueRequest &request)
     if (!AssembleRequest(request.choices.format, request.choices, probe))
         return false;
 
-    m_maxJobs = std::max(1, request.maxJobs > 0 ? request.maxJobs : QThread::idealThreadCount());
+    setMaxJobs(request.maxJobs);
     m_overwrite = request.overwrite;
     m_processors = UsableProcessors();
     m_next = 0;
     m_cancelled = false;
     m_running = true;
+    emit filesAboutToBeReplaced();
     prepareFiles(request);
+    emit filesReplaced();
     m_shownFraction = 0.0;
+    m_startFraction = 0.0;
     m_clock.start();
-    // Everything the queue reports, the end of an empty queue included, comes from the
-    // event loop, never from inside start().
-    QMetaObject::invokeMethod(this, &ConversionQueue::pump, Qt::QueuedConnection);
+    schedulePump();
     return true;
+}
+
+void ConversionQueue::schedulePump()
+{
+    // Everything the queue reports, the end of an empty queue included, comes from the
+    // event loop, never from inside the call that asked for it.
+    if (std::exchange(m_pumpScheduled, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pumpScheduled = false;
+            pump();
+        },
+        Qt::QueuedConnection);
 }
 
 void ConversionQueue::prepareFiles(const QueueRequest &request)
@@ -244,11 +262,13 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
     QString folder = request.destinationFolder;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
+    m_folder = folder;
+    m_choices = request.choices;
 
     m_files.clear();
     m_files.reserve(request.sources.size());
-    m_options.clear();
-    m_options.reserve(std::size_t(request.sources.size()));
+    m_work.clear();
+    m_work.reserve(std::size_t(request.sources.size()));
     QSet<QString> sourceKeys;
     sourceKeys.reserve(request.sources.size());
     for (const QueueSource &source : request.sources)
@@ -288,7 +308,7 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
         }
         const bool refused = file.state == FileState::Failed;
         m_files.append(std::move(file));
-        m_options.push_back(refused ? JobOptions() : std::move(options));
+        m_work.push_back(refused ? Work{JobOptions(), true} : Work{std::move(options), false});
     }
 }
 
@@ -304,16 +324,20 @@ void ConversionQueue::pump()
         while (m_running && !m_cancelled && int(m_slots.size()) < m_maxJobs && m_next < m_files.size()) {
             const int index = m_next++;
             QueueFile &file = m_files[index];
-            if (file.state == FileState::Failed) {
+            Work &work = m_work[std::size_t(index)];
+            if (std::exchange(work.unreported, false)) {
                 emit fileFinished(index);
                 continue;
             }
+            if (file.state != FileState::Waiting)
+                continue;
             if (!m_overwrite && pathTaken(file.destination)) {
-                m_options[std::size_t(index)] = JobOptions();
+                work.options = JobOptions();
                 file.state = FileState::Skipped;
                 file.reasonKind = QueueReason::DestinationExists;
                 file.reasonSubject = file.destination;
                 file.reason = QueueReport::EnglishReason(file.reasonKind, file.reasonSubject);
+                markChanged(index);
                 emit fileFinished(index);
                 continue;
             }
@@ -328,9 +352,10 @@ void ConversionQueue::pump()
 void ConversionQueue::startFile(int index)
 {
     QueueFile &file = m_files[index];
-    const JobOptions options = std::exchange(m_options[std::size_t(index)], JobOptions());
+    const JobOptions options = std::exchange(m_work[std::size_t(index)].options, JobOptions());
     file.state = FileState::Running;
     file.ran = true;
+    markChanged(index);
     emit fileStarted(index);
 
     const QString refusal = refusalOf(options, m_converterFile);
@@ -408,8 +433,14 @@ void ConversionQueue::endFile(int index, FileState state, QueueReason kind, cons
     file.remainingMs = -1;
     if (state == FileState::Converted && file.durationUs > 0)
         file.convertedUs = file.durationUs;
+    markChanged(index);
     emit fileFinished(index);
     pump();
+}
+
+void ConversionQueue::markChanged(int index)
+{
+    emit filesChanged(index, index);
 }
 
 void ConversionQueue::onProgress(ConverterRun *run, const ConversionProgress &progress)
@@ -417,10 +448,12 @@ void ConversionQueue::onProgress(ConverterRun *run, const ConversionProgress &pr
     const int slot = slotOf(run);
     if (slot < 0)
         return;
-    QueueFile &file = m_files[m_slots[std::size_t(slot)].index];
+    const int index = m_slots[std::size_t(slot)].index;
+    QueueFile &file = m_files[index];
     file.durationUs = progress.durationUs;
     file.convertedUs = progress.convertedUs;
     file.remainingMs = progress.remainingMs;
+    emit fileProgressed(index);
     reportProgress();
 }
 
@@ -432,15 +465,131 @@ void ConversionQueue::cancel()
     const int firstUnreported = m_next;
     m_next = int(m_files.size());
     for (int i = firstUnreported; i < m_files.size(); ++i) {
-        m_options[std::size_t(i)] = JobOptions();
+        Work &work = m_work[std::size_t(i)];
+        work.options = JobOptions();
         if (m_files[i].state == FileState::Waiting)
             m_files[i].state = FileState::Cancelled;
-        else
+        else if (std::exchange(work.unreported, false))
             emit fileFinished(i); // refused before it could run; its reason still stands
     }
+    if (firstUnreported < m_files.size())
+        emit filesChanged(firstUnreported, int(m_files.size()) - 1);
     for (const Slot &slot : m_slots)
         slot.run->cancel();
     QMetaObject::invokeMethod(this, &ConversionQueue::finishIfDone, Qt::QueuedConnection);
+}
+
+bool ConversionQueue::removeWaiting(int first, int count)
+{
+    if (first < 0 || count < 1 || first > m_files.size() - count)
+        return false;
+    const int last = first + count - 1;
+    for (int i = first; i <= last; ++i) {
+        if (m_files.at(i).state != FileState::Waiting)
+            return false;
+    }
+    emit filesAboutToBeRemoved(first, last);
+    m_files.remove(first, count);
+    m_work.erase(m_work.begin() + first, m_work.begin() + last + 1);
+    for (Slot &slot : m_slots) {
+        if (slot.index > last)
+            slot.index -= count;
+    }
+    // Every file before m_next is neither waiting nor unreported, so m_next <= first.
+    if (m_next > last)
+        m_next -= count;
+    emit filesRemoved(first, last);
+    // The last file may have been the one the queue still waited for.
+    if (m_running)
+        schedulePump();
+    return true;
+}
+
+bool ConversionQueue::moveWaiting(int from, int to)
+{
+    const auto waiting = [this](int index) {
+        return index >= 0 && index < m_files.size() && m_files.at(index).state == FileState::Waiting;
+    };
+    if (!waiting(from) || !waiting(to))
+        return false;
+    if (from == to)
+        return true;
+    emit fileAboutToBeMoved(from, to);
+    m_files.move(from, to);
+    const auto first = m_work.begin() + std::min(from, to);
+    const auto last = m_work.begin() + std::max(from, to) + 1;
+    if (from < to)
+        std::rotate(first, first + 1, last);
+    else
+        std::rotate(first, last - 1, last);
+    // Running files between the two places shift by one. The pump needs no change: every
+    // file before m_next is neither waiting nor unreported, so both places are at or after it.
+    for (Slot &slot : m_slots) {
+        if (from < to && slot.index > from && slot.index <= to)
+            --slot.index;
+        else if (to < from && slot.index >= to && slot.index < from)
+            ++slot.index;
+    }
+    emit fileMoved(from, to);
+    return true;
+}
+
+int ConversionQueue::retry(const QList<int> &indices)
+{
+    QList<int> sorted = indices;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    int count = 0;
+    int first = int(m_files.size());
+    // Neighbouring files are reported as one change, so that retrying thousands stays cheap.
+    int changedFrom = -1;
+    int changedTo = -1;
+    for (const int index : std::as_const(sorted)) {
+        if (index < 0 || index >= m_files.size() || !m_files.at(index).isRetryable())
+            continue;
+        QueueFile &file = m_files[index];
+        file.state = FileState::Waiting;
+        file.reason.clear();
+        file.reasonKind = QueueReason::None;
+        file.reasonSubject.clear();
+        file.ran = false;
+        file.sizeBytes = QFileInfo(file.source.path).size();
+        file.convertedUs = 0;
+        file.remainingMs = -1;
+        JobOptions options;
+        AssembleRequest(m_choices.format, choicesFor(m_choices, m_folder, file.source), options);
+        m_work[std::size_t(index)].options = std::move(options);
+        first = std::min(first, index);
+        ++count;
+        if (changedTo >= 0 && index != changedTo + 1) {
+            emit filesChanged(changedFrom, changedTo);
+            changedFrom = -1;
+        }
+        if (changedFrom < 0)
+            changedFrom = index;
+        changedTo = index;
+    }
+    if (count == 0)
+        return 0;
+    emit filesChanged(changedFrom, changedTo);
+    m_next = std::min(m_next, first);
+    m_cancelled = false;
+    if (!m_running) {
+        m_running = true;
+        m_shownFraction = 0.0;
+        m_startFraction = QueueReport::WorkFraction(m_files, true);
+        m_clock.start();
+        emit resumed();
+    }
+    schedulePump();
+    return count;
+}
+
+void ConversionQueue::setMaxJobs(int jobs)
+{
+    m_maxJobs = std::max(1, jobs > 0 ? jobs : QThread::idealThreadCount());
+    if (m_running)
+        schedulePump();
 }
 
 void ConversionQueue::finishIfDone()
@@ -455,7 +604,7 @@ void ConversionQueue::finishIfDone()
 
 QueueProgress ConversionQueue::progress() const
 {
-    return QueueReport::Aggregate(m_files, m_clock.isValid() ? m_clock.elapsed() : 0, m_shownFraction);
+    return QueueReport::Aggregate(m_files, m_clock.isValid() ? m_clock.elapsed() : 0, m_shownFraction, m_startFraction);
 }
 
 void ConversionQueue::reportProgress()

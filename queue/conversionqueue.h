@@ -74,6 +74,12 @@ struct QueueFile
     qint64 remainingMs = -1; ///< while it runs, its own time left as its converter's pace gives it
 
     bool isFinished() const { return state != FileState::Waiting && state != FileState::Running; }
+    /// It failed or was cancelled, and converting it again may end otherwise. A file
+    /// refused before it ran is not: the same request would refuse it again.
+    bool isRetryable() const
+    {
+        return state == FileState::Cancelled || (state == FileState::Failed && ran);
+    }
 };
 
 /// Everything a queue needs to run.
@@ -135,7 +141,11 @@ QString EnglishReason(QueueReason kind, const QString &subject);
 /// work, and a bar must not run backwards for it. The time left is the whole queue's at the
 /// pace seen since it started, start-ups included, for they recur with every file, and
 /// never less than the longest time left of a running file; unknown (-1) under 1 % done.
-QueueProgress Aggregate(const QList<QueueFile> &files, qint64 elapsedMs, double floorFraction = 0.0);
+/// A queue that resumed after files were retried had done startFraction of its own work
+/// (WorkFraction(files, true)) when it resumed, elapsedMs ago: its pace is that of the
+/// work done since.
+QueueProgress Aggregate(const QList<QueueFile> &files, qint64 elapsedMs, double floorFraction = 0.0,
+                        double startFraction = 0.0);
 
 QueueTally Tally(const QList<QueueFile> &files);
 
@@ -146,11 +156,15 @@ QString ProgressText(const QueueProgress &progress);
 } // namespace QueueReport
 
 /// Converts many files with one format: one converter run per file, at most `maxJobs`
-/// at a time, each allowed its share of the processors (see ThreadsPerConverter) when
-/// others may run beside it. A file that fails does not stop the others. Each file's request is
-/// assembled once, when the queue starts; the queue keeps its files as plain values, and a
-/// run object exists only while its file is converted. Every signal comes from the thread
-/// that owns the queue.
+/// at a time, the waiting files in the order of the list, each allowed its share of the
+/// processors (see ThreadsPerConverter) when others may run beside it. A file that fails
+/// does not stop the others. Each file's request is assembled once, when the queue starts
+/// (and again from the same choices when it is retried); the queue keeps its files as plain
+/// values, and a run object exists only while its file is converted. Waiting files may be
+/// removed and reordered, failed and cancelled ones retried, even after finished(): the
+/// queue then runs again and ends with finished() once more. Every signal comes from the
+/// thread that owns the queue; the list's signals come in pairs around each change, so that
+/// a model can follow it.
 class ConversionQueue : public QObject
 {
     Q_OBJECT
@@ -174,6 +188,31 @@ public:
     /// finished() follows once the running converters have ended.
     void cancel();
 
+    /// Takes the `count` files from `first` on out of the queue. False, changing nothing,
+    /// unless every one of them is waiting.
+    bool removeWaiting(int first, int count = 1);
+
+    /// Moves the waiting file at `from` to `to`, the place of another waiting file, the
+    /// files between shifting by one as in QList::move(). Waiting files run in the order of
+    /// the list. False, changing nothing, unless both places hold waiting files.
+    bool moveWaiting(int from, int to);
+
+    /// Puts the retryable files among indices (QueueFile::isRetryable()) back to waiting,
+    /// with their options assembled again from the request the queue started with, and
+    /// runs them: at once when the queue runs, even while it is being cancelled, by
+    /// running it again otherwise (resumed(), then finished() at its end). Returns how
+    /// many files were put back.
+    int retry(const QList<int> &indices);
+
+    /// How many converters may run side by side from now on; 0 or less means as many
+    /// as the machine has cores. Running files are left to end; a raise starts more at
+    /// once. start() sets it from its request.
+    void setMaxJobs(int jobs);
+    int maxJobs() const { return m_maxJobs; }
+
+    /// Where the outputs go, with a trailing separator; empty before start().
+    QString destinationFolder() const { return m_folder; }
+
     bool isRunning() const { return m_running; }
     bool wasCancelled() const { return m_cancelled; }
     const QList<QueueFile> &files() const { return m_files; }
@@ -187,6 +226,23 @@ signals:
     void fileFinished(int index);
     void progressChanged(const QueueProgress &progress);
     void finished(const QueueTally &tally);
+    /// A queue that had finished runs again, for files retry() put back.
+    void resumed();
+
+    /// The state, reason or progress of the files first to last changed. Emitted for every
+    /// such change, those that fileStarted() and fileFinished() report included, except
+    /// a running file's progress, which fileProgressed() reports.
+    void filesChanged(int first, int last);
+    /// The running file at index has converted more. As often as its converter tells.
+    void fileProgressed(int index);
+    /// start() is about to replace every file, then has.
+    void filesAboutToBeReplaced();
+    void filesReplaced();
+    void filesAboutToBeRemoved(int first, int last);
+    void filesRemoved(int first, int last);
+    /// The file at from is about to go to to, as QList::move(from, to) moves it, then has.
+    void fileAboutToBeMoved(int from, int to);
+    void fileMoved(int from, int to);
 
 private:
     struct Slot
@@ -195,11 +251,23 @@ private:
         ConverterRun *run = nullptr;
     };
 
+    // What the queue keeps of each file beside its QueueFile.
+    struct Work
+    {
+        // Assembled when the queue starts or the file is retried; emptied when it starts.
+        JobOptions options;
+        // Refused before it ran, and not reported yet: fileFinished() comes when the
+        // queue reaches it, so that outcomes are reported in the order of the list.
+        bool unreported = false;
+    };
+
     void prepareFiles(const QueueRequest &request);
+    void schedulePump();
     void pump();
     void startFile(int index);
     void onRunFinished(ConverterRun *run);
     void endFile(int index, FileState state, QueueReason kind = QueueReason::None, const QString &subject = {});
+    void markChanged(int index);
     void onProgress(ConverterRun *run, const ConversionProgress &progress);
     void finishIfDone();
     void reportProgress();
@@ -210,11 +278,14 @@ private:
     // What the converters running side by side share.
     int m_processors = 1;
     bool m_overwrite = false;
+    // The request's choices and folder, for retried files.
+    WindowChoices m_choices;
+    QString m_folder;
 
     QList<QueueFile> m_files;
-    // Each file's options, assembled once when the queue starts; emptied as it ends.
-    std::vector<JobOptions> m_options;
+    std::vector<Work> m_work;
     std::vector<Slot> m_slots;
+    // Every file before it is neither waiting nor unreported; the pump goes on from here.
     int m_next = 0;
     bool m_running = false;
     bool m_cancelled = false;
@@ -223,6 +294,9 @@ private:
     QElapsedTimer m_clock;
     // The fraction last reported, below which the next may not go.
     double m_shownFraction = 0.0;
+    // The fraction done when the queue last started or resumed: the pace is measured from it.
+    double m_startFraction = 0.0;
+    bool m_pumpScheduled = false;
 };
 
 } // namespace velmora

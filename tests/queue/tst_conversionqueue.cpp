@@ -10,11 +10,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 
 using namespace velmora;
 
+Q_DECLARE_METATYPE(QueueFile)
 Q_DECLARE_METATYPE(QList<QueueFile>)
 Q_DECLARE_METATYPE(QList<FileState>)
 
@@ -88,6 +90,24 @@ QList<FileState> statesOf(const ConversionQueue &queue)
     return states;
 }
 
+QStringList titlesOf(const ConversionQueue &queue)
+{
+    QStringList titles;
+    for (const QueueFile &queued : queue.files())
+        titles << queued.source.title;
+    return titles;
+}
+
+// The title of every file the queue starts, in the order it starts them.
+QStringList *recordStarts(ConversionQueue &queue)
+{
+    auto *titles = new QStringList;
+    QObject::connect(&queue, &ConversionQueue::fileStarted, &queue,
+                     [&queue, titles](int index) { *titles << queue.files().at(index).source.title; });
+    QObject::connect(&queue, &QObject::destroyed, [titles] { delete titles; });
+    return titles;
+}
+
 } // namespace
 
 class tst_ConversionQueue : public QObject
@@ -102,6 +122,10 @@ private slots:
     void workFraction();
     void timeLeft_data();
     void timeLeft();
+    void timeLeftAfterResuming_data();
+    void timeLeftAfterResuming();
+    void retryable_data();
+    void retryable();
     void texts_data();
     void texts();
     void counterCountsFinishedFiles();
@@ -118,6 +142,13 @@ private slots:
     void cancelStopsRunningAndRest();
     void refusesAnUnknownFormat();
     void emptyQueueAndMissingConverterStillFinish();
+
+    void removesOnlyWaitingFiles();
+    void runsWaitingFilesInTheOrderOfTheList();
+    void movesAndRetriesAroundRunningFiles();
+    void retriesCancelledFilesDuringAndAfterTheRun();
+    void retriesFailedFilesWithTheSameRequest();
+    void raisingMaxJobsStartsMoreAtOnce();
 
 private:
     QueueRequest request(const QStringList &names, int maxJobs = 2, bool overwrite = false) const;
@@ -245,6 +276,55 @@ void tst_ConversionQueue::timeLeft()
     if (fraction >= 1.0)
         running = file(FileState::Converted, 1000 * Second, 1000 * Second);
     QCOMPARE(QueueReport::Aggregate({running}, elapsedMs).remainingMs, expected);
+}
+
+void tst_ConversionQueue::timeLeftAfterResuming_data()
+{
+    QTest::addColumn<double>("startFraction");
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<qint64>("expected");
+
+    QTest::newRow("from the start") << 0.0 << 0.5 << qint64(10000) << qint64(10000);
+    // Resumed at 80 %: 10 % more in 10 s leaves the last 10 % for 10 s, not 2.5 s.
+    QTest::newRow("resumed late") << 0.8 << 0.9 << qint64(10000) << qint64(10000);
+    QTest::newRow("nothing since resuming") << 0.8 << 0.805 << qint64(10000) << qint64(-1);
+    QTest::newRow("done after resuming") << 0.8 << 1.0 << qint64(10000) << qint64(0);
+}
+
+// A queue resumed for retried files measures its pace from where it resumed.
+void tst_ConversionQueue::timeLeftAfterResuming()
+{
+    QFETCH(double, startFraction);
+    QFETCH(double, fraction);
+    QFETCH(qint64, elapsedMs);
+    QFETCH(qint64, expected);
+    const QueueFile running = fraction >= 1.0 ? file(FileState::Converted, 1000 * Second, 1000 * Second)
+                                              : file(FileState::Running, 1000 * Second, qint64(fraction * 1000 * Second));
+    QCOMPARE(QueueReport::Aggregate({running}, elapsedMs, 0.0, startFraction).remainingMs, expected);
+}
+
+void tst_ConversionQueue::retryable_data()
+{
+    QTest::addColumn<QueueFile>("queued");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("waiting") << file(FileState::Waiting) << false;
+    QTest::newRow("running") << file(FileState::Running) << false;
+    QTest::newRow("converted") << file(FileState::Converted) << false;
+    QTest::newRow("skipped") << file(FileState::Skipped, -1, 0, false) << false;
+    QTest::newRow("failed while converting") << file(FileState::Failed) << true;
+    // The same request would refuse it again: its destination is taken or is a source.
+    QTest::newRow("refused before running") << file(FileState::Failed, -1, 0, false) << false;
+    QTest::newRow("cancelled while converting") << file(FileState::Cancelled) << true;
+    QTest::newRow("cancelled before starting") << file(FileState::Cancelled, -1, 0, false) << true;
+}
+
+void tst_ConversionQueue::retryable()
+{
+    QFETCH(QueueFile, queued);
+    QFETCH(bool, expected);
+    QCOMPARE(queued.isRetryable(), expected);
 }
 
 void tst_ConversionQueue::texts_data()
@@ -570,6 +650,194 @@ void tst_ConversionQueue::emptyQueueAndMissingConverterStillFinish()
         QCOMPARE(failed.state, FileState::Failed);
         QCOMPARE(failed.reason, QStringLiteral("Unable to locate avformat.dll"));
     }
+}
+
+void tst_ConversionQueue::removesOnlyWaitingFiles()
+{
+    QVERIFY(writeFile(m_sources + QStringLiteral("/first.wav"), "hang"));
+    for (const char *name : {"/a.wav", "/b.wav", "/c.wav", "/d.wav"})
+        QVERIFY(writeFile(m_sources + QLatin1String(name), "sleep 0"));
+    ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    QSignalSpy started(&queue, &ConversionQueue::fileStarted);
+    QSignalSpy aboutToRemove(&queue, &ConversionQueue::filesAboutToBeRemoved);
+    QSignalSpy removed(&queue, &ConversionQueue::filesRemoved);
+    QSignalSpy ended(&queue, &ConversionQueue::finished);
+    QVERIFY(queue.start(request({"first.wav", "a.wav", "b.wav", "c.wav", "d.wav"}, 1)));
+    QVERIFY(started.wait(QueueGuardMs));
+    QTRY_COMPARE(readRunLog(m_log).pids.size(), 1);
+
+    QVERIFY(!queue.removeWaiting(0)); // running
+    QVERIFY(!queue.removeWaiting(0, 2));
+    QVERIFY(!queue.removeWaiting(4, 2));
+    QVERIFY(!queue.removeWaiting(-1));
+    QVERIFY(!queue.removeWaiting(1, 0));
+    QCOMPARE(aboutToRemove.size(), 0);
+    QVERIFY(queue.removeWaiting(2, 2));
+    QCOMPARE(titlesOf(queue), (QStringList{"first.wav", "a.wav", "d.wav"}));
+    QCOMPARE(aboutToRemove.size(), 1);
+    QCOMPARE(aboutToRemove.at(0), (QVariantList{2, 3}));
+    QCOMPARE(removed.at(0), (QVariantList{2, 3}));
+    QVERIFY(queue.removeWaiting(2));
+    QCOMPARE(titlesOf(queue), (QStringList{"first.wav", "a.wav"}));
+
+    queue.cancel();
+    QVERIFY(ended.wait(QueueGuardMs));
+    QCOMPARE(ended.at(0).at(0).value<QueueTally>(), (QueueTally{0, 0, 0, 2}));
+    QCOMPARE(readRunLog(m_log).pids.size(), 1);
+    QVERIFY(!QFileInfo::exists(m_outputs + QStringLiteral("/b.mp3")));
+}
+
+void tst_ConversionQueue::runsWaitingFilesInTheOrderOfTheList()
+{
+    const QStringList names{"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"};
+    for (const QString &name : names)
+        QVERIFY(writeFile(m_sources + QLatin1Char('/') + name, "sleep 0"));
+    ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    const QStringList *starts = recordStarts(queue);
+    QSignalSpy moved(&queue, &ConversionQueue::fileMoved);
+    QSignalSpy ended(&queue, &ConversionQueue::finished);
+    QVERIFY(queue.start(request(names, 1)));
+    // Nothing runs before the event loop does: every file is still waiting.
+    QVERIFY(queue.moveWaiting(4, 1));
+    QVERIFY(queue.moveWaiting(1, 3));
+    QVERIFY(queue.moveWaiting(0, 4));
+    QVERIFY(queue.moveWaiting(2, 2));
+    QCOMPARE(titlesOf(queue), (QStringList{"b.wav", "c.wav", "e.wav", "d.wav", "a.wav"}));
+    QCOMPARE(moved.size(), 3);
+    QCOMPARE(moved.at(0), (QVariantList{4, 1}));
+    QVERIFY(!queue.moveWaiting(0, 5));
+    QVERIFY(!queue.moveWaiting(-1, 0));
+
+    QVERIFY(ended.wait(QueueGuardMs));
+    QCOMPARE(*starts, titlesOf(queue));
+    QCOMPARE(queue.tally(), (QueueTally{5, 0, 0, 0}));
+    QVERIFY(!queue.moveWaiting(0, 1)); // converted
+}
+
+// A retried file waits before files that run; moving a waiting file past them must
+// leave each run's outcome with its own file.
+void tst_ConversionQueue::movesAndRetriesAroundRunningFiles()
+{
+    QVERIFY(writeFile(m_sources + QStringLiteral("/bad.wav"), "fail"));
+    QVERIFY(writeFile(m_sources + QStringLiteral("/slow1.wav"), "sleep 1500"));
+    QVERIFY(writeFile(m_sources + QStringLiteral("/slow2.wav"), "sleep 1500"));
+    QVERIFY(writeFile(m_sources + QStringLiteral("/last.wav"), "sleep 0"));
+    ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    const QStringList *starts = recordStarts(queue);
+    QSignalSpy ended(&queue, &ConversionQueue::finished);
+    QSignalSpy resumed(&queue, &ConversionQueue::resumed);
+    QVERIFY(queue.start(request({"bad.wav", "slow1.wav", "slow2.wav", "last.wav"}, 2)));
+    QTRY_COMPARE_WITH_TIMEOUT(starts->size(), 3, QueueGuardMs);
+    QCOMPARE(queue.files().at(0).state, FileState::Failed);
+
+    QCOMPARE(queue.retry({0, 1, 3}), 1); // slow1 runs and last waits: only bad goes back
+    QCOMPARE(queue.files().at(0).state, FileState::Waiting);
+    QVERIFY(queue.files().at(0).reason.isEmpty());
+    QVERIFY(queue.moveWaiting(3, 0));
+    QCOMPARE(titlesOf(queue), (QStringList{"last.wav", "bad.wav", "slow1.wav", "slow2.wav"}));
+    QCOMPARE(statesOf(queue),
+             (QList<FileState>{FileState::Waiting, FileState::Waiting, FileState::Running, FileState::Running}));
+
+    QVERIFY(ended.wait(QueueGuardMs));
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(resumed.size(), 0);
+    QCOMPARE(statesOf(queue),
+             (QList<FileState>{FileState::Converted, FileState::Failed, FileState::Converted, FileState::Converted}));
+    QCOMPARE(*starts, (QStringList{"bad.wav", "slow1.wav", "slow2.wav", "last.wav", "bad.wav"}));
+    QVERIFY(queue.files().at(1).reason.contains(QLatin1String("Invalid data found")));
+}
+
+void tst_ConversionQueue::retriesCancelledFilesDuringAndAfterTheRun()
+{
+    QVERIFY(writeFile(m_sources + QStringLiteral("/stuck.wav"), "hang"));
+    QVERIFY(writeFile(m_sources + QStringLiteral("/a.wav"), "sleep 0"));
+    QVERIFY(writeFile(m_sources + QStringLiteral("/b.wav"), "sleep 0"));
+    ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    QSignalSpy started(&queue, &ConversionQueue::fileStarted);
+    QSignalSpy ended(&queue, &ConversionQueue::finished);
+    QSignalSpy resumed(&queue, &ConversionQueue::resumed);
+    QSignalSpy changed(&queue, &ConversionQueue::filesChanged);
+    QVERIFY(queue.start(request({"stuck.wav", "a.wav", "b.wav"}, 1)));
+    QVERIFY(started.wait(QueueGuardMs));
+    QTRY_COMPARE(readRunLog(m_log).pids.size(), 1);
+
+    changed.clear();
+    queue.cancel();
+    QCOMPARE(statesOf(queue), (QList<FileState>{FileState::Running, FileState::Cancelled, FileState::Cancelled}));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0), (QVariantList{1, 2}));
+    // While the cancelled converter still ends, the queue takes a file back and goes on.
+    QCOMPARE(queue.retry({1}), 1);
+    QVERIFY(ended.wait(QueueGuardMs));
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(resumed.size(), 0);
+    QVERIFY(!queue.wasCancelled());
+    QCOMPARE(statesOf(queue), (QList<FileState>{FileState::Cancelled, FileState::Converted, FileState::Cancelled}));
+
+    // After the end, the same queue runs again for what was cancelled.
+    QVERIFY(writeFile(m_sources + QStringLiteral("/stuck.wav"), "sleep 0"));
+    QCOMPARE(queue.retry({0, 1, 2}), 2);
+    QVERIFY(queue.isRunning());
+    QCOMPARE(resumed.size(), 1);
+    QVERIFY(ended.wait(QueueGuardMs));
+    QCOMPARE(ended.size(), 2);
+    QCOMPARE(ended.at(1).at(0).value<QueueTally>(), (QueueTally{3, 0, 0, 0}));
+    QCOMPARE(queue.progress().fraction, 1.0);
+    QCOMPARE(readRunLog(m_log).pids.size(), 4);
+}
+
+void tst_ConversionQueue::retriesFailedFilesWithTheSameRequest()
+{
+    QVERIFY(writeFile(m_sources + QStringLiteral("/good.wav"), "sleep 0"));
+    QVERIFY(writeFile(m_sources + QStringLiteral("/bad.wav"), "fail"));
+    QVERIFY(writeFile(m_sources + QStringLiteral("/kept.wav"), "sleep 0"));
+    QVERIFY(writeFile(m_outputs + QStringLiteral("/kept.mp3"), "the user's own file"));
+    ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    QSignalSpy ended(&queue, &ConversionQueue::finished);
+    QSignalSpy resumed(&queue, &ConversionQueue::resumed);
+    QVERIFY(runToEnd(queue, request({"good.wav", "bad.wav", "kept.wav"}, 2)));
+    QCOMPARE(statesOf(queue), (QList<FileState>{FileState::Converted, FileState::Failed, FileState::Skipped}));
+
+    // Converted and skipped files stay as they are: nothing runs again.
+    QCOMPARE(queue.retry({0, 2, 7, -1}), 0);
+    QVERIFY(!queue.isRunning());
+    QCOMPARE(resumed.size(), 0);
+
+    QVERIFY(writeFile(m_sources + QStringLiteral("/bad.wav"), "sleep 0"));
+    QCOMPARE(queue.retry({1, 1}), 1);
+    QVERIFY(ended.wait(QueueGuardMs));
+    QCOMPARE(ended.size(), 2);
+    QCOMPARE(statesOf(queue), (QList<FileState>{FileState::Converted, FileState::Converted, FileState::Skipped}));
+    QCOMPARE(queue.files().at(1).destination, m_outputs + QStringLiteral("/bad.mp3"));
+    QVERIFY(readFile(m_outputs + QStringLiteral("/bad.mp3")).startsWith("converted from"));
+    QCOMPARE(readFile(m_outputs + QStringLiteral("/kept.mp3")), QByteArray("the user's own file"));
+    QCOMPARE(readRunLog(m_log).pids.size(), 3);
+}
+
+void tst_ConversionQueue::raisingMaxJobsStartsMoreAtOnce()
+{
+    QStringList names;
+    for (int i = 0; i < 5; ++i) {
+        names << QStringLiteral("stuck%1.wav").arg(i);
+        QVERIFY(writeFile(m_sources + QLatin1Char('/') + names.last(), "hang"));
+    }
+    ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    QSignalSpy started(&queue, &ConversionQueue::fileStarted);
+    QSignalSpy ended(&queue, &ConversionQueue::finished);
+    QVERIFY(queue.start(request(names, 1)));
+    QVERIFY(started.wait(QueueGuardMs));
+    QCOMPARE(queue.maxJobs(), 1);
+
+    queue.setMaxJobs(3);
+    QCOMPARE(queue.maxJobs(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 3, QueueGuardMs);
+    QTest::qWait(100);
+    QCOMPARE(started.size(), 3);
+    queue.setMaxJobs(0);
+    QCOMPARE(queue.maxJobs(), std::max(1, QThread::idealThreadCount()));
+
+    queue.cancel();
+    QVERIFY(ended.wait(QueueGuardMs));
 }
 
 QTEST_GUILESS_MAIN(tst_ConversionQueue)
