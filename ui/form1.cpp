@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "dialogs.h"
+#include "failuretext.h"
 #include "fonts.h"
 #include "form2.h"
 #include "labelledgroup.h"
@@ -818,6 +819,9 @@ void Form1::Command1_Click()
     LockForConversion();
     m_lastWasQueue = false;
     m_unconverted.clear();
+    m_runSource = choices.sourceFile;
+    m_runFormat = choices.format;
+    m_converterMessage.clear();
 
     if (ConvertWithPreset(choices.format, choices, *AVC1) == RequestOutcome::NotSupported) {
         m_dialogs->Warn(this, NotSupportedTitle, NotSupportedPrompt(choices.format));
@@ -886,6 +890,8 @@ void Form1::StartQueue(const WindowChoices &choices, std::optional<bool> overwri
     // taken up at the next start; it goes with the queue.
     new velmora::QueueStateRecorder(m_queue, request, velmora::QueueStatePath(), m_queue);
     FreezeRunChoices(true);
+    // A long queue must not stop because the machine went to sleep.
+    m_sleepLock.acquire(tr("Convirtiendo %n archivos", nullptr, int(request.sources.size())));
 }
 
 void Form1::OfferToResume()
@@ -973,8 +979,10 @@ void Form1::details_Click()
         m_dialogs->ShowDetails(this, {Label9->text() + QLatin1Char('\n') + run, {}, m_unconverted, listedSources(m_sources)});
         return;
     }
-    m_dialogs->ShowDetails(this, {Label9->text(), AVC1 ? AVC1->OutputTail() : QStringList(), {},
-                                  listedSources(m_sources)});
+    QString message = Label9->text();
+    if (!m_converterMessage.isEmpty())
+        message += QLatin1Char('\n') + tr("Mensaje del convertidor: %1").arg(m_converterMessage);
+    m_dialogs->ShowDetails(this, {message, AVC1 ? AVC1->OutputTail() : QStringList(), {}, listedSources(m_sources)});
 }
 
 void Form1::AVC1_Converting()
@@ -1024,7 +1032,7 @@ void Form1::Queue_Finished(const QueueTally &tally)
     // left to do can be told.
     for (const QueueFile &file : m_queue->files()) {
         if (file.state != FileState::Converted)
-            m_unconverted << UnconvertedLine(file);
+            m_unconverted << UnconvertedLine(file, m_runFormat);
     }
     // The queue is inside its own signal.
     m_queue->disconnect(this);
@@ -1032,6 +1040,10 @@ void Form1::Queue_Finished(const QueueTally &tally)
     m_queue = nullptr;
     ShowStatus(QueueSummaryText(tally));
     ReturnToIdle();
+    m_sleepLock.release();
+    // Nobody watches a window in the background, or one behind others.
+    if (m_inBackground || !isActiveWindow())
+        m_notifier.notify(tr("Conversión terminada"), QueueSummaryText(tally));
     if (m_inBackground)
         emit EndProgram();
 }
@@ -1047,7 +1059,12 @@ void Form1::AVC1_Complete()
 
 void Form1::AVC1_ErrorEvent(QString &ErrorMessage)
 {
-    ShowStatus(ErrorMessage);
+    // The file and the cause come first, in the window's language; the converter's
+    // own words stay for the details box.
+    const QString sentence = FailureSentence(m_runSource.isEmpty() ? m_sources.value(0) : m_runSource,
+                                             m_runFormat.isEmpty() ? Combo1->currentText() : m_runFormat, ErrorMessage);
+    m_converterMessage = sentence == ErrorMessage ? QString() : ErrorMessage;
+    ShowStatus(sentence);
     m_cancelAsked = false;
     Timer1->stop();
     ReturnToIdle();

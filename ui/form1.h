@@ -3,6 +3,9 @@
 #include "choices.h"
 #include "formbutton.h"
 
+#include "desktop/desktopnotifier.h"
+#include "desktop/sleepinhibitor.h"
+
 #include <QKeySequence>
 #include <QMainWindow>
 
@@ -150,11 +153,20 @@ private:
     /// conversion, whose details are the job's.
     QStringList m_unconverted;
     bool m_lastWasQueue = false;
-    /// The format and destination the last queue ran with, which the details name.
+    /// The format and destination the last run used, which its messages name, and
+    /// the source of the last single conversion.
     QString m_runFormat;
     QString m_runFolder;
+    QString m_runSource;
+    /// The converter's English words for the last failure, which the status line
+    /// puts in Spanish; empty when it showed them as they were.
+    QString m_converterMessage;
     /// The window was closed on a running queue that goes on to its end.
     bool m_inBackground = false;
+    /// Held while a queue runs.
+    velmora::SleepInhibitor m_sleepLock{this};
+    /// Says how a queue ended when nobody watches the window.
+    velmora::DesktopNotifier m_notifier;
 
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;

@@ -1,5 +1,7 @@
 #include "progressview.h"
 
+#include "failuretext.h"
+
 #include "engine/clocktext.h"
 
 #include <QCoreApplication>
@@ -31,7 +33,7 @@ QString QueueSummaryText(const velmora::QueueTally &tally)
     return parts.join(QStringLiteral(", "));
 }
 
-QString QueueReasonText(const velmora::QueueFile &file)
+QString QueueReasonText(const velmora::QueueFile &file, const QString &format)
 {
     using velmora::QueueReason;
     const QString &subject = file.reasonSubject;
@@ -56,9 +58,10 @@ QString QueueReasonText(const velmora::QueueFile &file)
     case QueueReason::Copied:
         return QCoreApplication::translate("Queue", "copiado sin recodificar: %1").arg(subject);
     case QueueReason::Refused:
+        // The job's own words for a request it refuses.
+        return FailureCause(format, subject);
     case QueueReason::ConverterFailed:
-        // The engine's and the converter's own words, which the details keep as they are.
-        return subject;
+        return FailureCause(format, subject);
     }
     if (file.state == velmora::FileState::Cancelled)
         return file.ran ? QCoreApplication::translate("Queue", "cancelado durante la conversión")
@@ -66,9 +69,12 @@ QString QueueReasonText(const velmora::QueueFile &file)
     return {};
 }
 
-QString UnconvertedLine(const velmora::QueueFile &file)
+QString UnconvertedLine(const velmora::QueueFile &file, const QString &format)
 {
-    return QDir::toNativeSeparators(file.source.path) + QStringLiteral(": ") + QueueReasonText(file);
+    QString line = QDir::toNativeSeparators(file.source.path) + QStringLiteral(": ") + QueueReasonText(file, format);
+    if (file.reasonKind == velmora::QueueReason::ConverterFailed && IsConverterFailure(file.reasonSubject))
+        line += QStringLiteral(" (") + file.reasonSubject + QLatin1Char(')');
+    return line;
 }
 
 QString QueueProgressText(const velmora::QueueProgress &progress)
