@@ -7,6 +7,7 @@
 #include "labelledgroup.h"
 #include "panel.h"
 #include "progressview.h"
+#include "queuewindow.h"
 #include "resources.h"
 #include "sourcelist.h"
 #include "spinner.h"
@@ -459,6 +460,10 @@ void Form1::buildMenu()
     details->setObjectName(QStringLiteral("details"));
     details->setShortcut(DetailsShortcut);
     connect(details, &QAction::triggered, this, &Form1::details_Click);
+    queueList = file->addAction(tr("&Cola de conversión"));
+    queueList->setObjectName(QStringLiteral("queueList"));
+    queueList->setShortcut(QueueListShortcut);
+    connect(queueList, &QAction::triggered, this, &Form1::ShowQueueWindow);
     file->addSeparator();
     exit = file->addAction(QStringLiteral("&Salir"));
     exit->setObjectName(QStringLiteral("exit"));
@@ -554,6 +559,8 @@ void Form1::GoToBackground()
     // The queue runs to its end without a window; its end says how it went and ends
     // the program.
     m_inBackground = true;
+    if (m_queueWindow)
+        m_queueWindow->hide();
     hide();
 }
 
@@ -870,11 +877,17 @@ void Form1::StartQueue(const WindowChoices &choices, std::optional<bool> overwri
         request.overwrite = !existing.isEmpty() && m_dialogs->Ask(this, ReplaceManyTitle, ReplaceManyPrompt(existing));
     }
 
+    // The last queue stays for its list until another takes its place.
+    if (m_queue) {
+        m_queue->disconnect(this);
+        m_queue->deleteLater();
+    }
     m_queue = m_applicationFolder.isEmpty() ? new ConversionQueue(ConverterFolder(QCoreApplication::applicationDirPath()), this)
                                             : new ConversionQueue(m_applicationFolder, this);
     m_queue->setObjectName(QStringLiteral("Queue"));
     connect(m_queue, &ConversionQueue::progressChanged, this, &Form1::Queue_Progress);
     connect(m_queue, &ConversionQueue::finished, this, &Form1::Queue_Finished);
+    connect(m_queue, &ConversionQueue::resumed, this, &Form1::Queue_Resumed);
     LockForConversion();
     m_lastWasQueue = true;
     m_unconverted.clear();
@@ -892,6 +905,30 @@ void Form1::StartQueue(const WindowChoices &choices, std::optional<bool> overwri
     FreezeRunChoices(true);
     // A long queue must not stop because the machine went to sleep.
     m_sleepLock.acquire(tr("Convirtiendo %n archivos", nullptr, int(request.sources.size())));
+    if (m_queueWindow || request.sources.size() > 1)
+        ShowQueueWindow();
+}
+
+void Form1::ShowQueueWindow()
+{
+    if (!m_queueWindow) {
+        m_queueWindow = new QueueWindow(this);
+        m_queueWindow->setObjectName(QStringLiteral("QueueWindow"));
+        connect(m_queueWindow, &QueueWindow::jobsChosen, this, [this](int jobs) { m_jobs = jobs; });
+    }
+    m_queueWindow->setJobs(m_jobs);
+    m_queueWindow->setQueue(m_queue);
+    m_queueWindow->show();
+    m_queueWindow->raise();
+}
+
+void Form1::Queue_Resumed()
+{
+    // Files retried from the list run with what the queue started with.
+    LockForConversion();
+    m_lastWasQueue = true;
+    FreezeRunChoices(true);
+    m_sleepLock.acquire(tr("Convirtiendo %n archivos", nullptr, int(m_queue->files().size())));
 }
 
 void Form1::OfferToResume()
@@ -933,7 +970,7 @@ void Form1::OfferToResume()
 
 void Form1::Command3_Click()
 {
-    if (m_queue) {
+    if (QueueRunning()) {
         m_queue->cancel();
     } else if (AVC1) {
         // Only a conversion that still runs can end as cancelled.
@@ -1034,10 +1071,7 @@ void Form1::Queue_Finished(const QueueTally &tally)
         if (file.state != FileState::Converted)
             m_unconverted << UnconvertedLine(file, m_runFormat);
     }
-    // The queue is inside its own signal.
-    m_queue->disconnect(this);
-    m_queue->deleteLater();
-    m_queue = nullptr;
+    // The queue stays, for its list: failed and cancelled files can be retried.
     ShowStatus(QueueSummaryText(tally));
     ReturnToIdle();
     m_sleepLock.release();

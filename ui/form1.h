@@ -15,6 +15,7 @@
 
 class AVC;
 class Dialogs;
+class QueueWindow;
 class StatusLine;
 struct ConversionProgress;
 namespace velmora {
@@ -34,6 +35,8 @@ class QTimer;
 
 /// Opens "Archivo" > "Detalles" from anywhere in the window.
 inline const QKeySequence DetailsShortcut{Qt::CTRL | Qt::Key_D};
+/// Opens "Archivo" > "Cola de conversión".
+inline const QKeySequence QueueListShortcut{Qt::CTRL | Qt::Key_L};
 
 /// The main window: pick a source file, a destination folder and a format,
 /// press "Convertir", and watch the wait indicator and the converter's
@@ -126,6 +129,9 @@ private:
     void AVC1_Progress(const ConversionProgress &progress);
     void Queue_Progress(const velmora::QueueProgress &progress);
     void Queue_Finished(const velmora::QueueTally &tally);
+    void Queue_Resumed();
+    /// Shows the list of the last queue's files, made when first asked for.
+    void ShowQueueWindow();
 
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs *m_dialogs = nullptr;
@@ -147,7 +153,7 @@ private:
     QStringList m_sourceFolders;
     /// Conversions side by side in a queue; kept with the choices.
     int m_jobs = 1;
-    /// Converts several sources; exists only while it runs.
+    /// Converts several sources; the last one stays, for its list, until the next.
     velmora::ConversionQueue *m_queue = nullptr;
     /// The files a queue did not convert, with why; empty after a single
     /// conversion, whose details are the job's.
@@ -196,6 +202,9 @@ private:
     FormButton *Command3 = nullptr;
     FormButton *folder = nullptr;
     QAction *details = nullptr;
+    QAction *queueList = nullptr;
+    /// The list of the queue's files; made when first shown.
+    QueueWindow *m_queueWindow = nullptr;
     QAction *exit = nullptr;
     QAction *about = nullptr;
 

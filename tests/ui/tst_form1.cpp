@@ -130,10 +130,11 @@ private slots:
         // The captions as the menu shows them, each with its access key.
         QCOMPARE(menus[0]->text(), QStringLiteral("&Archivo"));
         const QList<QAction *> fileEntries = menus[0]->menu()->actions();
-        QCOMPARE(fileEntries.count(), 3);
+        QCOMPARE(fileEntries.count(), 4);
         QCOMPARE(fileEntries[0]->text(), QStringLiteral("&Detalles"));
-        QVERIFY(fileEntries[1]->isSeparator());
-        QCOMPARE(fileEntries[2]->text(), QStringLiteral("&Salir"));
+        QCOMPARE(fileEntries[1]->text(), QStringLiteral("&Cola de conversión"));
+        QVERIFY(fileEntries[2]->isSeparator());
+        QCOMPARE(fileEntries[3]->text(), QStringLiteral("&Salir"));
         QCOMPARE(menus[1]->text(), QStringLiteral("A&yuda"));
         QCOMPARE(menus[1]->menu()->actions().value(0)->text(), QStringLiteral("&Sobre"));
 
@@ -491,9 +492,9 @@ private slots:
         QTest::newRow("title with a bold tag") << "<b>clip</b>.avi" << "" << "Loaded <b>clip</b>.avi";
         QTest::newRow("title with an image tag") << "<img src=x>.avi" << "" << "Loaded <img src=x>.avi";
         QTest::newRow("title with an entity") << "a &amp; b.avi" << "" << "Loaded a &amp; b.avi";
-        QTest::newRow("converter line with a tag")
-            << "clip.avi" << "Conversion failed (exit code 1): /in/<i>x</i>.avi: Invalid data"
-            << "Conversion failed (exit code 1): /in/<i>x</i>.avi: Invalid data";
+        QTest::newRow("failure of a title with a tag")
+            << "<i>x</i>.avi" << "Conversion failed (exit code 1): /in/<i>x</i>.avi: Invalid data found when processing input"
+            << "<i>x</i>.avi no se puede leer: no es un archivo de audio o vídeo válido, o está dañado";
     }
 
     void statusLineShowsTextAsItIs()
@@ -591,8 +592,10 @@ private slots:
         QTest::newRow("no source") << "No source filename defined" << "No source filename defined";
         QTest::newRow("no destination") << "No destination filename defined" << "No destination filename defined";
         QTest::newRow("no converter") << "Unable to locate avformat.dll" << "Unable to locate avformat.dll";
-        QTest::newRow("converter failed") << "Conversion failed (exit code 1): Unknown encoder 'x'"
-                                          << "Conversion failed (exit code 1): Unknown encoder 'x'";
+        // The converter's failure in the window's words; %1 is the format shown.
+        QTest::newRow("converter failed")
+            << "Conversion failed (exit code 1): Unknown encoder 'x'"
+            << "No se pudo convertir: el FFmpeg de este equipo no sabe codificar lo que pide el formato %1";
     }
 
     void jobEndsReturnToIdle()
@@ -613,6 +616,7 @@ private slots:
         else
             emit job->ErrorEvent(error);
 
+        shown.replace(QLatin1String("%1"), child<QComboBox>(form, "Combo1")->currentText());
         QCOMPARE(child<QLabel>(form, "Label9")->text(), shown);
         checkIdle(form);
     }
