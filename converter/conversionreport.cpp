@@ -35,6 +35,7 @@ void ConversionReport::feedLog(std::string_view bytes)
             continue;
         const auto piece = bytes.substr(begin, i + 1 - begin);
         m_logPartial.append(piece);
+        renameIn(m_logPartial);
         write(m_logPartial);
         logLine(std::string_view(m_logPartial).substr(0, m_logPartial.size() - 1));
         m_logPartial.clear();
@@ -48,10 +49,25 @@ void ConversionReport::feedLog(std::string_view bytes)
     flush();
 }
 
+void ConversionReport::setRenamed(std::string from, std::string to)
+{
+    m_renamedFrom = std::move(from);
+    m_renamedTo = std::move(to);
+}
+
+void ConversionReport::renameIn(std::string &line) const
+{
+    if (m_renamedFrom.empty())
+        return;
+    for (auto at = line.find(m_renamedFrom); at != std::string::npos; at = line.find(m_renamedFrom, at + m_renamedTo.size()))
+        line.replace(at, m_renamedFrom.size(), m_renamedTo);
+}
+
 void ConversionReport::finishLog()
 {
     if (m_logPartial.empty())
         return;
+    renameIn(m_logPartial);
     write(m_logPartial);
     logLine(m_logPartial);
     m_logPartial.clear();

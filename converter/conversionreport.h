@@ -54,6 +54,8 @@ public:
     void beginPass(int index, int count);
     /// Says that a stream of kind `what` ("video", "audio") is copied as it was.
     void copied(std::string_view what);
+    /// Every later line of the log names `to` where FFmpeg wrote `from`.
+    void setRenamed(std::string from, std::string to);
 
     const LogFacts &facts() const { return m_facts; }
     /// The log's last lines, oldest first, without their line ends and without
@@ -65,6 +67,7 @@ public:
 
 private:
     void logLine(std::string_view line);
+    void renameIn(std::string &line) const;
     void progressLine(std::string_view line);
     void write(std::string_view bytes);
     void flush();
@@ -73,6 +76,8 @@ private:
 
     Sink m_sink;
     LogFacts m_facts;
+    std::string m_renamedFrom;
+    std::string m_renamedTo;
     std::deque<std::string> m_recent;
     std::string m_pending;
     std::string m_logPartial;

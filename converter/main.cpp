@@ -211,6 +211,8 @@ int main(int argc, char *argv[])
                 report.reportFailure(destination + ": " + std::strerror(errno));
                 return 1;
             }
+            // The hidden name is ours; whoever reads the log knows the file by its own.
+            report.setRenamed(output->path(), destination);
         }
     }
 

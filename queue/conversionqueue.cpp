@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -54,29 +53,58 @@ QueueSource QueueSource::fromPath(const QString &path)
 
 namespace QueueReport {
 
-double WorkFraction(const QList<QueueFile> &files)
+double WorkFraction(const QList<QueueFile> &files, bool thisRunOnly)
 {
-    // Files that ended without running took no time and are left out of the work.
-    const auto counts = [](const QueueFile &file) { return !(file.isFinished() && !file.ran); };
+    // A file refused before it ran took no time and is left out of the work; so is one
+    // whose output was there already, when only this run's own work is weighed.
+    const auto counts = [thisRunOnly](const QueueFile &file) {
+        if (!file.isFinished() || file.ran)
+            return true;
+        return !thisRunOnly && file.state == FileState::Skipped;
+    };
     double knownSum = 0.0;
     int knownCount = 0;
+    double sizedDuration = 0.0; // of the files whose duration and size are both known
+    double sizedBytes = 0.0;
+    double sizeSum = 0.0;
+    int sizeCount = 0;
     bool allFinished = true;
     for (const QueueFile &file : files) {
         allFinished = allFinished && file.isFinished();
-        if (counts(file) && file.durationUs > 0) {
+        if (!counts(file))
+            continue;
+        if (file.sizeBytes > 0) {
+            sizeSum += double(file.sizeBytes);
+            ++sizeCount;
+        }
+        if (file.durationUs > 0) {
             knownSum += double(file.durationUs);
             ++knownCount;
+            if (file.sizeBytes > 0) {
+                sizedDuration += double(file.durationUs);
+                sizedBytes += double(file.sizeBytes);
+            }
         }
     }
     if (allFinished)
         return 1.0;
-    const double meanWeight = knownCount > 0 ? knownSum / knownCount : 1.0;
+    // Until a duration is known, sizes are the only measure, and every weight is one.
+    const bool bySize = knownCount == 0 && sizeCount > 0;
+    const double meanWeight = knownCount > 0 ? knownSum / knownCount : bySize ? sizeSum / sizeCount : 1.0;
+    const double perByte = bySize ? 1.0 : sizedBytes > 0.0 ? sizedDuration / sizedBytes : 0.0;
+    const auto weightOf = [&](const QueueFile &file) {
+        if (file.durationUs > 0)
+            return double(file.durationUs);
+        if (file.sizeBytes > 0 && perByte > 0.0)
+            return double(file.sizeBytes) * perByte;
+        return meanWeight;
+    };
     double whole = 0.0;
     double done = 0.0;
     for (const QueueFile &file : files) {
         if (!counts(file))
             continue;
-        const double weight = file.durationUs > 0 ? double(file.durationUs) : meanWeight;
+        const double weight = weightOf(file);
         whole += weight;
         if (file.isFinished())
             done += weight;
@@ -88,22 +116,46 @@ double WorkFraction(const QList<QueueFile> &files)
     return std::clamp(done / whole, 0.0, 1.0);
 }
 
-int StartedCount(const QList<QueueFile> &files)
+int FinishedCount(const QList<QueueFile> &files)
 {
-    return int(std::count_if(files.cbegin(), files.cend(), [](const QueueFile &file) {
-        return file.state != FileState::Waiting && !(file.state == FileState::Cancelled && !file.ran);
-    }));
+    return int(std::count_if(files.cbegin(), files.cend(), [](const QueueFile &file) { return file.isFinished(); }));
+}
+
+QString EnglishReason(QueueReason kind, const QString &subject)
+{
+    switch (kind) {
+    case QueueReason::None:
+        return {};
+    case QueueReason::NameTooShort:
+        return QStringLiteral("The name %1 is too short to name an output after it").arg(subject);
+    case QueueReason::SameDestination:
+        return QStringLiteral("It has the same destination as %1").arg(subject);
+    case QueueReason::DestinationIsSource:
+        return QStringLiteral("The destination %1 is one of the files to convert").arg(subject);
+    case QueueReason::DestinationExists:
+        return QStringLiteral("The destination %1 exists").arg(subject);
+    case QueueReason::NotStarted:
+        return QLatin1String("Unable to start ") + QLatin1String(ConverterName);
+    case QueueReason::Copied:
+        return subject + QLatin1String(" copied");
+    case QueueReason::Refused:
+    case QueueReason::ConverterFailed:
+        return subject;
+    }
+    return subject;
 }
 
 QueueProgress Aggregate(const QList<QueueFile> &files, qint64 elapsedMs, double floorFraction)
 {
     QueueProgress progress;
     progress.total = int(files.size());
-    progress.current = StartedCount(files);
+    progress.finished = FinishedCount(files);
     progress.fraction = std::max(WorkFraction(files), std::clamp(floorFraction, 0.0, 1.0));
-    if (progress.fraction < 0.01)
+    // The pace is this run's own: outputs a rerun found in place took no time.
+    const double converted = WorkFraction(files, true);
+    if (converted < 0.01)
         return progress;
-    progress.remainingMs = TimeLeftEstimator::extrapolate(elapsedMs, progress.fraction, 1.0);
+    progress.remainingMs = TimeLeftEstimator::extrapolate(elapsedMs, converted, 1.0);
     // However fast the others went, the queue lasts as long as its slowest running file.
     for (const QueueFile &file : files) {
         if (file.state == FileState::Running && file.remainingMs > progress.remainingMs)
@@ -140,7 +192,7 @@ QueueTally Tally(const QList<QueueFile> &files)
 QString ProgressText(const QueueProgress &progress)
 {
     const int percent = int(std::floor(std::clamp(progress.fraction, 0.0, 1.0) * 100.0));
-    return QStringLiteral("%1/%2 · %3 %").arg(progress.current).arg(progress.total).arg(percent);
+    return QStringLiteral("%1/%2 · %3 %").arg(progress.finished).arg(progress.total).arg(percent);
 }
 
 } // namespace QueueReport
@@ -166,9 +218,9 @@ bool ConversionQueue::start(const QueueRequest &request)
     if (!AssembleRequest(request.choices.format, request.choices, probe))
         return false;
 
-    m_maxJobs = std::max(1, request.maxJobs > 0 ? request.maxJobs : QThread::idealThreadCount());
-    m_overwrite = request.overwrite;
     m_processors = UsableProcessors();
+    m_maxJobs = request.maxJobs > 0 ? request.maxJobs : m_processors;
+    m_overwrite = request.overwrite;
     m_next = 0;
     m_cancelled = false;
     m_running = true;
@@ -200,24 +252,27 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
     for (const QueueSource &source : request.sources) {
         QueueFile file;
         file.source = source;
+        file.sizeBytes = QFileInfo(source.path).size();
         JobOptions options;
         AssembleRequest(request.choices.format, choicesFor(request.choices, folder, source), options);
         file.destination = options.text(JobField::DestFile);
         const int index = int(m_files.size());
-        if (file.destination == folder) {
+        const auto refuse = [&file](QueueReason kind, const QString &subject) {
             file.state = FileState::Failed;
-            file.reason = QStringLiteral("The name %1 is too short to name an output after it").arg(source.title);
+            file.reasonKind = kind;
+            file.reasonSubject = subject;
+            file.reason = QueueReport::EnglishReason(kind, subject);
+        };
+        if (file.destination == folder) {
+            refuse(QueueReason::NameTooShort, source.title);
         } else {
             const QString key = fileKey(file.destination);
             const auto earlier = firstWithDestination.constFind(key);
             if (earlier != firstWithDestination.cend()) {
-                file.state = FileState::Failed;
-                file.reason = QStringLiteral("%1 has the same destination as %2")
-                                  .arg(source.path, m_files.at(*earlier).source.path);
+                refuse(QueueReason::SameDestination, m_files.at(*earlier).source.path);
             } else if (sourceKeys.contains(key)) {
                 // Converting onto a file that this run also reads would destroy it.
-                file.state = FileState::Failed;
-                file.reason = QStringLiteral("The destination %1 is one of the files to convert").arg(file.destination);
+                refuse(QueueReason::DestinationIsSource, file.destination);
             } else {
                 firstWithDestination.insert(key, index);
             }
@@ -247,7 +302,9 @@ void ConversionQueue::pump()
             if (!m_overwrite && pathTaken(file.destination)) {
                 m_options[std::size_t(index)] = JobOptions();
                 file.state = FileState::Skipped;
-                file.reason = QStringLiteral("The destination %1 exists").arg(file.destination);
+                file.reasonKind = QueueReason::DestinationExists;
+                file.reasonSubject = file.destination;
+                file.reason = QueueReport::EnglishReason(file.reasonKind, file.reasonSubject);
                 emit fileFinished(index);
                 continue;
             }
@@ -269,7 +326,7 @@ void ConversionQueue::startFile(int index)
 
     const QString refusal = refusalOf(options, m_converterFile);
     if (!refusal.isEmpty()) {
-        endFile(index, FileState::Failed, refusal);
+        endFile(index, FileState::Failed, QueueReason::Refused, refusal);
         return;
     }
     QStringList arguments = converterArguments(m_converterFile, options, m_overwrite);
@@ -283,7 +340,7 @@ void ConversionQueue::startFile(int index)
     auto *run = new ConverterRun(this);
     if (!run->start(arguments)) {
         delete run;
-        endFile(index, FileState::Failed, QLatin1String("Unable to start ") + QLatin1String(ConverterName));
+        endFile(index, FileState::Failed, QueueReason::NotStarted);
         return;
     }
     connect(run, &ConverterRun::progressed, this, [this, run](const ConversionProgress &progress) { onProgress(run, progress); });
@@ -314,20 +371,24 @@ void ConversionQueue::onRunFinished(ConverterRun *run)
     if (run->succeeded()) {
         // A converted file's reason tells what was copied rather than encoded.
         const QStringList copied = run->output().copied();
-        endFile(index, FileState::Converted,
-                copied.isEmpty() ? QString() : copied.join(QLatin1String(" and ")) + QLatin1String(" copied"));
+        if (copied.isEmpty())
+            endFile(index, FileState::Converted);
+        else
+            endFile(index, FileState::Converted, QueueReason::Copied, copied.join(QLatin1String(" and ")));
     } else if (m_cancelled || run->cancelRequested()) {
-        endFile(index, FileState::Cancelled, QString());
+        endFile(index, FileState::Cancelled);
     } else {
-        endFile(index, FileState::Failed, run->failureMessage());
+        endFile(index, FileState::Failed, QueueReason::ConverterFailed, run->failureMessage());
     }
 }
 
-void ConversionQueue::endFile(int index, FileState state, const QString &reason)
+void ConversionQueue::endFile(int index, FileState state, QueueReason kind, const QString &subject)
 {
     QueueFile &file = m_files[index];
     file.state = state;
-    file.reason = reason;
+    file.reasonKind = kind;
+    file.reasonSubject = subject;
+    file.reason = QueueReport::EnglishReason(kind, subject);
     file.remainingMs = -1;
     if (state == FileState::Converted && file.durationUs > 0)
         file.convertedUs = file.durationUs;

@@ -36,6 +36,19 @@ enum class FileState {
     Cancelled, ///< stopped by cancel(), or never started because of it
 };
 
+/// Why a file ended as it did, so that each front words it in its own language.
+enum class QueueReason {
+    None,                ///< converted, or cancelled
+    NameTooShort,        ///< the source's name cannot name an output; subject: the name
+    SameDestination,     ///< an earlier file writes the same destination; subject: that file
+    DestinationIsSource, ///< the destination is one of the files read; subject: the destination
+    DestinationExists,   ///< kept, not replaced; subject: the destination
+    Refused,             ///< the job's own check refused it; subject: the job's message
+    NotStarted,          ///< the converter could not be started
+    ConverterFailed,     ///< subject: the converter's message
+    Copied,              ///< converted, some streams copied as they were; subject: which ("audio and video")
+};
+
 /// One file of the queue as a value; a thousand of them cost a few hundred kilobytes.
 struct QueueFile
 {
@@ -43,8 +56,11 @@ struct QueueFile
     QString destination;
     FileState state = FileState::Waiting;
     QString reason;          ///< why it failed or was skipped; for a converted file, what was copied as it was
+    QueueReason reasonKind = QueueReason::None;
+    QString reasonSubject;   ///< what the reason names besides the file itself
     bool ran = false;        ///< a converter was started for it
     qint64 durationUs = -1;  ///< the source's duration once the converter has told it
+    qint64 sizeBytes = -1;   ///< the source's size on disk when the queue started, -1 if unknown
     qint64 convertedUs = 0;  ///< media time converted so far
     qint64 remainingMs = -1; ///< while it runs, its own time left as its converter's pace gives it
 
@@ -60,7 +76,7 @@ struct QueueRequest
     /// Where the outputs go; a missing trailing separator is added.
     QString destinationFolder;
     QList<QueueSource> sources;
-    /// How many converters may run side by side; values below 1 count as 1.
+    /// How many converters may run side by side; below 1, one per usable processor (UsableProcessors).
     int maxJobs = 0;
     /// Replace destinations that exist; otherwise such files are skipped.
     bool overwrite = false;
@@ -69,7 +85,7 @@ struct QueueRequest
 /// The whole queue's progress, as the window's status line and title show it.
 struct QueueProgress
 {
-    int current = 0;          ///< files started so far: "which file of how many"
+    int finished = 0;         ///< files that have ended, whichever way: "3 of 12"
     int total = 0;
     double fraction = 0.0;    ///< of the whole queue's work, within [0, 1]
     qint64 remainingMs = -1;  ///< wall-clock time left for the whole queue, -1 while unknown
@@ -90,14 +106,20 @@ struct QueueTally
 
 namespace QueueReport {
 
-/// The fraction of the whole queue's work done: every file weighs its duration, a file
-/// whose duration is not known yet weighs the mean of the known ones (all weigh the same
-/// while none is known), and a file that ended without running (skipped, refused) weighs
-/// nothing. Finished files count whole, running ones by their own fraction.
-double WorkFraction(const QList<QueueFile> &files);
+/// The fraction of the whole queue's work done: every file weighs its duration; a file
+/// whose duration is not known yet weighs its size at the seconds per byte of the files
+/// whose both are known (by size alone while no duration is known), or the mean of the
+/// known ones when its size is unknown too; a file refused before it ran weighs nothing. Finished files
+/// count whole, running ones by their own fraction. A file skipped because its output was
+/// there already counts as done work, as a rerun expects, unless `thisRunOnly`: the
+/// pace of this run is measured on what it converted itself.
+double WorkFraction(const QList<QueueFile> &files, bool thisRunOnly = false);
 
-/// Files started so far, finished or running.
-int StartedCount(const QList<QueueFile> &files);
+/// Files that have ended, whichever way; those a rerun found done already included.
+int FinishedCount(const QList<QueueFile> &files);
+
+/// The English wording of a file's reason, as the command line prints it.
+QString EnglishReason(QueueReason kind, const QString &subject);
 
 /// Everything the window shows of a running queue. The fraction is never below
 /// floorFraction, what was shown before: a file whose duration becomes known reweighs the
@@ -108,7 +130,7 @@ QueueProgress Aggregate(const QList<QueueFile> &files, qint64 elapsedMs, double 
 
 QueueTally Tally(const QList<QueueFile> &files);
 
-/// "3/12 · 42 %": the file started last of how many, and the whole queue's percentage,
+/// "3/12 · 42 %": the files finished of how many, and the whole queue's percentage,
 /// rounded down so that 100 % only shows when everything is done.
 QString ProgressText(const QueueProgress &progress);
 
@@ -167,7 +189,7 @@ private:
     void pump();
     void startFile(int index);
     void onRunFinished(ConverterRun *run);
-    void endFile(int index, FileState state, const QString &reason);
+    void endFile(int index, FileState state, QueueReason kind = QueueReason::None, const QString &subject = {});
     void onProgress(ConverterRun *run, const ConversionProgress &progress);
     void finishIfDone();
     void reportProgress();

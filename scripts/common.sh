@@ -8,11 +8,13 @@ VELMORA_BUILD=${VELMORA_BUILD:-$VELMORA_ROOT/build}
 # Debian 12 packages: the toolchain, Qt 6 and its Spanish texts, FFmpeg with
 # the extra encoders the converter maps old codec names onto, a virtual
 # display for headless runs, metric-compatible fonts for "Arial", the
-# accessibility bus and its Python client for the screen-reader test (run on
-# a private session bus), GNU parallel for the README's scheduler recipes (run
-# by a test and a benchmark), the benchmark tools, and the validators and Debian
-# tools of the packaging tests (lintian checks the package, and brings man to
-# read its manual pages).
+# accessibility bus and its Python client for the screen-reader test, a
+# private session bus for that test and for the fake login manager and
+# notification server of the desktop test (Qt D-Bus comes with qt6-base-dev),
+# GNU parallel for the README's scheduler recipes (run by a test and a
+# benchmark), the benchmark tools, and the validators and Debian tools of the
+# packaging tests (lintian checks the package, and brings man to read its
+# manual pages).
 VELMORA_PACKAGES=(
     cmake g++ ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n

@@ -43,8 +43,10 @@ bool WriteChoices(QSettings &store, const Choices &c)
             store.setValue(setting.path(), c.*setting.text);
         else if (setting.flag)
             store.setValue(setting.path(), velmora::flagText(setting, c.*setting.flag));
-        else
+        else if (c.jobs > 0)
             store.setValue(setting.path(), QString::number(c.jobs));
+        else
+            store.remove(setting.path());
     }
     store.sync();
     return store.status() == QSettings::NoError;

@@ -18,7 +18,10 @@ struct Choices : velmora::FormatChoices
     {
     }
 
-    int jobs = velmora::defaultJobCount(); ///< "Queue/Jobs"
+    /// "Queue/Jobs": conversions side by side as the user chose them; 0, "Automático",
+    /// leaves it to the machine (velmora::defaultJobCount()) and is never written, so
+    /// that the default follows the machine the settings move to.
+    int jobs = 0;
 
     bool operator==(const Choices &) const = default;
 };
@@ -34,7 +37,8 @@ std::unique_ptr<QSettings> OpenChoicesStore();
 /// and "Op12" act like selecting option buttons of one pair, "Op12" last.
 Choices ReadChoices(QSettings &store);
 
-/// Writes every setting as a text, "Options/Op1" to "Op13" and "Queue/Jobs".
+/// Writes every setting as a text, "Options/Op1" to "Op13" and, when a number
+/// was chosen, "Queue/Jobs"; "Automático" removes it.
 /// Other keys the store holds are kept; damaged lines, which the store never
 /// read, are not. False when the file could not be written.
 bool WriteChoices(QSettings &store, const Choices &choices);

@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -50,6 +51,36 @@ bool StandardDialogs::Ask(QWidget *owner, const QString &title, const QString &p
     const std::unique_ptr<QMessageBox> box = MakeQuestionBox(owner, title, prompt);
     box->exec();
     return box->clickedButton() && box->buttonRole(box->clickedButton()) == QMessageBox::YesRole;
+}
+
+std::unique_ptr<QMessageBox> MakeRunningQueueBox(QWidget *owner, const QString &title, const QString &prompt)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title, prompt, QMessageBox::NoButton, owner);
+    QPushButton *stop = box->addButton(QCoreApplication::translate("Dialogs", "&Detener"), QMessageBox::AcceptRole);
+    stop->setObjectName(QStringLiteral("Stop"));
+    QPushButton *keep = box->addButton(QCoreApplication::translate("Dialogs", "Seguir en &segundo plano"), QMessageBox::ActionRole);
+    keep->setObjectName(QStringLiteral("KeepRunning"));
+    box->setDefaultButton(stop);
+    // Without an escape button Escape would press nothing; it leaves the window open.
+    QPushButton *stay = box->addButton(QMessageBox::Cancel);
+    stay->setObjectName(QStringLiteral("StayOpen"));
+    stay->setText(QCoreApplication::translate("Dialogs", "&Volver"));
+    box->setEscapeButton(stay);
+    return box;
+}
+
+Dialogs::RunningQueueAnswer StandardDialogs::AskAboutRunningQueue(QWidget *owner, const QString &title, const QString &prompt)
+{
+    const std::unique_ptr<QMessageBox> box = MakeRunningQueueBox(owner, title, prompt);
+    box->exec();
+    const QAbstractButton *clicked = box->clickedButton();
+    if (!clicked)
+        return RunningQueueAnswer::StayOpen;
+    if (clicked->objectName() == QLatin1String("Stop"))
+        return RunningQueueAnswer::Stop;
+    if (clicked->objectName() == QLatin1String("KeepRunning"))
+        return RunningQueueAnswer::KeepRunning;
+    return RunningQueueAnswer::StayOpen;
 }
 
 std::unique_ptr<QDialog> MakeDetailsBox(QWidget *owner, const OutcomeDetails &details)

@@ -52,6 +52,16 @@ public:
 
     /// Shows a modal box with the whole of `details`, to be read and copied.
     virtual void ShowDetails(QWidget *owner, const OutcomeDetails &details) = 0;
+
+    /// What to do with a queue that still runs when the window is closed.
+    enum class RunningQueueAnswer {
+        Stop,         ///< "Detener", the default: stop the conversions and close
+        KeepRunning,  ///< "Seguir en segundo plano": close the window, let the queue end
+        StayOpen,     ///< the question was dismissed: nothing closes
+    };
+
+    /// Asks what becomes of a running queue when the window closes.
+    virtual RunningQueueAnswer AskAboutRunningQueue(QWidget *owner, const QString &title, const QString &prompt) = 0;
 };
 
 class QDialog;
@@ -74,7 +84,12 @@ public:
     void Warn(QWidget *owner, const QString &title, const QString &prompt) override;
     bool Ask(QWidget *owner, const QString &title, const QString &prompt) override;
     void ShowDetails(QWidget *owner, const OutcomeDetails &details) override;
+    RunningQueueAnswer AskAboutRunningQueue(QWidget *owner, const QString &title, const QString &prompt) override;
 };
+
+/// The question about a running queue, not yet shown: "&Detener" (the default) and
+/// "Seguir en &segundo plano"; Escape and the close box dismiss it.
+std::unique_ptr<QMessageBox> MakeRunningQueueBox(QWidget *owner, const QString &title, const QString &prompt);
 
 /// The source picker's filters in the order they are offered. "All Files"
 /// uses "*" because "*.*" would hide files without a dot in their name.

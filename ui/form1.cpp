@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "dialogs.h"
+#include "failuretext.h"
 #include "fonts.h"
 #include "form2.h"
 #include "labelledgroup.h"
@@ -494,8 +495,60 @@ void Form1::Form_Unload()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    event->accept();
-    Form_Unload();
+    if (m_inBackground) {
+        event->ignore();
+        return;
+    }
+    switch (AskAboutRunningQueue()) {
+    case QueueOnClose::NoQueue:
+    case QueueOnClose::Stop:
+        event->accept();
+        Form_Unload();
+        return;
+    case QueueOnClose::KeepRunning:
+        event->ignore();
+        SaveChoices();
+        GoToBackground();
+        return;
+    case QueueOnClose::StayOpen:
+        event->ignore();
+        return;
+    }
+}
+
+bool Form1::QueueRunning() const
+{
+    return m_queue && m_queue->isRunning();
+}
+
+Form1::QueueOnClose Form1::AskAboutRunningQueue()
+{
+    if (!QueueRunning())
+        return QueueOnClose::NoQueue;
+    const int left = int(std::count_if(m_queue->files().cbegin(), m_queue->files().cend(),
+                                       [](const QueueFile &file) { return !file.isFinished(); }));
+    const QString prompt = tr("Quedan %n archivos por convertir. ¿Detener la conversión o dejar que siga en segundo plano "
+                              "hasta terminar?", nullptr, left);
+    switch (m_dialogs->AskAboutRunningQueue(this, tr("Conversión en curso"), prompt)) {
+    case Dialogs::RunningQueueAnswer::Stop:
+        // Stopped here, the converters that run are told to stop, and no file is left
+        // half written; those not started are not started.
+        m_queue->cancel();
+        return QueueOnClose::Stop;
+    case Dialogs::RunningQueueAnswer::KeepRunning:
+        return QueueOnClose::KeepRunning;
+    case Dialogs::RunningQueueAnswer::StayOpen:
+        break;
+    }
+    return QueueOnClose::StayOpen;
+}
+
+void Form1::GoToBackground()
+{
+    // The queue runs to its end without a window; its end says how it went and ends
+    // the program.
+    m_inBackground = true;
+    hide();
 }
 
 void Form1::FillOptionLists()
@@ -566,7 +619,8 @@ Choices Form1::CurrentChoices() const
 
 void Form1::UpdateCustomPanel()
 {
-    const bool custom = Combo1->currentText() == OptionCatalogues::CustomFormat;
+    // A queue that runs keeps the options it started with, and so does the panel.
+    const bool custom = !QueueRunning() && Combo1->currentText() == OptionCatalogues::CustomFormat;
     for (QWidget *control : m_customControls)
         control->setEnabled(custom);
 }
@@ -576,8 +630,18 @@ void Form1::Timer2_Timer()
     UpdateCustomPanel();
 }
 
+void Form1::FreezeRunChoices(bool frozen)
+{
+    // What a queue was started with is what it converts with, to its end: the format,
+    // the custom options and the destination stay as they were.
+    Combo1->setEnabled(!frozen);
+    folder->SetEnabled(!frozen);
+    UpdateCustomPanel();
+}
+
 void Form1::ReturnToIdle()
 {
+    FreezeRunChoices(false);
     Command1->SetEnabled(true);
     Command2->SetEnabled(true);
     Command3->SetEnabled(true);
@@ -742,6 +806,9 @@ void Form1::Command1_Click()
     LockForConversion();
     m_lastWasQueue = false;
     m_unconverted.clear();
+    m_runSource = choices.sourceFile;
+    m_runFormat = choices.format;
+    m_converterMessage.clear();
 
     if (ConvertWithPreset(choices.format, choices, *AVC1) == RequestOutcome::NotSupported) {
         m_dialogs->Warn(this, NotSupportedTitle, NotSupportedPrompt(choices.format));
@@ -794,11 +861,15 @@ void Form1::StartQueue(const WindowChoices &choices)
     LockForConversion();
     m_lastWasQueue = true;
     m_unconverted.clear();
+    m_runFormat = choices.format;
+    m_runFolder = choices.destFolder;
     if (!m_queue->start(request)) {
         delete m_queue;
         m_queue = nullptr;
         ReturnToIdle();
+        return;
     }
+    FreezeRunChoices(true);
 }
 
 void Form1::Command3_Click()
@@ -811,9 +882,11 @@ void Form1::Command3_Click()
         AVC1->CancelConvert();
     }
     // The format list is the one control of the panel still usable while
-    // the conversion ends; the focus goes there rather than along the chain.
+    // a single conversion ends; the focus goes there rather than along the
+    // chain. A queue keeps its format to the end, and the focus goes to
+    // the destination it writes into.
     if (focusWidget() == Command3)
-        Combo1->setFocus(Qt::OtherFocusReason);
+        (Combo1->isEnabled() ? static_cast<QWidget *>(Combo1) : Text2)->setFocus(Qt::OtherFocusReason);
     Command3->SetEnabled(false);
 }
 
@@ -825,18 +898,32 @@ void Form1::about_Click()
 
 void Form1::exit_Click()
 {
-    // Ends at once: nothing is saved and the job is left as it is.
-    emit EndProgram();
+    // Ends at once: nothing is saved and the job is left as it is. A queue's files
+    // not yet started are not dropped without a word.
+    switch (AskAboutRunningQueue()) {
+    case QueueOnClose::NoQueue:
+    case QueueOnClose::Stop:
+        emit EndProgram();
+        return;
+    case QueueOnClose::KeepRunning:
+        GoToBackground();
+        return;
+    case QueueOnClose::StayOpen:
+        return;
+    }
 }
 
 void Form1::details_Click()
 {
     if (m_lastWasQueue) {
-        m_dialogs->ShowDetails(this, {Label9->text(), {}, m_unconverted, listedSources(m_sources)});
+        const QString run = tr("Formato: %1\nCarpeta de destino: %2").arg(m_runFormat, QDir::toNativeSeparators(m_runFolder));
+        m_dialogs->ShowDetails(this, {Label9->text() + QLatin1Char('\n') + run, {}, m_unconverted, listedSources(m_sources)});
         return;
     }
-    m_dialogs->ShowDetails(this, {Label9->text(), AVC1 ? AVC1->OutputTail() : QStringList(), {},
-                                  listedSources(m_sources)});
+    QString message = Label9->text();
+    if (!m_converterMessage.isEmpty())
+        message += QLatin1Char('\n') + tr("Mensaje del convertidor: %1").arg(m_converterMessage);
+    m_dialogs->ShowDetails(this, {message, AVC1 ? AVC1->OutputTail() : QStringList(), {}, listedSources(m_sources)});
 }
 
 void Form1::AVC1_Converting()
@@ -864,11 +951,11 @@ void Form1::AVC1_Progress(const ConversionProgress &progress)
 
 void Form1::Queue_Progress(const QueueProgress &progress)
 {
-    QString status = velmora::QueueReport::ProgressText(progress);
+    QString status = QueueProgressText(progress);
     const QString spoken = status;
     const QString title = status + QStringLiteral(" - ") + WindowCaption;
     if (progress.remainingMs >= 0)
-        status += QStringLiteral(" · quedan ") + velmora::clockText(progress.remainingMs, velmora::ClockRounding::Up);
+        status += tr(" · quedan %1").arg(velmora::clockText(progress.remainingMs, velmora::ClockRounding::Up));
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(int(std::floor(std::clamp(progress.fraction, 0.0, 1.0) * 100.0)));
     m_progressBar->setVisible(true);
@@ -882,9 +969,11 @@ void Form1::Queue_Progress(const QueueProgress &progress)
 void Form1::Queue_Finished(const QueueTally &tally)
 {
     m_unconverted.clear();
+    // Every file not converted is named with what became of it, so that what is
+    // left to do can be told.
     for (const QueueFile &file : m_queue->files()) {
-        if (file.state == FileState::Failed || file.state == FileState::Skipped)
-            m_unconverted << QDir::toNativeSeparators(file.source.path) + QStringLiteral(": ") + file.reason;
+        if (file.state != FileState::Converted)
+            m_unconverted << UnconvertedLine(file, m_runFormat);
     }
     // The queue is inside its own signal.
     m_queue->disconnect(this);
@@ -892,6 +981,8 @@ void Form1::Queue_Finished(const QueueTally &tally)
     m_queue = nullptr;
     ShowStatus(QueueSummaryText(tally));
     ReturnToIdle();
+    if (m_inBackground)
+        emit EndProgram();
 }
 
 void Form1::AVC1_Complete()
@@ -905,7 +996,12 @@ void Form1::AVC1_Complete()
 
 void Form1::AVC1_ErrorEvent(QString &ErrorMessage)
 {
-    ShowStatus(ErrorMessage);
+    // The file and the cause come first, in the window's language; the converter's
+    // own words stay for the details box.
+    const QString sentence = FailureSentence(m_runSource.isEmpty() ? m_sources.value(0) : m_runSource,
+                                             m_runFormat.isEmpty() ? Combo1->currentText() : m_runFormat, ErrorMessage);
+    m_converterMessage = sentence == ErrorMessage ? QString() : ErrorMessage;
+    ShowStatus(sentence);
     m_cancelAsked = false;
     Timer1->stop();
     ReturnToIdle();

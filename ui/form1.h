@@ -93,6 +93,15 @@ private:
     bool AcceptsSources() const;
     void LockForConversion();
     void StartQueue(const WindowChoices &choices);
+    void FreezeRunChoices(bool frozen);
+    bool QueueRunning() const;
+
+    /// What closing the window does to a queue.
+    enum class QueueOnClose { NoQueue, Stop, KeepRunning, StayOpen };
+    /// Asks, when a queue runs, whether to stop it or let it end in the background.
+    QueueOnClose AskAboutRunningQueue();
+    /// Hides the window and lets the running queue end; its end ends the program.
+    void GoToBackground();
 
     void Command1_Click();
     void Command2_Click();
@@ -131,6 +140,16 @@ private:
     /// conversion, whose details are the job's.
     QStringList m_unconverted;
     bool m_lastWasQueue = false;
+    /// The format and destination the last run used, which its messages name, and
+    /// the source of the last single conversion.
+    QString m_runFormat;
+    QString m_runFolder;
+    QString m_runSource;
+    /// The converter's English words for the last failure, which the status line
+    /// puts in Spanish; empty when it showed them as they were.
+    QString m_converterMessage;
+    /// The window was closed on a running queue that goes on to its end.
+    bool m_inBackground = false;
 
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;

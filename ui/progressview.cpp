@@ -1,6 +1,11 @@
 #include "progressview.h"
 
+#include "failuretext.h"
+
 #include "engine/clocktext.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +31,52 @@ QString QueueSummaryText(const velmora::QueueTally &tally)
     if (tally.cancelled > 0)
         parts << counted(tally.cancelled, "cancelado", "cancelados");
     return parts.join(QStringLiteral(", "));
+}
+
+QString QueueReasonText(const velmora::QueueFile &file, const QString &format)
+{
+    using velmora::QueueReason;
+    const QString &subject = file.reasonSubject;
+    const auto shown = [](const QString &path) { return QDir::toNativeSeparators(path); };
+    switch (file.reasonKind) {
+    case QueueReason::None:
+        break;
+    case QueueReason::NameTooShort:
+        return QCoreApplication::translate("Queue", "el nombre %1 es demasiado corto para nombrar la salida").arg(subject);
+    case QueueReason::SameDestination:
+        return QCoreApplication::translate("Queue", "tiene el mismo destino que %1").arg(shown(subject));
+    case QueueReason::DestinationIsSource:
+        return QCoreApplication::translate("Queue", "el destino %1 es uno de los archivos que se convierten").arg(shown(subject));
+    case QueueReason::DestinationExists:
+        return QCoreApplication::translate("Queue", "el destino %1 ya existe y se ha conservado").arg(shown(subject));
+    case QueueReason::NotStarted:
+        return QCoreApplication::translate("Queue", "no se pudo iniciar el convertidor");
+    case QueueReason::Copied:
+        return QCoreApplication::translate("Queue", "copiado sin recodificar: %1").arg(subject);
+    case QueueReason::Refused:
+        // The job's own words for a request it refuses.
+        return FailureCause(format, subject);
+    case QueueReason::ConverterFailed:
+        return FailureCause(format, subject);
+    }
+    if (file.state == velmora::FileState::Cancelled)
+        return file.ran ? QCoreApplication::translate("Queue", "cancelado durante la conversión")
+                        : QCoreApplication::translate("Queue", "cancelado antes de empezar");
+    return {};
+}
+
+QString UnconvertedLine(const velmora::QueueFile &file, const QString &format)
+{
+    QString line = QDir::toNativeSeparators(file.source.path) + QStringLiteral(": ") + QueueReasonText(file, format);
+    if (file.reasonKind == velmora::QueueReason::ConverterFailed && IsConverterFailure(file.reasonSubject))
+        line += QStringLiteral(" (") + file.reasonSubject + QLatin1Char(')');
+    return line;
+}
+
+QString QueueProgressText(const velmora::QueueProgress &progress)
+{
+    const int percent = int(std::floor(std::clamp(progress.fraction, 0.0, 1.0) * 100.0));
+    return QCoreApplication::translate("Queue", "%1 de %2 · %3 %").arg(progress.finished).arg(progress.total).arg(percent);
 }
 
 ProgressView ViewOfProgress(const ConversionProgress &progress, QueuePosition position)

@@ -12,6 +12,19 @@ inline const QString WindowCaption = QStringLiteral("Convertidor Velmora 1.0");
 /// skipped ("omitido") and cancelled ("cancelado") files added when there are any.
 QString QueueSummaryText(const velmora::QueueTally &tally);
 
+/// Why a file of a queue ended as it did, in the window's words; empty for a file
+/// converted whole or still waiting.
+QString QueueReasonText(const velmora::QueueFile &file, const QString &format = {});
+
+/// The line the details box gives a file that a queue did not convert: its path,
+/// then what became of it, "/m/b.wav: cancelado"; for a converter's failure, its own
+/// English words follow in brackets. `format` is the one the queue converted to.
+QString UnconvertedLine(const velmora::QueueFile &file, const QString &format = {});
+
+/// A running queue's line: "3 de 12 · 42 %", files finished of how many and the
+/// percentage of the whole work, rounded down.
+QString QueueProgressText(const velmora::QueueProgress &progress);
+
 /// What the window shows of a running conversion, worked out from the
 /// converter's report alone.
 struct ProgressView

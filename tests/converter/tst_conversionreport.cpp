@@ -46,6 +46,7 @@ private slots:
     void protocolLines_data();
     void protocolLines();
     void logPassesUnchanged();
+    void hiddenNameNeverShown();
     void inputFacts_data();
     void inputFacts();
     void failureReason_data();
@@ -126,6 +127,24 @@ void TestConversionReport::protocolLines()
         report.finishLog();
         QCOMPARE(linesOf(written).filter(QRegularExpression("^@velmora ")), ownLines);
     }
+}
+
+// The output's hidden working name is the converter's own business: the log
+// that reaches the reader and the lines kept for a failure name the file the user
+// asked for, even when a name arrives split across reads.
+void TestConversionReport::hiddenNameNeverShown()
+{
+    const std::string hidden = "/music/.song.velmora-Ab12Cd.mp3";
+    const std::string log = "Output #0, mp3, to '" + hidden + "':\n" + hidden + ": Permission denied\nlast " + hidden;
+    std::string written;
+    ConversionReport report([&written](std::string_view bytes) { written += bytes; });
+    report.setRenamed(hidden, "/music/song.mp3");
+    feedInChunks(log, 7, [&](std::string_view piece) { report.feedLog(piece); });
+    report.finishLog();
+    QCOMPARE(QString::fromStdString(written),
+             QStringLiteral("Output #0, mp3, to '/music/song.mp3':\n/music/song.mp3: Permission denied\nlast /music/song.mp3"));
+    for (const std::string &line : report.recentLines())
+        QVERIFY2(line.find("velmora-") == std::string::npos, line.c_str());
 }
 
 // FFmpeg's text reaches the reader byte for byte, the converter's lines only

@@ -103,7 +103,8 @@ private slots:
     void timeLeft();
     void texts_data();
     void texts();
-    void startedCountLeavesOutFilesNeverStarted();
+    void counterCountsFinishedFiles();
+    void rerunCountsOutputsInPlaceAsDone();
 
     void runsAtMostMaxJobsSideBySide_data();
     void runsAtMostMaxJobsSideBySide();
@@ -179,8 +180,21 @@ void tst_ConversionQueue::workFraction_data()
         << QList<QueueFile>{file(C), file(FileState::Failed), file(W), file(W)} << 0.5;
     QTest::newRow("by duration, unknown ones at the mean")
         << QList<QueueFile>{file(C, 30 * Second), file(R, 10 * Second, 5 * Second), file(W)} << 35.0 / 60.0;
-    QTest::newRow("files that never ran weigh nothing")
-        << QList<QueueFile>{file(FileState::Skipped, -1, 0, false), file(C), file(W)} << 0.5;
+    QTest::newRow("files refused before they ran weigh nothing")
+        << QList<QueueFile>{file(FileState::Failed, -1, 0, false), file(FileState::Cancelled, -1, 0, false), file(C), file(W)}
+        << 0.5;
+    QTest::newRow("outputs already in place count as done")
+        << QList<QueueFile>{file(FileState::Skipped, -1, 0, false), file(C), file(W)} << 2.0 / 3.0;
+    const auto sized = [](QueueFile file, qint64 bytes) {
+        file.sizeBytes = bytes;
+        return file;
+    };
+    QTest::newRow("by size while no duration is known")
+        << QList<QueueFile>{sized(file(C), 100), sized(file(W), 300)} << 0.25;
+    QTest::newRow("unknown durations from the size, at the known seconds per byte")
+        << QList<QueueFile>{sized(file(C, 10 * Second), 100), sized(file(W), 300), file(W)}
+        // The third, of no known size, weighs the mean of the known durations.
+        << 10.0 / (10.0 + 30.0 + 10.0);
     QTest::newRow("running without a duration counts nothing yet") << QList<QueueFile>{file(R), file(W)} << 0.0;
     QTest::newRow("more converted than the duration counts whole")
         << QList<QueueFile>{file(R, 10 * Second, 15 * Second), file(W)} << 0.5;
@@ -232,7 +246,7 @@ void tst_ConversionQueue::timeLeft()
 
 void tst_ConversionQueue::texts_data()
 {
-    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("finished");
     QTest::addColumn<int>("total");
     QTest::addColumn<double>("fraction");
     QTest::addColumn<QString>("expected");
@@ -245,22 +259,40 @@ void tst_ConversionQueue::texts_data()
 
 void tst_ConversionQueue::texts()
 {
-    QFETCH(int, current);
+    QFETCH(int, finished);
     QFETCH(int, total);
     QFETCH(double, fraction);
     QFETCH(QString, expected);
-    QCOMPARE(QueueReport::ProgressText({current, total, fraction, -1}), expected);
+    QCOMPARE(QueueReport::ProgressText({finished, total, fraction, -1}), expected);
 }
 
-void tst_ConversionQueue::startedCountLeavesOutFilesNeverStarted()
+void tst_ConversionQueue::counterCountsFinishedFiles()
 {
     const QList<QueueFile> files{file(FileState::Converted), file(FileState::Running),
                                  file(FileState::Skipped, -1, 0, false), file(FileState::Cancelled, -1, 0, false),
                                  file(FileState::Cancelled), file(FileState::Waiting)};
     const QueueProgress progress = QueueReport::Aggregate(files, 0);
-    QCOMPARE(progress.current, 4);
+    QCOMPARE(progress.finished, 4);
     QCOMPARE(progress.total, 6);
     QCOMPARE(progress.remainingMs, qint64(-1));
+}
+
+void tst_ConversionQueue::rerunCountsOutputsInPlaceAsDone()
+{
+    // A rerun of four files of 100 s found three outputs in place; the fourth is half
+    // done after 50 s. The bar shows the whole job seven eighths done, yet the pace is
+    // this run's own: 50 s more for the half left, not the few seconds that 7/8 in
+    // 50 s would promise.
+    QList<QueueFile> files(3, file(FileState::Skipped, -1, 0, false));
+    files << file(FileState::Running, 100 * Second, 50 * Second);
+    const QueueProgress progress = QueueReport::Aggregate(files, 50'000);
+    QCOMPARE(progress.finished, 3);
+    QCOMPARE(progress.fraction, 0.875);
+    QCOMPARE(progress.remainingMs, qint64(50'000));
+
+    // A file refused before it ran is no work done.
+    files[0] = file(FileState::Failed, -1, 0, false);
+    QCOMPARE(QueueReport::WorkFraction(files), 2.5 / 3.0);
 }
 
 void tst_ConversionQueue::runsAtMostMaxJobsSideBySide_data()
@@ -380,10 +412,11 @@ void tst_ConversionQueue::aggregatesTheJobsProgress()
     QCOMPARE(progress.size(), 2);
     // 5 s of 10 + 30 + 20 (the third file at the mean of the known ones).
     const QueueProgress last = progress.last().at(0).value<QueueProgress>();
-    QCOMPARE(last.current, 2);
+    // Two files run, none has finished.
+    QCOMPARE(last.finished, 0);
     QCOMPARE(last.total, 3);
     QCOMPARE(last.fraction, 5.0 / 60.0);
-    QCOMPARE(QueueReport::ProgressText(last), QStringLiteral("2/3 · 8 %"));
+    QCOMPARE(QueueReport::ProgressText(last), QStringLiteral("0/3 · 8 %"));
 
     // The second file turns out ten times longer: the work grows, and the share done
     // shrinks, but what was shown does not run backwards.

@@ -14,7 +14,7 @@ class FakeDialogs final : public Dialogs
 public:
     struct Call
     {
-        QString kind; ///< "open", "folder", "warn", "ask" or "details"
+        QString kind; ///< "open", "folder", "warn", "ask", "queue" or "details"
         QString title;
         QStringList filters;
         QString startFolder;
@@ -29,6 +29,9 @@ public:
     /// Answers to questions, "Sí" being true; with none left the answer is
     /// the default, "No".
     QList<bool> answers;
+    /// Answers to the question about a running queue; with none left the
+    /// answer is the default, "Detener".
+    QList<RunningQueueAnswer> queueAnswers;
     /// What each details box showed.
     QList<OutcomeDetails> details;
     QList<Call> calls;
@@ -68,6 +71,12 @@ public:
     {
         calls.append({QStringLiteral("details"), DetailsTitle, {}, {}, shown.message});
         details.append(shown);
+    }
+
+    RunningQueueAnswer AskAboutRunningQueue(QWidget *, const QString &title, const QString &prompt) override
+    {
+        calls.append({QStringLiteral("queue"), title, {}, {}, prompt});
+        return queueAnswers.isEmpty() ? RunningQueueAnswer::Stop : queueAnswers.takeFirst();
     }
 
     QStringList kinds() const

@@ -279,7 +279,8 @@ private slots:
         QCOMPARE(ReadChoices(store), expected);
         QCOMPARE(store.value(QStringLiteral("Options/Jobs")), QVariant(QStringLiteral("3")));
         QCOMPARE(store.value(QStringLiteral("Queue/Last")), QVariant(QStringLiteral("my clip; \"best\".mp4")));
-        QCOMPARE(store.allKeys().count(), 16);
+        // The thirteen and the two keys of others; "Automático" writes no jobs.
+        QCOMPARE(store.allKeys().count(), 15);
     }
 
     void writeTexts()
@@ -294,12 +295,28 @@ private slots:
                                  "Op6=44100", "Op7=29.97", "Op8=320x240", "Op9=0", "Op10=0", "Op11=False",
                                  "Op12=True", "Op13=.avi"})
             QVERIFY2(lines.contains(QByteArray(line)), line);
-        // The jobs setting has a group of its own after the thirteen keys.
-        const qsizetype queue = lines.indexOf("[Queue]");
+        // Left to the machine, the number of jobs is not written: the default
+        // follows the machine the settings move to.
+        QVERIFY(!lines.contains("[Queue]"));
+
+        // A number the user chose has a group of its own after the thirteen keys,
+        // and "Automático" chosen later takes it out again.
+        Choices chosen;
+        chosen.jobs = 3;
+        {
+            QSettings store(iniPath(), velmora::IniFile::format());
+            WriteChoices(store, chosen);
+        }
+        const QList<QByteArray> withJobs = readRaw().split('\n');
+        const qsizetype queue = withJobs.indexOf("[Queue]");
         QCOMPARE_GT(queue, 13);
-        QCOMPARE(lines.value(queue + 1), "Jobs=" + QByteArray::number(velmora::defaultJobCount()));
-        QCOMPARE(lines.mid(1, 13).count(), 13);
-        QVERIFY(lines.mid(14, queue - 14).join().trimmed().isEmpty());
+        QCOMPARE(withJobs.value(queue + 1), QByteArray("Jobs=3"));
+        QVERIFY(withJobs.mid(14, queue - 14).join().trimmed().isEmpty());
+        {
+            QSettings store(iniPath(), velmora::IniFile::format());
+            WriteChoices(store, Choices());
+        }
+        QVERIFY(!readRaw().contains("Jobs"));
     }
 
     void roundTrip_data()
@@ -373,7 +390,7 @@ private slots:
         QVERIFY(!readRaw().contains("junk"));
         QSettings store(iniPath(), velmora::IniFile::format());
         QCOMPARE(store.status(), QSettings::NoError);
-        QCOMPARE(store.allKeys().count(), 14);
+        QCOMPARE(store.allKeys().count(), 13);
         QCOMPARE(ReadChoices(store), Choices());
     }
 };

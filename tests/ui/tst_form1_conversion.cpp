@@ -291,7 +291,8 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("converter exits with a code") << "fail" << "Conversion failed (exit code 3): bad input";
+        QTest::newRow("converter exits with a code")
+            << "fail" << "source.avi no se pudo convertir al formato AVI (MPEG4-XviD-Best Quality); el motivo está en Detalles";
         QTest::newRow("converter cannot be started") << "unstartable" << "Unable to start avformat.dll";
     }
 

@@ -115,19 +115,27 @@ private slots:
     void statusLineKeepsWholeText_data()
     {
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("elided");
-        QTest::newRow("fits") << "Listo" << false;
+        QTest::newRow("fits") << "Listo" << "Listo" << false;
+        // The file first, the cause last in Spanish: eliding the middle keeps both.
         QTest::newRow("read-only folder")
-            << "Conversion failed (exit code 1): /home/someone/videos/rodir/clip.avi: Read-only file system" << true;
+            << "Conversion failed (exit code 1): /home/someone/videos/rodir/clip.avi: Read-only file system"
+            << "holiday in the mountains, the whole summer of 2026.avi no se pudo convertir: la carpeta de destino es de "
+               "solo lectura"
+            << true;
     }
 
     void statusLineKeepsWholeText()
     {
         QFETCH(QString, message);
+        QFETCH(QString, expected);
         QFETCH(bool, elided);
         Form1 form(&m_dialogs, m_noConverter.path());
         form.show();
+        form.OpenSources({QStringLiteral("/videos/holiday in the mountains, the whole summer of 2026.avi")});
         emit child<AVC>(form, "AVC1")->ErrorEvent(message);
+        message = expected;
 
         auto *status = child<StatusLine>(form, "Label9");
         QCOMPARE(status->text(), message);
@@ -142,8 +150,8 @@ private slots:
         QVERIFY(status->fontMetrics().horizontalAdvance(shown) <= status->contentsRect().width());
         if (elided) {
             // Elided in the middle: the start and the cause at the end both show.
-            QVERIFY2(shown.startsWith(QLatin1String("Conv")), qPrintable(shown));
-            QVERIFY2(shown.endsWith(QLatin1String("system")), qPrintable(shown));
+            QVERIFY2(shown.startsWith(QLatin1String("holiday")), qPrintable(shown));
+            QVERIFY2(shown.endsWith(QLatin1String("solo lectura")), qPrintable(shown));
         }
     }
 
@@ -179,7 +187,11 @@ private slots:
         }
         QCOMPARE(m_dialogs.kinds(), QStringList{QStringLiteral("details")});
         QCOMPARE(m_dialogs.details.count(), 1);
-        QCOMPARE(m_dialogs.details[0].message, message);
+        // The window's sentence, then the converter's own words.
+        QCOMPARE(m_dialogs.details[0].message,
+                 child<StatusLine>(form, "Label9")->text() + QStringLiteral("\nMensaje del convertidor: ") + message);
+        QVERIFY2(child<StatusLine>(form, "Label9")->text().contains(QLatin1String("no acepta una de las opciones")),
+                 qPrintable(child<StatusLine>(form, "Label9")->text()));
         QCOMPARE(m_dialogs.details[0].outputTail, job->OutputTail());
 
         // A press that ends outside the line is no click.

@@ -7,6 +7,7 @@
 #include "processstate.h"
 #include "statusline.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
@@ -212,12 +213,13 @@ private slots:
         QCOMPARE(ConverterLog::read(m_log).mostAtOnce, jobs);
 
         // Which file of how many and the whole queue's share, in the title and the status line.
-        const QRegularExpression titleShape(QStringLiteral("^[1-4]/4 · \\d{1,3} % - Convertidor Velmora 1\\.0$"));
+        const QRegularExpression titleShape(QStringLiteral("^[0-4] de 4 · \\d{1,3} % - Convertidor Velmora 1\\.0$"));
         QVERIFY(!titles.isEmpty());
         for (const QString &title : titles.mid(0, titles.size() - 1))
             QVERIFY2(titleShape.match(title).hasMatch(), qPrintable(title));
         QCOMPARE(titles.last(), QStringLiteral("Convertidor Velmora 1.0"));
-        QVERIFY2(statuses.contains(QStringLiteral("%1/4 · 0 %").arg(jobs)), qPrintable(statuses.join(" | ")));
+        // The counter counts finished files: none while the first ones run.
+        QVERIFY2(statuses.contains(QStringLiteral("0 de 4 · 0 %")), qPrintable(statuses.join(" | ")));
         QVERIFY(!child<QProgressBar>(*form, "ProgressBar")->isVisibleTo(form.get()));
     }
 
@@ -314,7 +316,9 @@ private slots:
         QTest::mouseClick(child<StatusLine>(*form, "Label9"), Qt::LeftButton);
         QCOMPARE(m_dialogs.details.size(), 1);
         const OutcomeDetails shown = m_dialogs.details.first();
-        QCOMPARE(shown.message, QStringLiteral("2 convertidos, 1 con error"));
+        // What the run used is named, whatever the window shows now.
+        QCOMPARE(shown.message, QStringLiteral("2 convertidos, 1 con error\nFormato: MP3 Sound (MP3)\nCarpeta de destino: ")
+                                    + QDir::toNativeSeparators(m_out + QLatin1Char('/')));
         QCOMPARE(shown.unconverted.size(), 1);
         QVERIFY2(shown.unconverted.first().startsWith(paths[1] + QStringLiteral(": ")), qPrintable(shown.unconverted.first()));
         QVERIFY2(shown.unconverted.first().contains(QLatin1String("Invalid data found when processing input")),
@@ -329,7 +333,7 @@ private slots:
                                 source(QStringLiteral("3.wav"), "convert"), source(QStringLiteral("4.wav"), "convert")};
         QVERIFY(dropOn(form.get(), paths));
         child<FormButton>(*form, "Command1")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(status(*form).startsWith(QStringLiteral("2/4 · ")), Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(status(*form).startsWith(QStringLiteral("1 de 4 · ")), Patience);
         QTRY_COMPARE_WITH_TIMEOUT(ConverterLog::read(m_log).pids.size(), 2, Patience);
 
         auto *cancel = child<FormButton>(*form, "Command3");
@@ -338,6 +342,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
 
         QCOMPARE(status(*form), QStringLiteral("1 convertido, 3 cancelados"));
+        // Every file left to do is named, with how far it got.
+        QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(m_dialogs.details.size(), 1);
+        QCOMPARE(m_dialogs.details.first().unconverted,
+                 (QStringList{paths[1] + QStringLiteral(": cancelado durante la conversión"),
+                              paths[2] + QStringLiteral(": cancelado antes de empezar"),
+                              paths[3] + QStringLiteral(": cancelado antes de empezar")}));
         QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden), QStringList{"1 done.mp3"});
         const ConverterLog log = ConverterLog::read(m_log);
         QCOMPARE(log.pids.size(), 2);
@@ -375,6 +386,12 @@ private slots:
                  qPrintable(m_dialogs.calls.last().prompt));
         QCOMPARE(status(*form), summary);
         QCOMPARE(readFile(output(QStringLiteral("b.wav"))).startsWith("converted from"), answer);
+        QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
+        const QStringList kept = answer ? QStringList()
+                                        : QStringList{paths[1] + QStringLiteral(": el destino ") + output(QStringLiteral("b.wav"))
+                                                      + QStringLiteral(" ya existe y se ha conservado")};
+        QCOMPARE(m_dialogs.details.last().unconverted, kept);
+        m_dialogs.calls.removeLast();
         QVERIFY(QFile::exists(output(QStringLiteral("a.wav"))));
         QVERIFY(QFile::exists(output(QStringLiteral("c.wav"))));
 
@@ -387,6 +404,94 @@ private slots:
         QVERIFY2(m_dialogs.calls.last().prompt.startsWith(QLatin1String("Ya existen 3 archivos")),
                  qPrintable(m_dialogs.calls.last().prompt));
         QCOMPARE(status(*form), QStringLiteral("0 convertidos, 3 omitidos"));
+    }
+
+    // From "Convertir" to the end, what the queue converts with cannot change:
+    // the format list, the custom panel, the destination's "...", the sources.
+    void choicesFrozenWhileRunning()
+    {
+        const std::unique_ptr<Form1> form = window(1);
+        QVERIFY(dropOn(form.get(), {source(QStringLiteral("a.wav"), "hang"), source(QStringLiteral("b.wav"), "convert")}));
+        auto *format = child<QComboBox>(*form, "Combo1");
+        auto *destination = child<FormButton>(*form, "folder");
+        child<FormButton>(*form, "Command1")->click();
+        QVERIFY(!format->isEnabled());
+        QVERIFY(!destination->isEnabled());
+        QVERIFY(!child<FormButton>(*form, "Command2")->isEnabled());
+        // The timer that keeps the custom panel in step with the list must not open it.
+        format->setCurrentText(QStringLiteral("Formato Personalizado"));
+        QTest::qWait(600);
+        QVERIFY(!child<QComboBox>(*form, "Combo2")->isEnabled());
+
+        child<FormButton>(*form, "Command3")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
+        QVERIFY(format->isEnabled());
+        QVERIFY(destination->isEnabled());
+        QVERIFY(child<QComboBox>(*form, "Combo2")->isEnabled());
+    }
+
+    // Closing the window or "Salir" on a running queue asks first: "Detener"
+    // stops it and closes, "Seguir en segundo plano" hides the window until
+    // the queue has ended, dismissing the question closes nothing.
+    void closingOnARunningQueue_data()
+    {
+        QTest::addColumn<bool>("viaExit");
+        QTest::addColumn<int>("answer");
+        using Answer = Dialogs::RunningQueueAnswer;
+        QTest::newRow("close box, Detener") << false << int(Answer::Stop);
+        QTest::newRow("close box, en segundo plano") << false << int(Answer::KeepRunning);
+        QTest::newRow("close box, dismissed") << false << int(Answer::StayOpen);
+        QTest::newRow("Salir, Detener") << true << int(Answer::Stop);
+        QTest::newRow("Salir, en segundo plano") << true << int(Answer::KeepRunning);
+    }
+
+    void closingOnARunningQueue()
+    {
+        QFETCH(bool, viaExit);
+        QFETCH(int, answer);
+        const auto chosen = Dialogs::RunningQueueAnswer(answer);
+        const std::unique_ptr<Form1> form = window(1);
+        const QStringList paths{source(QStringLiteral("a.wav"), "sleep 700"), source(QStringLiteral("b.wav"), "sleep 300"),
+                                source(QStringLiteral("c.wav"), "convert")};
+        QVERIFY(dropOn(form.get(), paths));
+        child<FormButton>(*form, "Command1")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(ConverterLog::read(m_log).pids.size(), 1, Patience);
+
+        bool ended = false;
+        connect(form.get(), &Form1::EndProgram, form.get(), [&ended] { ended = true; });
+        m_dialogs.queueAnswers = {chosen};
+        if (viaExit)
+            form->findChild<QAction *>(QStringLiteral("exit"))->trigger();
+        else
+            form->close();
+        QCOMPARE(m_dialogs.kinds().last(), QStringLiteral("queue"));
+        QVERIFY2(m_dialogs.calls.last().prompt.contains(QLatin1String("Quedan 3 archivos")), qPrintable(m_dialogs.calls.last().prompt));
+
+        switch (chosen) {
+        case Dialogs::RunningQueueAnswer::Stop:
+            QVERIFY(ended);
+            QTRY_VERIFY_WITH_TIMEOUT(ProcessHasEnded(ConverterLog::read(m_log).pids.first()), Patience);
+            QTest::qWait(300);
+            QCOMPARE(ConverterLog::read(m_log).pids.size(), 1);
+            QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::Hidden), QStringList());
+            break;
+        case Dialogs::RunningQueueAnswer::KeepRunning:
+            QVERIFY(!form->isVisible());
+            QVERIFY(!ended);
+            // Closing again while hidden asks nothing and changes nothing.
+            form->close();
+            QTRY_VERIFY_WITH_TIMEOUT(ended, Patience);
+            QCOMPARE(QDir(m_out).entryList(QDir::Files), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
+            QCOMPARE(m_dialogs.kinds().count(QStringLiteral("queue")), 1);
+            break;
+        case Dialogs::RunningQueueAnswer::StayOpen:
+            QVERIFY(!ended);
+            QVERIFY(form->isVisible());
+            QVERIFY(!idle(*form));
+            child<FormButton>(*form, "Command3")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
+            break;
+        }
     }
 };
 
