@@ -870,6 +870,8 @@ void Form1::StartQueue(const WindowChoices &choices)
         return;
     }
     FreezeRunChoices(true);
+    // A long queue must not stop because the machine went to sleep.
+    m_sleepLock.acquire(tr("Convirtiendo %n archivos", nullptr, int(request.sources.size())));
 }
 
 void Form1::Command3_Click()
@@ -981,6 +983,10 @@ void Form1::Queue_Finished(const QueueTally &tally)
     m_queue = nullptr;
     ShowStatus(QueueSummaryText(tally));
     ReturnToIdle();
+    m_sleepLock.release();
+    // Nobody watches a window in the background, or one behind others.
+    if (m_inBackground || !isActiveWindow())
+        m_notifier.notify(tr("Conversión terminada"), QueueSummaryText(tally));
     if (m_inBackground)
         emit EndProgram();
 }

@@ -3,6 +3,9 @@
 #include "choices.h"
 #include "formbutton.h"
 
+#include "desktop/desktopnotifier.h"
+#include "desktop/sleepinhibitor.h"
+
 #include <QKeySequence>
 #include <QMainWindow>
 
@@ -150,6 +153,10 @@ private:
     QString m_converterMessage;
     /// The window was closed on a running queue that goes on to its end.
     bool m_inBackground = false;
+    /// Held while a queue runs.
+    velmora::SleepInhibitor m_sleepLock{this};
+    /// Says how a queue ended when nobody watches the window.
+    velmora::DesktopNotifier m_notifier;
 
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
