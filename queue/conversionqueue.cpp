@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -226,9 +225,9 @@ bool ConversionQueue::start(const QueueRequest &request)
     if (!AssembleRequest(request.choices.format, request.choices, probe))
         return false;
 
+    m_processors = UsableProcessors();
     setMaxJobs(request.maxJobs);
     m_overwrite = request.overwrite;
-    m_processors = UsableProcessors();
     m_next = 0;
     m_cancelled = false;
     m_running = true;
@@ -587,7 +586,8 @@ int ConversionQueue::retry(const QList<int> &indices)
 
 void ConversionQueue::setMaxJobs(int jobs)
 {
-    m_maxJobs = std::max(1, jobs > 0 ? jobs : QThread::idealThreadCount());
+    // Left to the machine, as many as the processors this process may use.
+    m_maxJobs = std::max(1, jobs > 0 ? jobs : UsableProcessors());
     if (m_running)
         schedulePump();
 }

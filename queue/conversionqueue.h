@@ -91,7 +91,7 @@ struct QueueRequest
     /// Where the outputs go; a missing trailing separator is added.
     QString destinationFolder;
     QList<QueueSource> sources;
-    /// How many converters may run side by side; values below 1 count as 1.
+    /// How many converters may run side by side; below 1, one per usable processor (UsableProcessors).
     int maxJobs = 0;
     /// Replace destinations that exist; otherwise such files are skipped.
     bool overwrite = false;
