@@ -212,6 +212,8 @@ public:
 
     /// Where the outputs go, with a trailing separator; empty before start().
     QString destinationFolder() const { return m_folder; }
+    /// The format the files convert to, as the request named it; empty before start().
+    QString format() const { return m_choices.format; }
 
     bool isRunning() const { return m_running; }
     bool wasCancelled() const { return m_cancelled; }

@@ -137,7 +137,10 @@ QVariant QueueTableModel::data(const QModelIndex &index, int role) const
     case StateColumn:
         return stateText(file);
     case ReasonColumn: {
-        const QString reason = QueueReasonText(file);
+        QString reason = QueueReasonText(file, m_queue->format());
+        // The converter's own words, for whoever needs them, where the pointer rests.
+        if (tip && file.reasonKind == velmora::QueueReason::ConverterFailed && !reason.isEmpty())
+            reason += QStringLiteral(" (") + file.reasonSubject + QLatin1Char(')');
         return reason.isEmpty() ? QVariant() : QVariant(reason);
     }
     case OutputColumn:

@@ -493,8 +493,8 @@ private slots:
         QTest::newRow("title with an image tag") << "<img src=x>.avi" << "" << "Loaded <img src=x>.avi";
         QTest::newRow("title with an entity") << "a &amp; b.avi" << "" << "Loaded a &amp; b.avi";
         QTest::newRow("failure of a title with a tag")
-            << "<i>x</i>.avi" << "Conversion failed (exit code 1): /in/<i>x</i>.avi: Invalid data found when processing input"
-            << "<i>x</i>.avi no se puede leer: no es un archivo de audio o vídeo válido, o está dañado";
+            << "<b>x<b>.avi" << "Conversion failed (exit code 1): /in/<b>x<b>.avi: Invalid data found when processing input"
+            << "<b>x<b>.avi no se puede leer: no es un archivo de audio o vídeo válido, o está dañado";
     }
 
     void statusLineShowsTextAsItIs()

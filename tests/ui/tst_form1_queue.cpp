@@ -1,4 +1,5 @@
 #include "choices.h"
+#include "conversionqueue.h"
 #include "converterlock.h"
 #include "fakedialogs.h"
 #include "form1.h"
@@ -511,6 +512,36 @@ private slots:
         const std::unique_ptr<Form1> form = window(1);
         QTest::qWait(50);
         QCOMPARE(m_dialogs.kinds(), QStringList{"folder"});
+    }
+
+    // A queue of several files shows its list; a failed file retried from it runs
+    // with what the queue started with, the window busy again until it ends.
+    void listShownAndRetried()
+    {
+        const std::unique_ptr<Form1> form = window(1);
+        const QString bad = source(QStringLiteral("b.wav"), "fail");
+        QVERIFY(dropOn(form.get(), {source(QStringLiteral("a.wav"), "convert"), bad}));
+        child<FormButton>(*form, "Command1")->click();
+        auto *list = form->findChild<QWidget *>(QStringLiteral("QueueWindow"));
+        QVERIFY(list);
+        QVERIFY(list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
+        QCOMPARE(status(*form), QStringLiteral("1 convertido, 1 con error"));
+
+        auto *queue = form->findChild<velmora::ConversionQueue *>(QStringLiteral("Queue"));
+        QVERIFY(queue);
+        QVERIFY(writeFile(bad, "convert"));
+        QCOMPARE(queue->retry({1}), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!idle(*form), Patience);
+        QVERIFY(!child<QComboBox>(*form, "Combo1")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(idle(*form), Patience);
+        QCOMPARE(status(*form), QStringLiteral("2 convertidos"));
+        QVERIFY(QFile::exists(output(QStringLiteral("b.wav"))));
+
+        // Closed, it comes back from "Archivo".
+        list->close();
+        form->findChild<QAction *>(QStringLiteral("queueList"))->trigger();
+        QVERIFY(list->isVisible());
     }
 
     // From "Convertir" to the end, what the queue converts with cannot change:

@@ -190,9 +190,12 @@ void tst_QueueTableModel::followsTheQueuesOutcomes()
 
     QCOMPARE(column(*model, QueueTableModel::StateColumn), (QStringList{"Convertido", "Con error", "Omitido"}));
     const QModelIndex reason = model->index(1, QueueTableModel::ReasonColumn);
-    QCOMPARE(reason.data().toString(), queue.files().at(1).reason);
-    QCOMPARE(reason.data(Qt::ToolTipRole).toString(), queue.files().at(1).reason);
-    QVERIFY(reason.data().toString().contains(QLatin1String("Invalid data found")));
+    // The cause in the window's words, the converter's own in the tooltip.
+    QCOMPARE(reason.data().toString(),
+             QStringLiteral("no se puede leer: no es un archivo de audio o vídeo válido, o está dañado"));
+    QCOMPARE(reason.data(Qt::ToolTipRole).toString(),
+             reason.data().toString() + QStringLiteral(" (") + queue.files().at(1).reason + QLatin1Char(')'));
+    QVERIFY(queue.files().at(1).reason.contains(QLatin1String("Invalid data found")));
     // The queue's own reasons in the window's words.
     QCOMPARE(model->index(2, QueueTableModel::ReasonColumn).data().toString(),
              QStringLiteral("el destino %1 ya existe y se ha conservado")
