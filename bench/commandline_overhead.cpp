@@ -21,6 +21,10 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "benchtools.h"
+
+using velmora::bench::median;
+
 namespace {
 
 const QString PresetName = QStringLiteral("Zune MPEG-4 Video");
@@ -66,12 +70,6 @@ Timing timedRun(const QString &program, const QStringList &arguments)
     return {seconds, childrenCpuSeconds() - cpuBefore};
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 } // namespace
 

@@ -24,6 +24,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchtools.h"
+
+using velmora::bench::median;
+
 namespace {
 
 struct Run
@@ -53,12 +57,6 @@ Run run(const QString &program, const QStringList &arguments)
     return {Run::Done, seconds};
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 } // namespace
 

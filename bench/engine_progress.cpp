@@ -34,6 +34,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "benchtools.h"
+
+using velmora::bench::median;
+
 namespace {
 
 long long nowNs()
@@ -48,14 +52,6 @@ double ms(long long ns)
     return double(ns) / 1e6;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // The converter and the clip, made once for every benchmark of the run.
 struct Setup

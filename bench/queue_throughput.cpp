@@ -37,6 +37,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchtools.h"
+
+using velmora::bench::median;
+using velmora::bench::shellQuoted;
+
 namespace {
 
 const QString PresetName = QStringLiteral("MP3 Sound (MP3)");
@@ -44,19 +49,7 @@ const QString PresetName = QStringLiteral("MP3 Sound (MP3)");
 const QStringList FfmpegOptions{"-f", "mp3", "-c:a", "libmp3lame", "-b:a", "128k", "-ar", "44100", "-ac", "2"};
 constexpr int Files = 16;
 
-QString shellQuoted(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 bool run(const QString &program, const QStringList &arguments)
 {

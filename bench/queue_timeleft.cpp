@@ -24,19 +24,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchtools.h"
+
+using velmora::bench::median;
+
 namespace {
 
 constexpr std::array<double, 3> Fractions{0.25, 0.50, 0.75};
 const QString PresetName = QStringLiteral("MP4 H.264 + AAC (tamaño original)");
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 struct Checkpoint
 {

@@ -31,24 +31,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchtools.h"
+
+using velmora::bench::median;
+using velmora::bench::shellQuoted;
+
 namespace {
 
 const QString PresetName = QStringLiteral("MP4 H.264 + AAC (tamaño original)");
 constexpr int Files = 4;
 
-QString shellQuoted(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 } // namespace
 

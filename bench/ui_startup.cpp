@@ -30,6 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "benchtools.h"
+
+using velmora::bench::median;
+
 namespace {
 
 enum class Kind { Minimal, Label, Form1 };
@@ -151,12 +155,6 @@ ChildRun runChildProcess(Kind kind)
     return run;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
 
 /// Fresh processes, the three windows taking turns in every round so that a
 /// change in the machine's load hits them alike; ratios are the medians of
