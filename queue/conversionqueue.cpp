@@ -278,10 +278,8 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
         QueueFile file;
         file.source = source;
         file.sizeBytes = QFileInfo(source.path).size();
-        JobOptions options;
-        const QString fileFolder = source.folder.isEmpty() ? folder : folder + source.folder + QLatin1Char('/');
-        AssembleRequest(request.choices.format, choicesFor(request.choices, fileFolder, source), options);
-        file.destination = options.text(JobField::DestFile);
+        const QString fileFolder = folderFor(source);
+        file.destination = optionsFor(source).text(JobField::DestFile);
         const int index = int(m_files.size());
         const auto refuse = [&file](QueueReason kind, const QString &subject) {
             file.state = FileState::Failed;
@@ -307,8 +305,20 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
         }
         const bool refused = file.state == FileState::Failed;
         m_files.append(std::move(file));
-        m_work.push_back(refused ? Work{JobOptions(), true} : Work{std::move(options), false});
+        m_work.push_back(Work{refused});
     }
+}
+
+QString ConversionQueue::folderFor(const QueueSource &source) const
+{
+    return source.folder.isEmpty() ? m_folder : m_folder + source.folder + QLatin1Char('/');
+}
+
+JobOptions ConversionQueue::optionsFor(const QueueSource &source) const
+{
+    JobOptions options;
+    AssembleRequest(m_choices.format, choicesFor(m_choices, folderFor(source), source), options);
+    return options;
 }
 
 void ConversionQueue::pump()
@@ -331,7 +341,6 @@ void ConversionQueue::pump()
             if (file.state != FileState::Waiting)
                 continue;
             if (!m_overwrite && pathTaken(file.destination)) {
-                work.options = JobOptions();
                 file.state = FileState::Skipped;
                 file.reasonKind = QueueReason::DestinationExists;
                 file.reasonSubject = file.destination;
@@ -351,7 +360,7 @@ void ConversionQueue::pump()
 void ConversionQueue::startFile(int index)
 {
     QueueFile &file = m_files[index];
-    const JobOptions options = std::exchange(m_work[std::size_t(index)].options, JobOptions());
+    const JobOptions options = optionsFor(file.source);
     file.state = FileState::Running;
     file.ran = true;
     markChanged(index);
@@ -465,7 +474,6 @@ void ConversionQueue::cancel()
     m_next = int(m_files.size());
     for (int i = firstUnreported; i < m_files.size(); ++i) {
         Work &work = m_work[std::size_t(i)];
-        work.options = JobOptions();
         if (m_files[i].state == FileState::Waiting)
             m_files[i].state = FileState::Cancelled;
         else if (std::exchange(work.unreported, false))
@@ -555,9 +563,6 @@ int ConversionQueue::retry(const QList<int> &indices)
         file.sizeBytes = QFileInfo(file.source.path).size();
         file.convertedUs = 0;
         file.remainingMs = -1;
-        JobOptions options;
-        AssembleRequest(m_choices.format, choicesFor(m_choices, m_folder, file.source), options);
-        m_work[std::size_t(index)].options = std::move(options);
         first = std::min(first, index);
         ++count;
         if (changedTo >= 0 && index != changedTo + 1) {

@@ -253,17 +253,20 @@ private:
         ConverterRun *run = nullptr;
     };
 
-    // What the queue keeps of each file beside its QueueFile.
+    // What the queue keeps of each file beside its QueueFile. A file's options are
+    // assembled again when it starts rather than kept: with thousands of files waiting
+    // they would be most of the queue's memory.
     struct Work
     {
-        // Assembled when the queue starts or the file is retried; emptied when it starts.
-        JobOptions options;
         // Refused before it ran, and not reported yet: fileFinished() comes when the
         // queue reaches it, so that outcomes are reported in the order of the list.
         bool unreported = false;
     };
 
     void prepareFiles(const QueueRequest &request);
+    /// Where the output of source goes: its own folder inside the destination, if any.
+    QString folderFor(const QueueSource &source) const;
+    JobOptions optionsFor(const QueueSource &source) const;
     void schedulePump();
     void pump();
     void startFile(int index);

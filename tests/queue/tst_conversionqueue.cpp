@@ -795,7 +795,10 @@ void tst_ConversionQueue::retriesFailedFilesWithTheSameRequest()
     ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
     QSignalSpy ended(&queue, &ConversionQueue::finished);
     QSignalSpy resumed(&queue, &ConversionQueue::resumed);
-    QVERIFY(runToEnd(queue, request({"good.wav", "bad.wav", "kept.wav"}, 2)));
+    // bad.wav came from a folder of a dropped tree: run again, its output still goes there.
+    QueueRequest firstRun = request({"good.wav", "bad.wav", "kept.wav"}, 2);
+    firstRun.sources[1].folder = QStringLiteral("disc 2");
+    QVERIFY(runToEnd(queue, firstRun));
     QCOMPARE(statesOf(queue), (QList<FileState>{FileState::Converted, FileState::Failed, FileState::Skipped}));
 
     // Converted and skipped files stay as they are: nothing runs again.
@@ -808,8 +811,9 @@ void tst_ConversionQueue::retriesFailedFilesWithTheSameRequest()
     QVERIFY(ended.wait(QueueGuardMs));
     QCOMPARE(ended.size(), 2);
     QCOMPARE(statesOf(queue), (QList<FileState>{FileState::Converted, FileState::Converted, FileState::Skipped}));
-    QCOMPARE(queue.files().at(1).destination, m_outputs + QStringLiteral("/bad.mp3"));
-    QVERIFY(readFile(m_outputs + QStringLiteral("/bad.mp3")).startsWith("converted from"));
+    QCOMPARE(queue.files().at(1).destination, m_outputs + QStringLiteral("/disc 2/bad.mp3"));
+    QVERIFY(readFile(m_outputs + QStringLiteral("/disc 2/bad.mp3")).startsWith("converted from"));
+    QVERIFY(!QFile::exists(m_outputs + QStringLiteral("/bad.mp3")));
     QCOMPARE(readFile(m_outputs + QStringLiteral("/kept.mp3")), QByteArray("the user's own file"));
     QCOMPARE(readRunLog(m_log).pids.size(), 3);
 }
