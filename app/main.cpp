@@ -4,6 +4,7 @@
 #include "batchconversion.h"
 #include "converterlocation.h"
 #include "invocation.h"
+#include "projecttranslations.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,5 +28,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     QCoreApplication app(argc, argv);
+    // Messages and help in the user's language where Velmora has it, English otherwise.
+    InstallVelmoraTranslations(app);
     return RunWithoutWindow(invocation);
 }

@@ -1,6 +1,7 @@
 #include "batchconversion.h"
 #include "form1.h"
 #include "invocation.h"
+#include "projecttranslations.h"
 #include "translations.h"
 #include "windowsources.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     const Invocation invocation = ParseInvocation(CommandArguments(argc, argv));
     if (invocation.mode != InvocationMode::Window || !DisplayAvailable()) {
         QCoreApplication app(argc, argv);
+        InstallVelmoraTranslations(app);
         return RunWithoutWindow(invocation);
     }
 
@@ -19,6 +21,8 @@ int main(int argc, char *argv[])
     // the window's application id).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
     InstallSpanishTranslations(app);
+    // The window is written in Spanish; another language replaces it where one is built in.
+    InstallVelmoraTranslations(app);
     Form1 window;
     QObject::connect(&window, &Form1::EndProgram, &app, [] { QCoreApplication::exit(0); });
     GiveWindowSources(window, WindowSources(invocation.files));

@@ -5,7 +5,8 @@ set -euo pipefail
 VELMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VELMORA_BUILD=${VELMORA_BUILD:-$VELMORA_ROOT/build}
 
-# Debian 12 packages: the toolchain, Qt 6 and its Spanish texts, FFmpeg with
+# Debian 12 packages: the toolchain, Qt 6 and its Spanish texts, Qt's
+# translation tools (lrelease at build, lupdate for the translation test), FFmpeg with
 # the extra encoders the converter maps old codec names onto, a virtual
 # display for headless runs, metric-compatible fonts for "Arial", the
 # accessibility bus and its Python client for the screen-reader test, a
@@ -18,6 +19,7 @@ VELMORA_BUILD=${VELMORA_BUILD:-$VELMORA_ROOT/build}
 VELMORA_PACKAGES=(
     cmake g++ ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+    qt6-tools-dev qt6-l10n-tools
     ffmpeg libavcodec-extra
     xvfb xauth x11-utils imagemagick
     fonts-liberation2

@@ -8,11 +8,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("FailureText", text);
-}
-
 /// "Conversion failed (exit code 1): cause" or "Conversion failed (signal 9)".
 const QRegularExpression &failurePattern()
 {
@@ -74,20 +69,20 @@ bool IsConverterFailure(const QString &message)
 QString FailureCause(const QString &format, const QString &message)
 {
     if (message == SameFile)
-        return tr("es a la vez el origen y el destino");
+        return QCoreApplication::translate("FailureText", "es a la vez el origen y el destino");
     const QRegularExpressionMatch match = failurePattern().match(message);
     if (!match.hasMatch())
         return message;
     if (match.captured(1).startsWith(QLatin1String("signal")))
-        return tr("no se terminó: el convertidor se detuvo antes de acabar");
+        return QCoreApplication::translate("FailureText", "no se terminó: el convertidor se detuvo antes de acabar");
     const QString cause = match.captured(2);
     for (const Wording &wording : Wordings) {
         if (cause.contains(QLatin1String(wording.contains), Qt::CaseInsensitive)) {
-            const QString text = tr(wording.spanish);
+            const QString text = QCoreApplication::translate("FailureText", wording.spanish);
             return text.contains(QLatin1String("%1")) ? text.arg(format) : text;
         }
     }
-    return tr("no se pudo convertir al formato %1; el motivo está en Detalles").arg(format);
+    return QCoreApplication::translate("FailureText", "no se pudo convertir al formato %1; el motivo está en Detalles").arg(format);
 }
 
 QString FailureSentence(const QString &sourcePath, const QString &format, const QString &message)

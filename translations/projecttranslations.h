@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+class QCoreApplication;
+
+/// The translation of Velmora's own texts that locale asks for, among those built
+/// into the program: its path, or empty when there is none (the texts then stay as
+/// written: the window's Spanish, the command line's English).
+QString VelmoraTranslationFor(const QLocale &locale);
+
+/// Installs VelmoraTranslationFor(locale) for the whole program, the translator
+/// belonging to app. Returns false, leaving the texts as written, when there is none.
+bool InstallVelmoraTranslations(QCoreApplication &app, const QLocale &locale = QLocale());

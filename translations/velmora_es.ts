@@ -1,0 +1,294 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es" sourcelanguage="en">
+<context>
+    <name>Dialogs</name>
+    <message>
+        <source>&amp;Detener</source>
+        <translation>&amp;Detener</translation>
+    </message>
+    <message>
+        <source>Seguir en &amp;segundo plano</source>
+        <translation>Seguir en &amp;segundo plano</translation>
+    </message>
+    <message>
+        <source>&amp;Volver</source>
+        <translation>&amp;Volver</translation>
+    </message>
+</context>
+<context>
+    <name>FailureText</name>
+    <message>
+        <source>no tiene sonido ni imagen que convertir</source>
+        <translation>no tiene sonido ni imagen que convertir</translation>
+    </message>
+    <message>
+        <source>no tiene sonido: el formato %1 necesita una pista de audio</source>
+        <translation>no tiene sonido: el formato %1 necesita una pista de audio</translation>
+    </message>
+    <message>
+        <source>no tiene imagen: el formato %1 necesita una pista de vídeo</source>
+        <translation>no tiene imagen: el formato %1 necesita una pista de vídeo</translation>
+    </message>
+    <message>
+        <source>no se puede leer: no es un archivo de audio o vídeo válido, o está dañado</source>
+        <translation>no se puede leer: no es un archivo de audio o vídeo válido, o está dañado</translation>
+    </message>
+    <message>
+        <source>no se encuentra: ya no está en su carpeta</source>
+        <translation>no se encuentra: ya no está en su carpeta</translation>
+    </message>
+    <message>
+        <source>no se pudo convertir: falta permiso para leerlo o para escribir en la carpeta de destino</source>
+        <translation>no se pudo convertir: falta permiso para leerlo o para escribir en la carpeta de destino</translation>
+    </message>
+    <message>
+        <source>no se pudo convertir: la carpeta de destino es de solo lectura</source>
+        <translation>no se pudo convertir: la carpeta de destino es de solo lectura</translation>
+    </message>
+    <message>
+        <source>no se pudo convertir: no queda espacio en el disco de destino</source>
+        <translation>no se pudo convertir: no queda espacio en el disco de destino</translation>
+    </message>
+    <message>
+        <source>no se pudo convertir: el FFmpeg de este equipo no sabe codificar lo que pide el formato %1</source>
+        <translation>no se pudo convertir: el FFmpeg de este equipo no sabe codificar lo que pide el formato %1</translation>
+    </message>
+    <message>
+        <source>no se convirtió: el archivo de destino ya existe</source>
+        <translation>no se convirtió: el archivo de destino ya existe</translation>
+    </message>
+    <message>
+        <source>no cabe en el tamaño máximo del formato %1</source>
+        <translation>no cabe en el tamaño máximo del formato %1</translation>
+    </message>
+    <message>
+        <source>no se pudo convertir: falta FFmpeg en este equipo (paquete ffmpeg)</source>
+        <translation>no se pudo convertir: falta FFmpeg en este equipo (paquete ffmpeg)</translation>
+    </message>
+    <message>
+        <source>no se pudo convertir: FFmpeg no acepta una de las opciones del formato %1</source>
+        <translation>no se pudo convertir: FFmpeg no acepta una de las opciones del formato %1</translation>
+    </message>
+    <message>
+        <source>no se terminó: el convertidor se detuvo antes de acabar</source>
+        <translation>no se terminó: el convertidor se detuvo antes de acabar</translation>
+    </message>
+    <message>
+        <source>es a la vez el origen y el destino</source>
+        <translation>es a la vez el origen y el destino</translation>
+    </message>
+    <message>
+        <source>no se pudo convertir al formato %1; el motivo está en Detalles</source>
+        <translation>no se pudo convertir al formato %1; el motivo está en Detalles</translation>
+    </message>
+</context>
+<context>
+    <name>Form1</name>
+    <message>
+        <source>&amp;Cola de conversión</source>
+        <translation>&amp;Cola de conversión</translation>
+    </message>
+    <message numerus="yes">
+        <source>Quedan %n archivos por convertir. ¿Detener la conversión o dejar que siga en segundo plano hasta terminar?</source>
+        <translation>
+            <numerusform>Queda %n archivo por convertir. ¿Detener la conversión o dejar que siga en segundo plano hasta terminar?</numerusform>
+            <numerusform>Quedan %n archivos por convertir. ¿Detener la conversión o dejar que siga en segundo plano hasta terminar?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Conversión en curso</source>
+        <translation>Conversión en curso</translation>
+    </message>
+    <message>
+        <source>Opciones no guardadas</source>
+        <translation>Opciones no guardadas</translation>
+    </message>
+    <message>
+        <source>No se pudieron guardar las opciones en %1. Compruebe que se puede escribir en esa carpeta.</source>
+        <translation>No se pudieron guardar las opciones en %1. Compruebe que se puede escribir en esa carpeta.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Convirtiendo %n archivos</source>
+        <translation>
+            <numerusform>Convirtiendo %n archivo</numerusform>
+            <numerusform>Convirtiendo %n archivos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Conversión interrumpida</source>
+        <translation>Conversión interrumpida</translation>
+    </message>
+    <message>
+        <source>¿Continuar la conversión interrumpida? 1 archivo sin convertir</source>
+        <translation>¿Continuar la conversión interrumpida? 1 archivo sin convertir</translation>
+    </message>
+    <message>
+        <source>¿Continuar la conversión interrumpida? %1 archivos sin convertir</source>
+        <translation>¿Continuar la conversión interrumpida? %1 archivos sin convertir</translation>
+    </message>
+    <message>
+        <source>Formato: %1
+Carpeta de destino: %2</source>
+        <translation>Formato: %1
+Carpeta de destino: %2</translation>
+    </message>
+    <message>
+        <source>Mensaje del convertidor: %1</source>
+        <translation>Mensaje del convertidor: %1</translation>
+    </message>
+    <message>
+        <source> · quedan %1</source>
+        <translation> · quedan %1</translation>
+    </message>
+    <message>
+        <source>Conversión terminada</source>
+        <translation>Conversión terminada</translation>
+    </message>
+</context>
+<context>
+    <name>Queue</name>
+    <message>
+        <source>el nombre %1 es demasiado corto para nombrar la salida</source>
+        <translation>el nombre %1 es demasiado corto para nombrar la salida</translation>
+    </message>
+    <message>
+        <source>tiene el mismo destino que %1</source>
+        <translation>tiene el mismo destino que %1</translation>
+    </message>
+    <message>
+        <source>el destino %1 es uno de los archivos que se convierten</source>
+        <translation>el destino %1 es uno de los archivos que se convierten</translation>
+    </message>
+    <message>
+        <source>el destino %1 ya existe y se ha conservado</source>
+        <translation>el destino %1 ya existe y se ha conservado</translation>
+    </message>
+    <message>
+        <source>la carpeta %1 queda fuera de la carpeta de destino</source>
+        <translation>la carpeta %1 queda fuera de la carpeta de destino</translation>
+    </message>
+    <message>
+        <source>no se pudo crear la carpeta %1</source>
+        <translation>no se pudo crear la carpeta %1</translation>
+    </message>
+    <message>
+        <source>no se pudo iniciar el convertidor</source>
+        <translation>no se pudo iniciar el convertidor</translation>
+    </message>
+    <message>
+        <source>copiado sin recodificar: %1</source>
+        <translation>copiado sin recodificar: %1</translation>
+    </message>
+    <message>
+        <source>cancelado durante la conversión</source>
+        <translation>cancelado durante la conversión</translation>
+    </message>
+    <message>
+        <source>cancelado antes de empezar</source>
+        <translation>cancelado antes de empezar</translation>
+    </message>
+    <message>
+        <source>%1 de %2 · %3 %</source>
+        <translation>%1 de %2 · %3 %</translation>
+    </message>
+</context>
+<context>
+    <name>QueueWindow</name>
+    <message>
+        <source>Cola de conversión</source>
+        <translation>Cola de conversión</translation>
+    </message>
+    <message>
+        <source>Archivos de la cola</source>
+        <translation>Archivos de la cola</translation>
+    </message>
+    <message>
+        <source>&amp;Quitar</source>
+        <translation>&amp;Quitar</translation>
+    </message>
+    <message>
+        <source>&amp;Subir</source>
+        <translation>&amp;Subir</translation>
+    </message>
+    <message>
+        <source>&amp;Bajar</source>
+        <translation>&amp;Bajar</translation>
+    </message>
+    <message>
+        <source>&amp;Reintentar</source>
+        <translation>&amp;Reintentar</translation>
+    </message>
+    <message>
+        <source>Abrir &amp;carpeta de destino</source>
+        <translation>Abrir &amp;carpeta de destino</translation>
+    </message>
+    <message>
+        <source>Automático</source>
+        <translation>Automático</translation>
+    </message>
+    <message>
+        <source>Conversiones a &amp;la vez:</source>
+        <translation>Conversiones a &amp;la vez:</translation>
+    </message>
+    <message>
+        <source>Conversiones a la vez</source>
+        <translation>Conversiones a la vez</translation>
+    </message>
+    <message>
+        <source>No se pudo abrir la carpeta %1.</source>
+        <translation>No se pudo abrir la carpeta %1.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::QueueTableModel</name>
+    <message>
+        <source>En espera</source>
+        <translation>En espera</translation>
+    </message>
+    <message>
+        <source>Convirtiendo %1 %</source>
+        <translation>Convirtiendo %1 %</translation>
+    </message>
+    <message>
+        <source>Convirtiendo</source>
+        <translation>Convirtiendo</translation>
+    </message>
+    <message>
+        <source>Convertido</source>
+        <translation>Convertido</translation>
+    </message>
+    <message>
+        <source>Omitido</source>
+        <translation>Omitido</translation>
+    </message>
+    <message>
+        <source>Cancelado</source>
+        <translation>Cancelado</translation>
+    </message>
+    <message>
+        <source>Con error</source>
+        <translation>Con error</translation>
+    </message>
+    <message>
+        <source>Archivo</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Carpeta</source>
+        <translation>Carpeta</translation>
+    </message>
+    <message>
+        <source>Estado</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Motivo</source>
+        <translation>Motivo</translation>
+    </message>
+    <message>
+        <source>Salida</source>
+        <translation>Salida</translation>
+    </message>
+</context>
+</TS>
