@@ -1,6 +1,7 @@
 #include "batchconversion.h"
 
 #include "clocktext.h"
+#include "commandlinetext.h"
 #include "converterprotocol.h"
 #include "conversionqueue.h"
 #include "converterlocation.h"
@@ -93,8 +94,8 @@ int print(const QString &text)
     if (std::fflush(stdout) == 0 && written && !std::ferror(stdout))
         return 0;
     const int error = errno;
-    say(error != 0 ? QStringLiteral("write error: %1").arg(QString::fromLocal8Bit(std::strerror(error)))
-                   : QStringLiteral("write error"));
+    say(error != 0 ? CommandLine::tr("write error: %1").arg(QString::fromLocal8Bit(std::strerror(error)))
+                   : CommandLine::tr("write error"));
     return 1;
 }
 
@@ -141,11 +142,11 @@ public:
         // leaves nothing behind.
         if (!QFileInfo(folder).isDir()) {
             if (const int error = makeFolder(QFile::encodeName(folder))) {
-                say(QStringLiteral("cannot make the destination folder %1: %2")
+                say(CommandLine::tr("cannot make the destination folder %1: %2")
                         .arg(quoted(folder), QString::fromLocal8Bit(std::strerror(error))));
                 return UsageStatus;
             }
-            say(QStringLiteral("made the destination folder %1").arg(quoted(folder)));
+            say(CommandLine::tr("made the destination folder %1").arg(quoted(folder)));
         }
 
         // The converters end with this program even when it is killed outright, so a
@@ -184,12 +185,12 @@ private:
         tally.failed = queueTally.failed + m_failedEarly + m_renameFailures;
         tally.skipped = queueTally.skipped + m_keptEarly;
         tally.cancelled = queueTally.cancelled;
-        QStringList parts{QStringLiteral("%1 converted").arg(tally.converted),
-                          QStringLiteral("%1 failed").arg(tally.failed)};
+        QStringList parts{CommandLine::tr("%n converted", nullptr, tally.converted),
+                          CommandLine::tr("%n failed", nullptr, tally.failed)};
         if (tally.skipped > 0)
-            parts << QStringLiteral("%1 kept").arg(tally.skipped);
+            parts << CommandLine::tr("%n kept", nullptr, tally.skipped);
         if (tally.cancelled > 0)
-            parts << QStringLiteral("%1 cancelled").arg(tally.cancelled);
+            parts << CommandLine::tr("%n cancelled", nullptr, tally.cancelled);
         say(parts.join(QStringLiteral(", ")));
         if (m_stopSignal != 0)
             return 128 + m_stopSignal;
@@ -207,12 +208,12 @@ private:
             const int error = directory ? EACCES : errno;
             if (directory)
                 ::closedir(directory);
-            say(QStringLiteral("cannot convert the files in %1: %2")
+            say(CommandLine::tr("cannot convert the files in %1: %2")
                     .arg(quoted(QFile::decodeName(folder)), QString::fromLocal8Bit(std::strerror(error))));
             ++m_failedEarly;
         }
         for (const QByteArray &folder : expansion.emptyFolders)
-            say(QStringLiteral("nothing to convert in %1").arg(quoted(QFile::decodeName(folder))));
+            say(CommandLine::tr("nothing to convert in %1").arg(quoted(QFile::decodeName(folder))));
 
         QList<SourceEntry> readable;
         for (const SourceEntry &file : expansion.sources) {
@@ -222,15 +223,15 @@ private:
             if (::stat(file.path.constData(), &info) != 0)
                 problem = QString::fromLocal8Bit(std::strerror(errno));
             else if (!S_ISREG(info.st_mode))
-                problem = QStringLiteral("not a regular file");
+                problem = CommandLine::tr("not a regular file");
             else if (::access(file.path.constData(), R_OK) != 0)
                 problem = QString::fromLocal8Bit(std::strerror(errno));
             else if (QFile::encodeName(QFile::decodeName(file.folder)) != file.folder)
-                problem = QStringLiteral("the name of a folder above it is not valid UTF-8");
+                problem = CommandLine::tr("the name of a folder above it is not valid UTF-8");
             if (problem.isEmpty()) {
                 readable << file;
             } else {
-                say(QStringLiteral("cannot convert %1: %2").arg(shown, problem));
+                say(CommandLine::tr("cannot convert %1: %2").arg(shown, problem));
                 ++m_failedEarly;
             }
         }
@@ -267,13 +268,13 @@ private:
                 firstFor.insert(destination, file.path);
                 continue;
             }
-            say(QStringLiteral("%1 and %2 would both be converted to %3")
+            say(CommandLine::tr("%1 and %2 would both be converted to %3")
                     .arg(quoted(QFile::decodeName(*first)), quoted(QFile::decodeName(file.path)),
                          quoted(QFile::decodeName(destination))));
             shared = true;
         }
         if (shared)
-            say(QStringLiteral("nothing converted: every file needs an output of its own"));
+            say(CommandLine::tr("nothing converted: every file needs an output of its own"));
         return !shared;
     }
 
@@ -307,7 +308,7 @@ private:
             if (!m_stage) {
                 m_stage = std::make_unique<QTemporaryDir>();
                 if (!m_stage->isValid()) {
-                    say(QStringLiteral("cannot make a temporary folder: %1").arg(m_stage->errorString()));
+                    say(CommandLine::tr("cannot make a temporary folder: %1").arg(m_stage->errorString()));
                     return false;
                 }
             }
@@ -316,7 +317,7 @@ private:
                 file.path.startsWith('/') ? file.path : QFile::encodeName(QDir::currentPath()) + '/' + file.path;
             const QString link = m_stage->filePath(QStringLiteral("source-%1").arg(number));
             if (::symlink(absolute.constData(), QFile::encodeName(link).constData()) != 0) {
-                say(QStringLiteral("cannot convert %1: %2").arg(quoted(decoded), QString::fromLocal8Bit(std::strerror(errno))));
+                say(CommandLine::tr("cannot convert %1: %2").arg(quoted(decoded), QString::fromLocal8Bit(std::strerror(errno))));
                 return false;
             }
             // OutputName cuts the last four characters of the title and adds the extension.
@@ -345,7 +346,7 @@ private:
                     const QString why = QString::fromLocal8Bit(std::strerror(errno));
                     ::unlink(staged.constData());
                     ++m_renameFailures;
-                    report(QStringLiteral("failed %1: cannot name the output %2: %3")
+                    report(CommandLine::tr("failed %1: cannot name the output %2: %3")
                                .arg(quoted(entry.shownName), quoted(destination), why));
                     return;
                 }
@@ -355,18 +356,18 @@ private:
         }
         switch (file.state) {
         case FileState::Converted:
-            report(QStringLiteral("converted %1 -> %2%3")
+            report(CommandLine::tr("converted %1 -> %2%3")
                        .arg(quoted(entry.shownName), quoted(destination),
                             file.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(file.reason)));
             break;
         case FileState::Failed:
-            report(QStringLiteral("failed %1: %2").arg(quoted(entry.shownName), printable(file.reason)));
+            report(CommandLine::tr("failed %1: %2").arg(quoted(entry.shownName), printable(file.reason)));
             break;
         case FileState::Skipped:
             report(keptText(destination));
             break;
         case FileState::Cancelled:
-            report(QStringLiteral("cancelled %1").arg(quoted(entry.shownName)));
+            report(CommandLine::tr("cancelled %1").arg(quoted(entry.shownName)));
             break;
         case FileState::Waiting:
         case FileState::Running:
@@ -379,9 +380,9 @@ private:
     QString keptText(const QString &destination) const
     {
         // With --skip-existing keeping it was asked for; otherwise the way to replace it is told.
-        return QStringLiteral("kept %1: it exists%2")
+        return CommandLine::tr("kept %1: it exists%2")
             .arg(quoted(destination),
-                 m_invocation.skipExisting ? QString() : QStringLiteral(" (--overwrite replaces it)"));
+                 m_invocation.skipExisting ? QString() : CommandLine::tr(" (--overwrite replaces it)"));
     }
 
     void stop(int signalNumber)
@@ -389,7 +390,7 @@ private:
         if (m_stopSignal != 0)
             return;
         m_stopSignal = signalNumber;
-        report(QStringLiteral("stopping every conversion (%1)")
+        report(CommandLine::tr("stopping every conversion (%1)")
                    .arg(QLatin1String(signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGHUP ? "SIGHUP" : "SIGTERM")));
         m_queue.cancel();
     }
@@ -398,7 +399,7 @@ private:
     {
         QString text = QueueReport::ProgressText(progress);
         if (progress.remainingMs > 0)
-            text += QStringLiteral(" · %1 left").arg(velmora::clockText(progress.remainingMs, velmora::ClockRounding::Up));
+            text += CommandLine::tr(" · %1 left").arg(velmora::clockText(progress.remainingMs, velmora::ClockRounding::Up));
         return text;
     }
 
@@ -472,11 +473,11 @@ int RunWithoutWindow(const Invocation &invocation)
     }
     case InvocationMode::UsageError:
         say(invocation.error);
-        std::fputs("Try 'velmora --help' for more information.\n", stderr);
+        std::fputs((CommandLine::tr("Try 'velmora --help' for more information.") + u'\n').toUtf8().constData(), stderr);
         return UsageStatus;
     case InvocationMode::Window:
-        say(QStringLiteral("no display to open the window on; to convert without one, give --preset NAME "
-                           "(see --help)"));
+        say(CommandLine::tr("no display to open the window on; to convert without one, give --preset NAME "
+                            "(see --help)"));
         return UsageStatus;
     case InvocationMode::Info:
         return RunInfo(invocation);

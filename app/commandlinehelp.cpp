@@ -1,5 +1,7 @@
 #include "commandlinehelp.h"
 
+#include "commandlinetext.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -104,7 +106,8 @@ QString TerminalHelp(const CommandLineHelp &help)
 {
     QString out;
     for (qsizetype i = 0; i < help.usages.size(); ++i) {
-        const QString prefix = (i == 0 ? QStringLiteral("Usage: ") : QStringLiteral("  or:  ")) + help.program + u' ';
+        // The two prefixes are as wide as each other, so that the forms line up.
+        const QString prefix = (i == 0 ? CommandLine::tr("Usage: ") : CommandLine::tr("  or:  ")) + help.program + u' ';
         out += wrapped(help.usages.at(i), prefix, QString(prefix.size(), u' '));
     }
     out += help.summary + u'\n';
@@ -119,7 +122,7 @@ QString TerminalHelp(const CommandLineHelp &help)
         if (!section.heading.isEmpty()) {
             QString intro = section.intro;
             if (anyDefault)
-                intro += QStringLiteral(", shown in brackets");
+                intro += CommandLine::tr(", shown in brackets");
             out += wrapped(section.heading + QStringLiteral(": ") + sentence(intro), QString(), QString());
         }
         for (const HelpOption &option : section.options) {
@@ -141,7 +144,7 @@ QString TerminalHelp(const CommandLineHelp &help)
         out += u'\n' + wrapped(paragraph, QString(), QString());
 
     if (!help.exitStatuses.isEmpty()) {
-        out += QStringLiteral("\nExit status:\n");
+        out += u'\n' + CommandLine::tr("Exit status:") + u'\n';
         for (const auto &[status, meaning] : help.exitStatuses)
             out += wrapped(meaning, QStringLiteral(" ") + status + QStringLiteral("  "), QStringLiteral("    "));
     }

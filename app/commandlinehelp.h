@@ -50,7 +50,8 @@ struct CommandLineHelp
 };
 
 /// The help as the terminal shows it: lines of at most 79 columns, options in a
-/// column of their own, defaults in brackets.
+/// column of their own, defaults in brackets. Its own words ("Usage:") are in the
+/// installed translation's language, like the texts of `help` that --help passes.
 QString TerminalHelp(const CommandLineHelp &help);
 
 /// The facts a manual page carries beside the help.
@@ -63,5 +64,5 @@ struct ManualFacts
     QStringList seeAlso;
 };
 
-/// The help as a manual page in section 1, in man(7) markup.
+/// The help as a manual page in section 1, in man(7) markup; its own words are English.
 QString ManualPage(const CommandLineHelp &help, const ManualFacts &facts);

@@ -1,6 +1,7 @@
 #include "invocation.h"
 
 #include "commandlinehelp.h"
+#include "commandlinetext.h"
 #include "optioncatalogues.h"
 #include "presettable.h"
 
@@ -39,39 +40,60 @@ struct OptionInfo
     char shortName = 0;
 };
 
+// The help texts, and the value names that are words, are translated where the help is
+// made; the manual page, made without a translation, keeps them as written.
 constexpr std::array<OptionInfo, 22> Options{{
-    {"preset", Option::Preset, "NAME", Group::Conversion,
-     "convert with the preset NAME (see --list-presets), or with the custom format \"Formato Personalizado\""},
-    {"dest", Option::Dest, "DIR", Group::Conversion,
-     "write the outputs into DIR, which is made with its parents when missing (default: the current folder)"},
+    {"preset", Option::Preset, QT_TRANSLATE_NOOP("CommandLine", "NAME"), Group::Conversion,
+     QT_TRANSLATE_NOOP("CommandLine", "convert with the preset NAME (see --list-presets), or with the custom format "
+                                      "\"Formato Personalizado\"")},
+    {"dest", Option::Dest, QT_TRANSLATE_NOOP("CommandLine", "DIR"), Group::Conversion,
+     QT_TRANSLATE_NOOP("CommandLine", "write the outputs into DIR, which is made with its parents when missing "
+                                      "(default: the current folder)")},
     {"jobs", Option::Jobs, "N", Group::Conversion,
-     "run at most N conversions side by side, each FFmpeg then using its share of the processors "
-     "(default: one per processor)"},
+     QT_TRANSLATE_NOOP("CommandLine", "run at most N conversions side by side, each FFmpeg then using its share of the "
+                                      "processors (default: one per processor)")},
     {"overwrite", Option::Overwrite, nullptr, Group::Conversion,
-     "replace outputs that exist (default: keep them and report the file as not converted)"},
+     QT_TRANSLATE_NOOP("CommandLine", "replace outputs that exist (default: keep them and report the file as not "
+                                      "converted)")},
     {"skip-existing", Option::SkipExisting, nullptr, Group::Conversion,
-     "keep outputs that exist and count them as done, so that rerunning a command finishes what an earlier run "
-     "left"},
-    {"list-presets", Option::ListPresets, nullptr, Group::Conversion, "print the preset names, one a line, and exit"},
+     QT_TRANSLATE_NOOP("CommandLine", "keep outputs that exist and count them as done, so that rerunning a command "
+                                      "finishes what an earlier run left")},
+    {"list-presets", Option::ListPresets, nullptr, Group::Conversion,
+     QT_TRANSLATE_NOOP("CommandLine", "print the preset names, one a line, and exit")},
     {"info", Option::Info, nullptr, Group::Information,
-     "describe each FILE (container, duration, size, streams) in Spanish, as the window shows it, and exit"},
+     QT_TRANSLATE_NOOP("CommandLine", "describe each FILE (container, duration, size, streams) in Spanish, as the "
+                                      "window shows it, and exit")},
     {"json", Option::Json, nullptr, Group::Information,
-     "with --info, print the descriptions as a JSON array, one object a file"},
+     QT_TRANSLATE_NOOP("CommandLine", "with --info, print the descriptions as a JSON array, one object a file")},
     {"estimate", Option::Estimate, nullptr, Group::Information,
-     "with a format, print what each FILE's output would weigh and a total, and exit without converting"},
-    {"video-codec", Option::VideoCodec, "CODEC", Group::Custom, "the video codec"},
-    {"video-bitrate", Option::VideoBitrate, "KBPS", Group::Custom, "the video bitrate in kbit/s"},
-    {"frame-rate", Option::FrameRate, "FPS", Group::Custom, "the frames per second"},
-    {"size", Option::Size, "WxH", Group::Custom, "the frame size in pixels"},
-    {"same-quality", Option::SameQuality, nullptr, Group::Custom, "keep the source's quality"},
-    {"deinterlace", Option::Deinterlace, nullptr, Group::Custom, "deinterlace the video"},
-    {"audio-codec", Option::AudioCodec, "CODEC", Group::Custom, "the audio codec"},
-    {"audio-bitrate", Option::AudioBitrate, "KBPS", Group::Custom, "the audio bitrate in kbit/s"},
-    {"sample-rate", Option::SampleRate, "HZ", Group::Custom, "the audio samples per second"},
-    {"channels", Option::Channels, "mono|stereo", Group::Custom, "the sound's channels"},
-    {"extension", Option::Extension, ".EXT", Group::Custom, "the outputs' extension, which chooses their container"},
-    {"help", Option::Help, nullptr, Group::Program, "display this help and exit", 'h'},
-    {"version", Option::Version, nullptr, Group::Program, "output version information and exit"},
+     QT_TRANSLATE_NOOP("CommandLine", "with a format, print what each FILE's output would weigh and a total, and "
+                                      "exit without converting")},
+    {"video-codec", Option::VideoCodec, "CODEC", Group::Custom,
+     QT_TRANSLATE_NOOP("CommandLine", "the video codec")},
+    {"video-bitrate", Option::VideoBitrate, "KBPS", Group::Custom,
+     QT_TRANSLATE_NOOP("CommandLine", "the video bitrate in kbit/s")},
+    {"frame-rate", Option::FrameRate, "FPS", Group::Custom,
+     QT_TRANSLATE_NOOP("CommandLine", "the frames per second")},
+    {"size", Option::Size, QT_TRANSLATE_NOOP("CommandLine", "WxH"), Group::Custom,
+     QT_TRANSLATE_NOOP("CommandLine", "the frame size in pixels")},
+    {"same-quality", Option::SameQuality, nullptr, Group::Custom,
+     QT_TRANSLATE_NOOP("CommandLine", "keep the source's quality")},
+    {"deinterlace", Option::Deinterlace, nullptr, Group::Custom,
+     QT_TRANSLATE_NOOP("CommandLine", "deinterlace the video")},
+    {"audio-codec", Option::AudioCodec, "CODEC", Group::Custom,
+     QT_TRANSLATE_NOOP("CommandLine", "the audio codec")},
+    {"audio-bitrate", Option::AudioBitrate, "KBPS", Group::Custom,
+     QT_TRANSLATE_NOOP("CommandLine", "the audio bitrate in kbit/s")},
+    {"sample-rate", Option::SampleRate, "HZ", Group::Custom,
+     QT_TRANSLATE_NOOP("CommandLine", "the audio samples per second")},
+    {"channels", Option::Channels, "mono|stereo", Group::Custom,
+     QT_TRANSLATE_NOOP("CommandLine", "the sound's channels")},
+    {"extension", Option::Extension, ".EXT", Group::Custom,
+     QT_TRANSLATE_NOOP("CommandLine", "the outputs' extension, which chooses their container")},
+    {"help", Option::Help, nullptr, Group::Program,
+     QT_TRANSLATE_NOOP("CommandLine", "display this help and exit"), 'h'},
+    {"version", Option::Version, nullptr, Group::Program,
+     QT_TRANSLATE_NOOP("CommandLine", "output version information and exit")},
 }};
 
 const OptionInfo *findOption(QByteArrayView name)
@@ -175,7 +197,7 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
             // Only switches have a short name, so nothing follows one.
             info = findShortOption(argument);
             if (!info)
-                return usageError(QStringLiteral("invalid option -- '%1'").arg(QString::fromUtf8(argument.mid(1, 1))));
+                return usageError(CommandLine::tr("invalid option -- '%1'").arg(QString::fromUtf8(argument.mid(1, 1))));
             shown = QString::fromUtf8(argument);
         } else {
             equals = argument.indexOf('=');
@@ -183,7 +205,7 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
             info = findOption(name);
             shown = QStringLiteral("--") + QString::fromUtf8(name);
             if (!info)
-                return usageError(QStringLiteral("unrecognized option '%1'").arg(shown));
+                return usageError(CommandLine::tr("unrecognized option '%1'").arg(shown));
         }
         QString value;
         if (info->valueName) {
@@ -192,9 +214,9 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
             else if (i + 1 < arguments.size())
                 value = QString::fromUtf8(arguments.at(++i));
             else
-                return usageError(QStringLiteral("option '%1' requires an argument").arg(shown));
+                return usageError(CommandLine::tr("option '%1' requires an argument").arg(shown));
         } else if (equals >= 0) {
-            return usageError(QStringLiteral("option '%1' doesn't allow an argument").arg(shown));
+            return usageError(CommandLine::tr("option '%1' doesn't allow an argument").arg(shown));
         }
         if (info->group == Group::Custom && firstCustom.isEmpty())
             firstCustom = shown;
@@ -206,18 +228,19 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
         case Option::Preset:
             preset = value;
             if (!isFormatName(preset))
-                return usageError(QStringLiteral("unknown preset '%1' (--list-presets shows them)").arg(preset));
+                return usageError(CommandLine::tr("unknown preset '%1' (--list-presets shows them)").arg(preset));
             break;
         case Option::Dest:
             if (value.isEmpty())
-                return usageError(QStringLiteral("option '--dest' needs a folder"));
+                return usageError(CommandLine::tr("option '--dest' needs a folder"));
             invocation.destination = value;
             break;
         case Option::Jobs: {
             bool ok = false;
             const int jobs = value.toInt(&ok);
             if (!ok || jobs < 1)
-                return usageError(QStringLiteral("invalid number of jobs '%1': give a whole number of 1 or more").arg(value));
+                return usageError(
+                    CommandLine::tr("invalid number of jobs '%1': give a whole number of 1 or more").arg(value));
             invocation.jobs = jobs;
             break;
         }
@@ -241,7 +264,7 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
         case Option::SampleRate: choices.audioSamples = value; break;
         case Option::Channels:
             if (value != QLatin1String("mono") && value != QLatin1String("stereo"))
-                return usageError(QStringLiteral("invalid channels '%1': give mono or stereo").arg(value));
+                return usageError(CommandLine::tr("invalid channels '%1': give mono or stereo").arg(value));
             choices.mono = value == QLatin1String("mono");
             choices.stereo = !choices.mono;
             break;
@@ -262,30 +285,31 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
     }
     if (describe) {
         if (conversionOption || estimate)
-            return usageError(QStringLiteral("option '--info' takes no format or conversion options"));
+            return usageError(CommandLine::tr("option '--info' takes no format or conversion options"));
         if (invocation.files.isEmpty())
-            return usageError(QStringLiteral("no files to describe"));
+            return usageError(CommandLine::tr("no files to describe"));
         invocation.json = json;
         invocation.mode = InvocationMode::Info;
         return invocation;
     }
     if (json)
-        return usageError(QStringLiteral("option '--json' applies only to --info"));
+        return usageError(CommandLine::tr("option '--json' applies only to --info"));
     if (estimate && !conversionOption)
-        return usageError(QStringLiteral("option '--estimate' needs a format: --preset NAME or the custom-format options"));
+        return usageError(
+            CommandLine::tr("option '--estimate' needs a format: --preset NAME or the custom-format options"));
     if (!conversionOption) {
         invocation.mode = InvocationMode::Window;
         return invocation;
     }
     if (preset.isEmpty() && firstCustom.isEmpty())
-        return usageError(QStringLiteral("no format given: use --preset NAME or the custom-format options"));
+        return usageError(CommandLine::tr("no format given: use --preset NAME or the custom-format options"));
     if (!preset.isEmpty() && preset != OptionCatalogues::CustomFormat && !firstCustom.isEmpty())
-        return usageError(QStringLiteral("option '%1' applies only to the custom format \"%2\", not to '%3'")
+        return usageError(CommandLine::tr("option '%1' applies only to the custom format \"%2\", not to '%3'")
                               .arg(firstCustom, OptionCatalogues::CustomFormat, preset));
     if (invocation.overwrite && invocation.skipExisting)
-        return usageError(QStringLiteral("options '--overwrite' and '--skip-existing' exclude each other"));
+        return usageError(CommandLine::tr("options '--overwrite' and '--skip-existing' exclude each other"));
     if (invocation.files.isEmpty())
-        return usageError(estimate ? QStringLiteral("no files to estimate") : QStringLiteral("no files to convert"));
+        return usageError(estimate ? CommandLine::tr("no files to estimate") : CommandLine::tr("no files to convert"));
     invocation.choices.format = preset.isEmpty() ? OptionCatalogues::CustomFormat : preset;
     invocation.mode = estimate ? InvocationMode::Estimate : InvocationMode::Convert;
     return invocation;
@@ -293,35 +317,40 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
 
 CommandLineHelp InvocationHelp()
 {
+    // Translated where a translation is installed: --help in the user's language. The
+    // manual page is made without one, and stays as written.
     CommandLineHelp help;
     help.program = QStringLiteral("velmora");
-    help.summary = QStringLiteral("Convert audio and video files.");
-    help.usages = {QStringLiteral("[FILE]..."),
-                   QStringLiteral("--preset NAME [--dest DIR] [--jobs N] [--overwrite | --skip-existing] FILE..."),
-                   QStringLiteral("[custom-format options] [--dest DIR] [--jobs N] [--overwrite | --skip-existing] "
-                                  "FILE..."),
-                   QStringLiteral("--info [--json] FILE..."),
-                   QStringLiteral("--estimate --preset NAME FILE...")};
+    help.summary = CommandLine::tr("Convert audio and video files.");
+    help.usages = {CommandLine::tr("[FILE]..."),
+                   CommandLine::tr("--preset NAME [--dest DIR] [--jobs N] "
+                                   "[--overwrite | --skip-existing] FILE..."),
+                   CommandLine::tr("[custom-format options] [--dest DIR] [--jobs N] "
+                                   "[--overwrite | --skip-existing] FILE..."),
+                   CommandLine::tr("--info [--json] FILE..."),
+                   CommandLine::tr("--estimate --preset NAME FILE...")};
     help.description = {
-        QStringLiteral("Without options, open the window with the FILEs as its sources. With a format, convert "
-                       "every FILE without a window: each output is named after its source (the name less its "
-                       "last four characters, then the format's extension) and appears only once it is "
-                       "complete. With --info, describe every FILE as FFmpeg's prober reads it; with "
-                       "--estimate and a format, tell what every output would weigh, converting nothing."),
-        QStringLiteral("When converting, a FILE that is a folder stands for the audio and video files in it and in its "
-                       "subfolders; their outputs keep that tree in a folder of the same name in DIR "
-                       "(with --dest out and an MP3 preset, music/live/a.wav becomes out/music/live/a.mp3), made "
-                       "as needed. A FILE named by itself goes straight into DIR. Two FILEs that "
-                       "would write the same output are refused before anything converts.")};
+        CommandLine::tr(
+            "Without options, open the window with the FILEs as its sources. With a format, convert "
+            "every FILE without a window: each output is named after its source (the name less its "
+            "last four characters, then the format's extension) and appears only once it is "
+            "complete. With --info, describe every FILE as FFmpeg's prober reads it; with "
+            "--estimate and a format, tell what every output would weigh, converting nothing."),
+        CommandLine::tr(
+            "When converting, a FILE that is a folder stands for the audio and video files in it and in its "
+            "subfolders; their outputs keep that tree in a folder of the same name in DIR "
+            "(with --dest out and an MP3 preset, music/live/a.wav becomes out/music/live/a.mp3), made "
+            "as needed. A FILE named by itself goes straight into DIR. Two FILEs that "
+            "would write the same output are refused before anything converts.")};
 
     HelpSection conversion;
     HelpSection information;
-    information.heading = QStringLiteral("Describing and estimating");
-    information.intro = QStringLiteral("these look at the files and convert nothing");
+    information.heading = CommandLine::tr("Describing and estimating");
+    information.intro = CommandLine::tr("these look at the files and convert nothing");
     HelpSection custom;
-    custom.heading = QStringLiteral("Custom format");
-    custom.intro = QStringLiteral("any of these options alone selects it; the ones left out take the window's "
-                                  "first-start values");
+    custom.heading = CommandLine::tr("Custom format");
+    custom.intro = CommandLine::tr("any of these options alone selects it; the ones left "
+                                   "out take the window's first-start values");
     HelpSection program;
     const WindowChoices defaults = Invocation::DefaultCustomChoices();
     for (const OptionInfo &info : Options) {
@@ -330,8 +359,8 @@ CommandLineHelp InvocationHelp()
         if (info.shortName != 0)
             option.names.prepend(QStringLiteral("-%1, ").arg(QLatin1Char(info.shortName)));
         if (info.valueName)
-            option.names += u' ' + QLatin1String(info.valueName);
-        option.text = QLatin1String(info.help);
+            option.names += u' ' + CommandLine::tr(info.valueName);
+        option.text = CommandLine::tr(info.help);
         option.defaultValue = customDefault(info.option, defaults);
         HelpSection &section = info.group == Group::Conversion    ? conversion
                                : info.group == Group::Information ? information
@@ -341,22 +370,27 @@ CommandLineHelp InvocationHelp()
     }
     help.sections = {conversion, information, custom, program};
 
-    help.notes = {QStringLiteral("Use -- before file names that begin with '-'. Progress and each file's outcome go "
-                                 "to standard error. SIGINT and SIGTERM stop every conversion and leave no partial "
-                                 "output. With --info or --estimate, the status tells whether every file was "
-                                 "described or estimated.")};
+    help.notes = {CommandLine::tr(
+        "Use -- before file names that begin with '-'. Progress and each file's outcome go "
+        "to standard error. SIGINT and SIGTERM stop every conversion and leave no partial "
+        "output. With --info or --estimate, the status tells whether every file was "
+        "described or estimated.")};
     help.exitStatuses = {
-        {QStringLiteral("0"), QStringLiteral("every file was converted, or with --skip-existing its output "
-                                             "existed already")},
-        {QStringLiteral("1"), QStringLiteral("some file was not converted (it failed, was missing or unreadable, or "
-                                             "its output existed and --skip-existing was not given), or "
-                                             "could not be described or estimated, or the output could not be "
-                                             "written")},
-        {QStringLiteral("2"), QStringLiteral("usage error: bad option, unknown preset, a "
-                                             "destination folder that cannot be made, or two files that would "
-                                             "write the same output (nothing is converted)")},
-        {QStringLiteral("129, 130, 143"), QStringLiteral("stopped by SIGHUP, SIGINT or SIGTERM")},
+        {QStringLiteral("0"), CommandLine::tr("every file was converted, or with "
+                                              "--skip-existing its output existed already")},
+        {QStringLiteral("1"),
+         CommandLine::tr("some file was not converted (it failed, was missing or unreadable, "
+                         "or its output existed and --skip-existing was not given), or "
+                         "could not be described or estimated, or the output could not be "
+                         "written")},
+        {QStringLiteral("2"),
+         CommandLine::tr("usage error: bad option, unknown preset, a destination folder "
+                         "that cannot be made, or two files that would write the same "
+                         "output (nothing is converted)")},
+        {QStringLiteral("129, 130, 143"),
+         CommandLine::tr("stopped by SIGHUP, SIGINT or SIGTERM")},
     };
+    // Only the manual page shows the list, and it is never translated.
     help.listHeading = QStringLiteral("Presets");
     help.listIntro = QStringLiteral("The names --preset takes besides \"%1\", as --list-presets prints them:")
                          .arg(OptionCatalogues::CustomFormat);
@@ -372,9 +406,13 @@ QString HelpText()
 
 QString VersionText()
 {
-    return QStringLiteral("velmora (Velmora) " VELMORA_VERSION "\n"
-                          "Copyright (C) " VELMORA_COPYRIGHT_YEARS " Velmora developers\n"
-                          "License " VELMORA_LICENSE ": GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
-                          "This is free software: you are free to change and redistribute it.\n"
-                          "There is NO WARRANTY, to the extent permitted by law.\n");
+    // The first line is the one scripts read; it stays as it is in every language.
+    return QStringLiteral("velmora (Velmora) " VELMORA_VERSION "\n")
+         + CommandLine::tr("Copyright (C) %1 Velmora developers").arg(QLatin1String(VELMORA_COPYRIGHT_YEARS)) + u'\n'
+         + CommandLine::tr("License %1: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.")
+               .arg(QLatin1String(VELMORA_LICENSE))
+         + u'\n'
+         + CommandLine::tr("This is free software: you are free to change and redistribute it.\n"
+                           "There is NO WARRANTY, to the extent permitted by law.")
+         + u'\n';
 }

@@ -15,7 +15,7 @@ enum class InvocationMode {
     Estimate,    ///< print what each file's output would weigh, and convert nothing
     Help,
     Version,
-    UsageError,  ///< `error` says what was wrong
+    UsageError,  ///< `error` says what was wrong, in the installed translation's language
 };
 
 /// The parsed command line. Parsing looks at nothing but the arguments; whether the files

@@ -17,7 +17,8 @@
 
 int main(int argc, char *argv[])
 {
-    const Invocation invocation = ParseInvocation(CommandArguments(argc, argv));
+    const QList<QByteArray> arguments = CommandArguments(argc, argv);
+    const Invocation invocation = ParseInvocation(arguments);
     if (invocation.mode == InvocationMode::Window && DisplayAvailable()) {
         const QString folder = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
         const QByteArray window = QFile::encodeName(velmora::helperProgram(folder, QLatin1String(velmora::WindowProgramName)));
@@ -30,5 +31,6 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     // Messages and help in the user's language where Velmora has it, English otherwise.
     InstallVelmoraTranslations(app);
-    return RunWithoutWindow(invocation);
+    // Read again now that the translation is in, so that a usage error is worded in it.
+    return RunWithoutWindow(ParseInvocation(arguments));
 }

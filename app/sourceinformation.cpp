@@ -1,5 +1,6 @@
 #include "sourceinformation.h"
 
+#include "commandlinetext.h"
 #include "invocation.h"
 #include "mediadescription.h"
 #include "converterlocation.h"
@@ -47,8 +48,8 @@ bool print(const QString &text)
     if (std::fflush(stdout) == 0 && written && !std::ferror(stdout))
         return true;
     const int error = errno;
-    say(error != 0 ? QStringLiteral("write error: %1").arg(QString::fromLocal8Bit(std::strerror(error)))
-                   : QStringLiteral("write error"));
+    say(error != 0 ? CommandLine::tr("write error: %1").arg(QString::fromLocal8Bit(std::strerror(error)))
+                   : CommandLine::tr("write error"));
     return false;
 }
 
@@ -109,15 +110,33 @@ QString durationText(double seconds)
     return velmora::SpanishDuration(seconds);
 }
 
+/// Why description could not be read. The words of the JSON's "error", which stays
+/// English for scripts, in the command line's language.
+QString failureReason(const MediaDescription &description)
+{
+    using velmora::DescriptionFailure;
+    switch (description.failure) {
+    case DescriptionFailure::None: return QString();
+    case DescriptionFailure::Missing: return CommandLine::tr("no such file");
+    case DescriptionFailure::NotAFile: return CommandLine::tr("not a regular file");
+    case DescriptionFailure::Unreadable: return CommandLine::tr("FFmpeg cannot read it: %1").arg(description.error);
+    case DescriptionFailure::ProberUnavailable: return CommandLine::tr("cannot run ffprobe: %1").arg(description.error);
+    case DescriptionFailure::ProberFailed:
+        return CommandLine::tr("ffprobe gave no description: %1").arg(description.error);
+    case DescriptionFailure::TimedOut: return CommandLine::tr("ffprobe was stopped: %1").arg(description.error);
+    }
+    return description.failureTextEnglish();
+}
+
 /// "about 40 s", "about 3 min", "about 2 h 5 min".
 QString conversionTime(double seconds)
 {
     if (seconds < 90)
-        return QStringLiteral("about %1 s").arg(std::max<qint64>(1, std::llround(seconds)));
+        return CommandLine::tr("about %1 s").arg(std::max<qint64>(1, std::llround(seconds)));
     const qint64 minutes = std::llround(seconds / 60);
     if (minutes < 90)
-        return QStringLiteral("about %1 min").arg(minutes);
-    return QStringLiteral("about %1 h %2 min").arg(minutes / 60).arg(minutes % 60);
+        return CommandLine::tr("about %1 min").arg(minutes);
+    return CommandLine::tr("about %1 h %2 min").arg(minutes / 60).arg(minutes % 60);
 }
 
 } // namespace
@@ -132,7 +151,7 @@ int RunInfo(const Invocation &invocation)
         const MediaDescription description = sources.describe(i);
         if (!description.isDescribed()) {
             allDescribed = false;
-            say(QStringLiteral("cannot describe %1: %2").arg(quoted(sources.shown(i)), description.failureTextEnglish()));
+            say(CommandLine::tr("cannot describe %1: %2").arg(quoted(sources.shown(i)), failureReason(description)));
         }
         if (invocation.json) {
             array.append(description.toJson());
@@ -168,15 +187,15 @@ int RunEstimate(const Invocation &invocation)
         case OutputEstimate::Basis::SizeLimit: {
             QStringList rates;
             if (estimate.videoBitrate > 0)
-                rates << QStringLiteral("video %1 kb/s").arg(estimate.videoBitrate / 1000);
+                rates << CommandLine::tr("video %1 kb/s").arg(estimate.videoBitrate / 1000);
             if (estimate.audioBitrate > 0)
-                rates << QStringLiteral("audio %1 kb/s").arg(estimate.audioBitrate / 1000);
-            line += QStringLiteral("about %1 (%2 for %3)")
+                rates << CommandLine::tr("audio %1 kb/s").arg(estimate.audioBitrate / 1000);
+            line += CommandLine::tr("about %1 (%2 for %3)")
                         .arg(sizeText(estimate.bytes), rates.join(QStringLiteral(" + ")), durationText(description.duration));
             break;
         }
         case OutputEstimate::Basis::Copy:
-            line += QStringLiteral("about %1 (the streams are copied)").arg(sizeText(estimate.bytes));
+            line += CommandLine::tr("about %1 (the streams are copied)").arg(sizeText(estimate.bytes));
             break;
         case OutputEstimate::Basis::NeedsSamples: {
             // Measured on the source itself, converting samples with the same options.
@@ -186,20 +205,24 @@ int RunEstimate(const Invocation &invocation)
                 invocation.choices, real,
                 velmora::converterFile(ConverterFolder(QCoreApplication::applicationDirPath())));
             if (!measured.isValid()) {
-                line += QStringLiteral("no estimate: %1").arg(measured.reason);
+                line += CommandLine::tr("no estimate: %1").arg(measured.reason);
                 break;
             }
             estimated += 1;
             total += measured.bytes;
-            line += QStringLiteral("about %1, %2 to convert (measured on %3 s of it in %4 %5)")
+            line += (measured.samples == 1
+                         ? CommandLine::tr("about %1, %2 to convert (measured on %3 s of it in %4 sample)")
+                         : CommandLine::tr("about %1, %2 to convert (measured on %3 s of it in %4 samples)"))
                         .arg(sizeText(measured.bytes), conversionTime(measured.seconds))
                         .arg(measured.sampledSeconds, 0, 'f', 1)
-                        .arg(measured.samples)
-                        .arg(QLatin1String(measured.samples == 1 ? "sample" : "samples"));
+                        .arg(measured.samples);
             break;
         }
         case OutputEstimate::Basis::None:
-            line += QStringLiteral("no estimate: %1").arg(estimate.reason);
+            // What the prober said of an unreadable source is worded here; the estimate's own
+            // reasons come as the estimate words them.
+            line += CommandLine::tr("no estimate: %1")
+                        .arg(description.isDescribed() ? estimate.reason : failureReason(description));
             break;
         }
         if (estimate.hasSize()) {
@@ -209,8 +232,10 @@ int RunEstimate(const Invocation &invocation)
         if (!print(line + QLatin1Char('\n')))
             return 1;
     }
-    QString totalLine = QStringLiteral("total: about %1 for %2 of %3 files\n")
-                            .arg(sizeText(total)).arg(estimated).arg(sources.size());
+    QString totalLine = CommandLine::tr("total: about %1 for %2 of %n files", nullptr, int(sources.size()))
+                            .arg(sizeText(total))
+                            .arg(estimated)
+                        + u'\n';
     if (!print(totalLine))
         return 1;
     return estimated == sources.size() ? 0 : 1;

@@ -9,11 +9,13 @@
 
 int main(int argc, char *argv[])
 {
-    const Invocation invocation = ParseInvocation(CommandArguments(argc, argv));
+    const QList<QByteArray> arguments = CommandArguments(argc, argv);
+    const Invocation invocation = ParseInvocation(arguments);
     if (invocation.mode != InvocationMode::Window || !DisplayAvailable()) {
         QCoreApplication app(argc, argv);
         InstallVelmoraTranslations(app);
-        return RunWithoutWindow(invocation);
+        // Read again now that the translation is in, so that a usage error is worded in it.
+        return RunWithoutWindow(ParseInvocation(arguments));
     }
 
     QApplication app(argc, argv);

@@ -7,6 +7,7 @@
 #include "sourcetree.h"
 #include "timeleftestimator.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -128,23 +129,36 @@ QString EnglishReason(QueueReason kind, const QString &subject)
     case QueueReason::None:
         return {};
     case QueueReason::NameTooShort:
-        return QStringLiteral("The name %1 is too short to name an output after it").arg(subject);
+        return QCoreApplication::translate("CommandLine", "The name %1 is too short to name an output after it")
+            .arg(subject);
     case QueueReason::SameDestination:
-        return QStringLiteral("It has the same destination as %1").arg(subject);
+        return QCoreApplication::translate("CommandLine", "It has the same destination as %1").arg(subject);
     case QueueReason::DestinationIsSource:
-        return QStringLiteral("The destination %1 is one of the files to convert").arg(subject);
+        return QCoreApplication::translate("CommandLine", "The destination %1 is one of the files to convert")
+            .arg(subject);
     case QueueReason::DestinationExists:
-        return QStringLiteral("The destination %1 exists").arg(subject);
+        return QCoreApplication::translate("CommandLine", "The destination %1 exists").arg(subject);
     case QueueReason::FolderOutside:
-        return QStringLiteral("The folder %1 is not inside the destination").arg(subject);
+        return QCoreApplication::translate("CommandLine", "The folder %1 is not inside the destination").arg(subject);
     case QueueReason::FolderNotMade:
-        return QStringLiteral("Unable to make the folder %1").arg(subject);
+        return QCoreApplication::translate("CommandLine", "Unable to make the folder %1").arg(subject);
     case QueueReason::NotStarted:
-        return QLatin1String("Unable to start ") + QLatin1String(ConverterName);
-    case QueueReason::Copied:
-        return subject + QLatin1String(" copied");
+        return QCoreApplication::translate("CommandLine", "Unable to start %1").arg(QLatin1String(ConverterName));
+    case QueueReason::Copied: {
+        // The subject names the kinds of stream copied, "video" and "audio", as the converter does.
+        QStringList kinds = subject.split(QLatin1String(" and "));
+        for (QString &copied : kinds) {
+            if (copied == QLatin1String("video"))
+                copied = QCoreApplication::translate("CommandLine", "video");
+            else if (copied == QLatin1String("audio"))
+                copied = QCoreApplication::translate("CommandLine", "audio");
+        }
+        return QCoreApplication::translate("CommandLine", "%1 copied")
+            .arg(kinds.join(QCoreApplication::translate("CommandLine", " and ")));
+    }
     case QueueReason::Refused:
     case QueueReason::ConverterFailed:
+        // The job's and the converter's own messages, which stay as they are.
         return subject;
     }
     return subject;

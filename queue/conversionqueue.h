@@ -133,7 +133,9 @@ double WorkFraction(const QList<QueueFile> &files, bool thisRunOnly = false);
 /// Files that have ended, whichever way; those a rerun found done already included.
 int FinishedCount(const QList<QueueFile> &files);
 
-/// The English wording of a file's reason, as the command line prints it.
+/// A file's reason as the command line prints it: in English as written, or in the
+/// language of the installed translation (the command line installs the user's). The
+/// job's and the converter's own messages are given as they are.
 QString EnglishReason(QueueReason kind, const QString &subject);
 
 /// Everything the window shows of a running queue. The fraction is never below

@@ -2,6 +2,506 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="en">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>write error: %1</source>
+        <translation>error de escritura: %1</translation>
+    </message>
+    <message>
+        <source>write error</source>
+        <translation>error de escritura</translation>
+    </message>
+    <message>
+        <source>cannot make the destination folder %1: %2</source>
+        <translation>no se puede crear la carpeta de destino %1: %2</translation>
+    </message>
+    <message>
+        <source>made the destination folder %1</source>
+        <translation>creada la carpeta de destino %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n converted</source>
+        <translation>
+            <numerusform>%n convertido</numerusform>
+            <numerusform>%n convertidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n failed</source>
+        <translation>
+            <numerusform>%n con error</numerusform>
+            <numerusform>%n con error</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n kept</source>
+        <translation>
+            <numerusform>%n conservado</numerusform>
+            <numerusform>%n conservados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cancelled</source>
+        <translation>
+            <numerusform>%n cancelado</numerusform>
+            <numerusform>%n cancelados</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>cannot convert the files in %1: %2</source>
+        <translation>no se pueden convertir los archivos de %1: %2</translation>
+    </message>
+    <message>
+        <source>nothing to convert in %1</source>
+        <translation>nada que convertir en %1</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>no es un archivo normal</translation>
+    </message>
+    <message>
+        <source>the name of a folder above it is not valid UTF-8</source>
+        <translation>el nombre de una carpeta que lo contiene no es UTF-8 válido</translation>
+    </message>
+    <message>
+        <source>cannot convert %1: %2</source>
+        <translation>no se puede convertir %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 and %2 would both be converted to %3</source>
+        <translation>%1 y %2 se convertirían los dos en %3</translation>
+    </message>
+    <message>
+        <source>nothing converted: every file needs an output of its own</source>
+        <translation>no se ha convertido nada: cada archivo necesita una salida propia</translation>
+    </message>
+    <message>
+        <source>cannot make a temporary folder: %1</source>
+        <translation>no se puede crear una carpeta temporal: %1</translation>
+    </message>
+    <message>
+        <source>failed %1: cannot name the output %2: %3</source>
+        <translation>error en %1: no se puede dar a la salida el nombre %2: %3</translation>
+    </message>
+    <message>
+        <source>converted %1 -&gt; %2%3</source>
+        <translation>convertido %1 -&gt; %2%3</translation>
+    </message>
+    <message>
+        <source>failed %1: %2</source>
+        <translation>error en %1: %2</translation>
+    </message>
+    <message>
+        <source>cancelled %1</source>
+        <translation>cancelado %1</translation>
+    </message>
+    <message>
+        <source>kept %1: it exists%2</source>
+        <translation>conservado %1: ya existe%2</translation>
+    </message>
+    <message>
+        <source> (--overwrite replaces it)</source>
+        <translation> (--overwrite lo sustituye)</translation>
+    </message>
+    <message>
+        <source>stopping every conversion (%1)</source>
+        <translation>deteniendo todas las conversiones (%1)</translation>
+    </message>
+    <message>
+        <source> · %1 left</source>
+        <translation> · quedan %1</translation>
+    </message>
+    <message>
+        <source>Try &apos;velmora --help&apos; for more information.</source>
+        <translation>Pruebe &apos;velmora --help&apos; para más información.</translation>
+    </message>
+    <message>
+        <source>no display to open the window on; to convert without one, give --preset NAME (see --help)</source>
+        <translation>no hay pantalla en la que abrir la ventana; para convertir sin ella, indique --preset NOMBRE (véase --help)</translation>
+    </message>
+    <message>
+        <source>Usage: </source>
+        <translation>Uso: </translation>
+    </message>
+    <message>
+        <source>  or:  </source>
+        <translation>  o: </translation>
+    </message>
+    <message>
+        <source>, shown in brackets</source>
+        <translation>, que se muestran entre corchetes</translation>
+    </message>
+    <message>
+        <source>Exit status:</source>
+        <translation>Estado de salida:</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>NOMBRE</translation>
+    </message>
+    <message>
+        <source>convert with the preset NAME (see --list-presets), or with the custom format &quot;Formato Personalizado&quot;</source>
+        <translation>convierte con el perfil NOMBRE (véase --list-presets) o con el formato personalizado &quot;Formato Personalizado&quot;</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>CARPETA</translation>
+    </message>
+    <message>
+        <source>write the outputs into DIR, which is made with its parents when missing (default: the current folder)</source>
+        <translation>escribe las salidas en CARPETA, que se crea con las carpetas que la contienen si no existe (predeterminado: la carpeta actual)</translation>
+    </message>
+    <message>
+        <source>run at most N conversions side by side, each FFmpeg then using its share of the processors (default: one per processor)</source>
+        <translation>hace como máximo N conversiones a la vez, y cada FFmpeg usa entonces su parte de los procesadores (predeterminado: una por procesador)</translation>
+    </message>
+    <message>
+        <source>replace outputs that exist (default: keep them and report the file as not converted)</source>
+        <translation>sustituye las salidas que ya existen (predeterminado: las conserva e informa de que el archivo no se ha convertido)</translation>
+    </message>
+    <message>
+        <source>keep outputs that exist and count them as done, so that rerunning a command finishes what an earlier run left</source>
+        <translation>conserva las salidas que ya existen y las da por hechas, de modo que al repetir una orden se termina lo que dejó pendiente una ejecución anterior</translation>
+    </message>
+    <message>
+        <source>print the preset names, one a line, and exit</source>
+        <translation>muestra los nombres de los perfiles, uno por línea, y finaliza</translation>
+    </message>
+    <message>
+        <source>describe each FILE (container, duration, size, streams) in Spanish, as the window shows it, and exit</source>
+        <translation>describe cada ARCHIVO (contenedor, duración, tamaño, pistas) en español, como lo muestra la ventana, y finaliza</translation>
+    </message>
+    <message>
+        <source>with --info, print the descriptions as a JSON array, one object a file</source>
+        <translation>con --info, muestra las descripciones como una matriz JSON, un objeto por archivo</translation>
+    </message>
+    <message>
+        <source>with a format, print what each FILE&apos;s output would weigh and a total, and exit without converting</source>
+        <translation>con un formato, muestra cuánto ocuparía la salida de cada ARCHIVO y el total, y finaliza sin convertir</translation>
+    </message>
+    <message>
+        <source>the video codec</source>
+        <translation>el códec de vídeo</translation>
+    </message>
+    <message>
+        <source>the video bitrate in kbit/s</source>
+        <translation>la tasa de bits del vídeo en kbit/s</translation>
+    </message>
+    <message>
+        <source>the frames per second</source>
+        <translation>los fotogramas por segundo</translation>
+    </message>
+    <message>
+        <source>WxH</source>
+        <translation>ANCHOxALTO</translation>
+    </message>
+    <message>
+        <source>the frame size in pixels</source>
+        <translation>el tamaño del fotograma en píxeles</translation>
+    </message>
+    <message>
+        <source>keep the source&apos;s quality</source>
+        <translation>conserva la calidad del origen</translation>
+    </message>
+    <message>
+        <source>deinterlace the video</source>
+        <translation>desentrelaza el vídeo</translation>
+    </message>
+    <message>
+        <source>the audio codec</source>
+        <translation>el códec de audio</translation>
+    </message>
+    <message>
+        <source>the audio bitrate in kbit/s</source>
+        <translation>la tasa de bits del audio en kbit/s</translation>
+    </message>
+    <message>
+        <source>the audio samples per second</source>
+        <translation>las muestras de audio por segundo</translation>
+    </message>
+    <message>
+        <source>the sound&apos;s channels</source>
+        <translation>los canales del sonido</translation>
+    </message>
+    <message>
+        <source>the outputs&apos; extension, which chooses their container</source>
+        <translation>la extensión de las salidas, que elige su contenedor</translation>
+    </message>
+    <message>
+        <source>display this help and exit</source>
+        <translation>muestra esta ayuda y finaliza</translation>
+    </message>
+    <message>
+        <source>output version information and exit</source>
+        <translation>muestra la información de la versión y finaliza</translation>
+    </message>
+    <message>
+        <source>invalid option -- &apos;%1&apos;</source>
+        <translation>opción no válida -- &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>unrecognized option &apos;%1&apos;</source>
+        <translation>opción no reconocida &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; requires an argument</source>
+        <translation>la opción &apos;%1&apos; necesita un argumento</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; doesn&apos;t allow an argument</source>
+        <translation>la opción &apos;%1&apos; no admite ningún argumento</translation>
+    </message>
+    <message>
+        <source>unknown preset &apos;%1&apos; (--list-presets shows them)</source>
+        <translation>perfil desconocido &apos;%1&apos; (--list-presets los muestra)</translation>
+    </message>
+    <message>
+        <source>option &apos;--dest&apos; needs a folder</source>
+        <translation>la opción &apos;--dest&apos; necesita una carpeta</translation>
+    </message>
+    <message>
+        <source>invalid number of jobs &apos;%1&apos;: give a whole number of 1 or more</source>
+        <translation>número de trabajos no válido &apos;%1&apos;: indique un número entero de 1 o más</translation>
+    </message>
+    <message>
+        <source>invalid channels &apos;%1&apos;: give mono or stereo</source>
+        <translation>canales no válidos &apos;%1&apos;: indique mono o stereo</translation>
+    </message>
+    <message>
+        <source>option &apos;--info&apos; takes no format or conversion options</source>
+        <translation>la opción &apos;--info&apos; no admite ningún formato ni opciones de conversión</translation>
+    </message>
+    <message>
+        <source>no files to describe</source>
+        <translation>no hay archivos que describir</translation>
+    </message>
+    <message>
+        <source>option &apos;--json&apos; applies only to --info</source>
+        <translation>la opción &apos;--json&apos; solo sirve con --info</translation>
+    </message>
+    <message>
+        <source>option &apos;--estimate&apos; needs a format: --preset NAME or the custom-format options</source>
+        <translation>la opción &apos;--estimate&apos; necesita un formato: --preset NOMBRE o las opciones del formato personalizado</translation>
+    </message>
+    <message>
+        <source>no format given: use --preset NAME or the custom-format options</source>
+        <translation>no se ha indicado ningún formato: use --preset NOMBRE o las opciones del formato personalizado</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; applies only to the custom format &quot;%2&quot;, not to &apos;%3&apos;</source>
+        <translation>la opción &apos;%1&apos; solo sirve con el formato personalizado &quot;%2&quot;, no con &apos;%3&apos;</translation>
+    </message>
+    <message>
+        <source>options &apos;--overwrite&apos; and &apos;--skip-existing&apos; exclude each other</source>
+        <translation>las opciones &apos;--overwrite&apos; y &apos;--skip-existing&apos; se excluyen mutuamente</translation>
+    </message>
+    <message>
+        <source>no files to estimate</source>
+        <translation>no hay archivos que estimar</translation>
+    </message>
+    <message>
+        <source>no files to convert</source>
+        <translation>no hay archivos que convertir</translation>
+    </message>
+    <message>
+        <source>Convert audio and video files.</source>
+        <translation>Convierte archivos de audio y vídeo.</translation>
+    </message>
+    <message>
+        <source>[FILE]...</source>
+        <translation>[ARCHIVO]...</translation>
+    </message>
+    <message>
+        <source>--preset NAME [--dest DIR] [--jobs N] [--overwrite | --skip-existing] FILE...</source>
+        <translation>--preset NOMBRE [--dest CARPETA] [--jobs N] [--overwrite | --skip-existing] ARCHIVO...</translation>
+    </message>
+    <message>
+        <source>[custom-format options] [--dest DIR] [--jobs N] [--overwrite | --skip-existing] FILE...</source>
+        <translation>[opciones del formato personalizado] [--dest CARPETA] [--jobs N] [--overwrite | --skip-existing] ARCHIVO...</translation>
+    </message>
+    <message>
+        <source>--info [--json] FILE...</source>
+        <translation>--info [--json] ARCHIVO...</translation>
+    </message>
+    <message>
+        <source>--estimate --preset NAME FILE...</source>
+        <translation>--estimate --preset NOMBRE ARCHIVO...</translation>
+    </message>
+    <message>
+        <source>Without options, open the window with the FILEs as its sources. With a format, convert every FILE without a window: each output is named after its source (the name less its last four characters, then the format&apos;s extension) and appears only once it is complete. With --info, describe every FILE as FFmpeg&apos;s prober reads it; with --estimate and a format, tell what every output would weigh, converting nothing.</source>
+        <translation>Sin opciones, abre la ventana con los ARCHIVOS como archivos de origen. Con un formato, convierte cada ARCHIVO sin ventana: cada salida toma el nombre de su archivo de origen (el nombre sin sus cuatro últimos caracteres, y después la extensión del formato) y solo aparece cuando está completa. Con --info, describe cada ARCHIVO tal como lo lee el analizador de FFmpeg; con --estimate y un formato, indica cuánto ocuparía cada salida, sin convertir nada.</translation>
+    </message>
+    <message>
+        <source>When converting, a FILE that is a folder stands for the audio and video files in it and in its subfolders; their outputs keep that tree in a folder of the same name in DIR (with --dest out and an MP3 preset, music/live/a.wav becomes out/music/live/a.mp3), made as needed. A FILE named by itself goes straight into DIR. Two FILEs that would write the same output are refused before anything converts.</source>
+        <translation>Al convertir, un ARCHIVO que es una carpeta representa los archivos de audio y vídeo que hay en ella y en sus subcarpetas; sus salidas conservan ese árbol en una carpeta del mismo nombre dentro de CARPETA (con --dest out y un perfil MP3, music/live/a.wav pasa a ser out/music/live/a.mp3), que se crea cuando hace falta. Un ARCHIVO indicado por sí solo va directamente a CARPETA. Dos ARCHIVOS que escribirían la misma salida se rechazan antes de convertir nada.</translation>
+    </message>
+    <message>
+        <source>Describing and estimating</source>
+        <translation>Descripción y estimación</translation>
+    </message>
+    <message>
+        <source>these look at the files and convert nothing</source>
+        <translation>estas opciones examinan los archivos y no convierten nada</translation>
+    </message>
+    <message>
+        <source>Custom format</source>
+        <translation>Formato personalizado</translation>
+    </message>
+    <message>
+        <source>any of these options alone selects it; the ones left out take the window&apos;s first-start values</source>
+        <translation>cualquiera de estas opciones lo elige por sí sola; las que se omiten toman los valores con los que la ventana se abre por primera vez</translation>
+    </message>
+    <message>
+        <source>Use -- before file names that begin with &apos;-&apos;. Progress and each file&apos;s outcome go to standard error. SIGINT and SIGTERM stop every conversion and leave no partial output. With --info or --estimate, the status tells whether every file was described or estimated.</source>
+        <translation>Use -- antes de los nombres de archivo que empiezan por &apos;-&apos;. El progreso y el resultado de cada archivo se escriben en la salida de error estándar. SIGINT y SIGTERM detienen todas las conversiones sin dejar salidas a medias. Con --info o --estimate, el estado indica si se han descrito o estimado todos los archivos.</translation>
+    </message>
+    <message>
+        <source>every file was converted, or with --skip-existing its output existed already</source>
+        <translation>se han convertido todos los archivos o, con --skip-existing, su salida ya existía</translation>
+    </message>
+    <message>
+        <source>some file was not converted (it failed, was missing or unreadable, or its output existed and --skip-existing was not given), or could not be described or estimated, or the output could not be written</source>
+        <translation>algún archivo no se ha convertido (hubo un error, no estaba o no se podía leer, o su salida ya existía y no se indicó --skip-existing), o no se ha podido describir o estimar, o no se ha podido escribir la salida</translation>
+    </message>
+    <message>
+        <source>usage error: bad option, unknown preset, a destination folder that cannot be made, or two files that would write the same output (nothing is converted)</source>
+        <translation>error de uso: opción incorrecta, perfil desconocido, una carpeta de destino que no se puede crear, o dos archivos que escribirían la misma salida (no se convierte nada)</translation>
+    </message>
+    <message>
+        <source>stopped by SIGHUP, SIGINT or SIGTERM</source>
+        <translation>detenido por SIGHUP, SIGINT o SIGTERM</translation>
+    </message>
+    <message>
+        <source>Copyright (C) %1 Velmora developers</source>
+        <translation>Copyright (C) %1 los desarrolladores de Velmora</translation>
+    </message>
+    <message>
+        <source>License %1: GNU GPL version 3 or later &lt;https://gnu.org/licenses/gpl.html&gt;.</source>
+        <translation>Licencia %1: GNU GPL versión 3 o posterior &lt;https://gnu.org/licenses/gpl.html&gt;.</translation>
+    </message>
+    <message>
+        <source>This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.</source>
+        <translation>Esto es software libre: usted es libre de modificarlo y redistribuirlo.
+No hay NINGUNA GARANTÍA, hasta donde lo permite la ley.</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>no existe el archivo</translation>
+    </message>
+    <message>
+        <source>FFmpeg cannot read it: %1</source>
+        <translation>FFmpeg no puede leerlo: %1</translation>
+    </message>
+    <message>
+        <source>cannot run ffprobe: %1</source>
+        <translation>no se puede ejecutar ffprobe: %1</translation>
+    </message>
+    <message>
+        <source>ffprobe gave no description: %1</source>
+        <translation>ffprobe no ha dado ninguna descripción: %1</translation>
+    </message>
+    <message>
+        <source>ffprobe was stopped: %1</source>
+        <translation>se ha detenido ffprobe: %1</translation>
+    </message>
+    <message>
+        <source>about %1 s</source>
+        <translation>unos %1 s</translation>
+    </message>
+    <message>
+        <source>about %1 min</source>
+        <translation>unos %1 min</translation>
+    </message>
+    <message>
+        <source>about %1 h %2 min</source>
+        <translation>unas %1 h %2 min</translation>
+    </message>
+    <message>
+        <source>cannot describe %1: %2</source>
+        <translation>no se puede describir %1: %2</translation>
+    </message>
+    <message>
+        <source>video %1 kb/s</source>
+        <translation>vídeo %1 kb/s</translation>
+    </message>
+    <message>
+        <source>audio %1 kb/s</source>
+        <translation>audio %1 kb/s</translation>
+    </message>
+    <message>
+        <source>about %1 (%2 for %3)</source>
+        <translation>unos %1 (%2 durante %3)</translation>
+    </message>
+    <message>
+        <source>about %1 (the streams are copied)</source>
+        <translation>unos %1 (las pistas se copian)</translation>
+    </message>
+    <message>
+        <source>no estimate: %1</source>
+        <translation>sin estimación: %1</translation>
+    </message>
+    <message>
+        <source>about %1, %2 to convert (measured on %3 s of it in %4 sample)</source>
+        <translation>unos %1, %2 de conversión (medido en %3 s del origen, en %4 muestra)</translation>
+    </message>
+    <message>
+        <source>about %1, %2 to convert (measured on %3 s of it in %4 samples)</source>
+        <translation>unos %1, %2 de conversión (medido en %3 s del origen, en %4 muestras)</translation>
+    </message>
+    <message numerus="yes">
+        <source>total: about %1 for %2 of %n files</source>
+        <translation>
+            <numerusform>total: unos %1 para %2 de %n archivo</numerusform>
+            <numerusform>total: unos %1 para %2 de %n archivos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The name %1 is too short to name an output after it</source>
+        <translation>El nombre %1 es demasiado corto para nombrar una salida a partir de él</translation>
+    </message>
+    <message>
+        <source>It has the same destination as %1</source>
+        <translation>Tiene el mismo destino que %1</translation>
+    </message>
+    <message>
+        <source>The destination %1 is one of the files to convert</source>
+        <translation>El destino %1 es uno de los archivos que se convierten</translation>
+    </message>
+    <message>
+        <source>The destination %1 exists</source>
+        <translation>El destino %1 ya existe</translation>
+    </message>
+    <message>
+        <source>The folder %1 is not inside the destination</source>
+        <translation>La carpeta %1 no está dentro del destino</translation>
+    </message>
+    <message>
+        <source>Unable to make the folder %1</source>
+        <translation>No se pudo crear la carpeta %1</translation>
+    </message>
+    <message>
+        <source>Unable to start %1</source>
+        <translation>No se pudo iniciar %1</translation>
+    </message>
+    <message>
+        <source>video</source>
+        <translation>vídeo</translation>
+    </message>
+    <message>
+        <source>audio</source>
+        <translation>audio</translation>
+    </message>
+    <message>
+        <source>%1 copied</source>
+        <translation>copiado sin recodificar: %1</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> y </translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source>&amp;Detener</source>
