@@ -9,6 +9,10 @@ namespace {
 
 std::unique_ptr<QTranslator> loaded(const QLocale &locale)
 {
+    // As with gettext, the C locale (LC_ALL=C, as scripts set it to read the messages)
+    // keeps the texts as written, whatever languages LANGUAGE lists.
+    if (locale.language() == QLocale::C)
+        return nullptr;
     // The languages the user reads, best first: "es-ES" is tried as velmora_es_ES,
     // then velmora_es.
     auto translator = std::make_unique<QTranslator>();

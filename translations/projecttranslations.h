@@ -7,7 +7,8 @@ class QCoreApplication;
 
 /// The translation of Velmora's own texts that locale asks for, among those built
 /// into the program: its path, or empty when there is none (the texts then stay as
-/// written: the window's Spanish, the command line's English).
+/// written: the window's Spanish, the command line's English). The C locale has none,
+/// whatever the LANGUAGE variable lists.
 QString VelmoraTranslationFor(const QLocale &locale);
 
 /// Installs VelmoraTranslationFor(locale) for the whole program, the translator
