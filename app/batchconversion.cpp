@@ -317,7 +317,8 @@ private:
                 file.path.startsWith('/') ? file.path : QFile::encodeName(QDir::currentPath()) + '/' + file.path;
             const QString link = m_stage->filePath(QStringLiteral("source-%1").arg(number));
             if (::symlink(absolute.constData(), QFile::encodeName(link).constData()) != 0) {
-                say(CommandLine::tr("cannot convert %1: %2").arg(quoted(decoded), QString::fromLocal8Bit(std::strerror(errno))));
+                say(CommandLine::tr("cannot convert %1: %2")
+                        .arg(quoted(decoded), QString::fromLocal8Bit(std::strerror(errno))));
                 return false;
             }
             // OutputName cuts the last four characters of the title and adds the extension.
@@ -399,7 +400,8 @@ private:
     {
         QString text = QueueReport::ProgressText(progress);
         if (progress.remainingMs > 0)
-            text += CommandLine::tr(" · %1 left").arg(velmora::clockText(progress.remainingMs, velmora::ClockRounding::Up));
+            text += CommandLine::tr(" · %1 left")
+                        .arg(velmora::clockText(progress.remainingMs, velmora::ClockRounding::Up));
         return text;
     }
 
@@ -473,7 +475,8 @@ int RunWithoutWindow(const Invocation &invocation)
     }
     case InvocationMode::UsageError:
         say(invocation.error);
-        std::fputs((CommandLine::tr("Try 'velmora --help' for more information.") + u'\n').toUtf8().constData(), stderr);
+        std::fputs((CommandLine::tr("Try 'velmora --help' for more information.") + u'\n').toUtf8().constData(),
+                   stderr);
         return UsageStatus;
     case InvocationMode::Window:
         say(CommandLine::tr("no display to open the window on; to convert without one, give --preset NAME "
