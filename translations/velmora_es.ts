@@ -15,6 +15,56 @@
         <source>&amp;Volver</source>
         <translation>&amp;Volver</translation>
     </message>
+    <message>
+        <source>&amp;Sí</source>
+        <translation>&amp;Sí</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>El archivo &quot;%1&quot; ya existe.
+¿Desea reemplazarlo?</source>
+        <translation>El archivo &quot;%1&quot; ya existe.
+¿Desea reemplazarlo?</translation>
+    </message>
+    <message>
+        <source>El archivo &quot;%1&quot; ya existe.
+¿Desea reemplazarlo? Con &quot;No&quot; se deja como está y se convierten los demás.</source>
+        <translation>El archivo &quot;%1&quot; ya existe.
+¿Desea reemplazarlo? Con &quot;No&quot; se deja como está y se convierten los demás.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Ya existen %n archivos de destino, entre ellos &quot;%1&quot;.
+¿Desea reemplazarlos? Con &quot;No&quot; se dejan como están y se convierten los demás.</source>
+        <translation>
+            <numerusform>Ya existe %n archivo de destino, &quot;%1&quot;.
+¿Desea reemplazarlo? Con &quot;No&quot; se deja como está y se convierten los demás.</numerusform>
+            <numerusform>Ya existen %n archivos de destino, entre ellos &quot;%1&quot;.
+¿Desea reemplazarlos? Con &quot;No&quot; se dejan como están y se convierten los demás.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Archivos no convertidos:</source>
+        <translation>Archivos no convertidos:</translation>
+    </message>
+    <message>
+        <source>El convertidor no escribió nada.</source>
+        <translation>El convertidor no escribió nada.</translation>
+    </message>
+    <message>
+        <source>Últimas líneas del convertidor:</source>
+        <translation>Últimas líneas del convertidor:</translation>
+    </message>
+    <message>
+        <source>Archivos de origen (%1):</source>
+        <translation>Archivos de origen (%1):</translation>
+    </message>
 </context>
 <context>
     <name>FailureText</name>
@@ -145,6 +195,57 @@ Carpeta de destino: %2</translation>
         <source>Conversión terminada</source>
         <translation>Conversión terminada</translation>
     </message>
+    <message>
+        <source>Progreso</source>
+        <translation>Progreso</translation>
+    </message>
+    <message>
+        <source>Formato</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>Elegir archivo</source>
+        <translation>Elegir archivo</translation>
+    </message>
+    <message>
+        <source>Elegir archivo de origen</source>
+        <translation>Elegir archivo de origen</translation>
+    </message>
+    <message>
+        <source>Elegir carpeta</source>
+        <translation>Elegir carpeta</translation>
+    </message>
+    <message>
+        <source>Elegir carpeta de destino</source>
+        <translation>Elegir carpeta de destino</translation>
+    </message>
+    <message>
+        <source>Logotipo de Velmora</source>
+        <translation>Logotipo de Velmora</translation>
+    </message>
+    <message>
+        <source>&amp;Detalles</source>
+        <translation>&amp;Detalles</translation>
+    </message>
+    <message>
+        <source>No hay archivos para convertir</source>
+        <translation>No hay archivos para convertir</translation>
+    </message>
+    <message>
+        <source>Cancelado</source>
+        <translation>Cancelado</translation>
+    </message>
+</context>
+<context>
+    <name>Progress</name>
+    <message>
+        <source>quedan %1</source>
+        <translation>quedan %1</translation>
+    </message>
+    <message>
+        <source>%1 convertidos</source>
+        <translation>%1 convertidos</translation>
+    </message>
 </context>
 <context>
     <name>Queue</name>
@@ -192,6 +293,34 @@ Carpeta de destino: %2</translation>
         <source>%1 de %2 · %3 %</source>
         <translation>%1 de %2 · %3 %</translation>
     </message>
+    <message numerus="yes">
+        <source>%n convertidos</source>
+        <translation>
+            <numerusform>%n convertido</numerusform>
+            <numerusform>%n convertidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n con error</source>
+        <translation>
+            <numerusform>%n con error</numerusform>
+            <numerusform>%n con error</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n omitidos</source>
+        <translation>
+            <numerusform>%n omitido</numerusform>
+            <numerusform>%n omitidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cancelados</source>
+        <translation>
+            <numerusform>%n cancelado</numerusform>
+            <numerusform>%n cancelados</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QueueWindow</name>
@@ -238,6 +367,17 @@ Carpeta de destino: %2</translation>
     <message>
         <source>No se pudo abrir la carpeta %1.</source>
         <translation>No se pudo abrir la carpeta %1.</translation>
+    </message>
+</context>
+<context>
+    <name>SourceList</name>
+    <message>
+        <source>%1 (y %2 más)</source>
+        <translation>%1 (y %2 más)</translation>
+    </message>
+    <message>
+        <source>y %1 más</source>
+        <translation>y %1 más</translation>
     </message>
 </context>
 <context>

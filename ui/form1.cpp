@@ -326,7 +326,7 @@ void Form1::buildWindow()
     // on the heading's line.
     m_progressBar = new QProgressBar(frame5);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
-    m_progressBar->setAccessibleName(QStringLiteral("Progreso"));
+    m_progressBar->setAccessibleName(tr("Progreso"));
     m_progressBar->setGeometry(TwipsRect(480, 645, 3255, 60));
     m_progressBar->setRange(0, 100);
     m_progressBar->setTextVisible(false);
@@ -419,19 +419,19 @@ void Form1::buildWindow()
         {Combo8, "Label8"}, {Combo9, "Label18"}, {Combo4, "Label5"}, {Combo5, "Label6"}, {Combo6, "Label7"}};
     for (const auto &[control, labelName] : labelled)
         nameAfter(control, client->findChild<QLabel *>(QLatin1String(labelName)));
-    Combo1->setAccessibleName(QStringLiteral("Formato"));
+    Combo1->setAccessibleName(tr("Formato"));
     // A list tells a screen reader on Linux its current item as its name and
     // what it is for through its label; the format list has no visible one,
     // so a label that is never shown stands in for it.
-    QLabel *formatLabel = makeLabel(frame5, QStringLiteral("FormatLabel"), QStringLiteral("Formato"), QRect());
+    QLabel *formatLabel = makeLabel(frame5, QStringLiteral("FormatLabel"), tr("Formato"), QRect());
     formatLabel->setBuddy(Combo1);
     formatLabel->setVisible(false);
     // "..." says nothing to the ear: the pickers are named for what they do.
-    Command2->setAccessibleName(QStringLiteral("Elegir archivo"));
-    Command2->setAccessibleDescription(QStringLiteral("Elegir archivo de origen"));
-    folder->setAccessibleName(QStringLiteral("Elegir carpeta"));
-    folder->setAccessibleDescription(QStringLiteral("Elegir carpeta de destino"));
-    logo->setAccessibleName(QStringLiteral("Logotipo de Velmora"));
+    Command2->setAccessibleName(tr("Elegir archivo"));
+    Command2->setAccessibleDescription(tr("Elegir archivo de origen"));
+    folder->setAccessibleName(tr("Elegir carpeta"));
+    folder->setAccessibleDescription(tr("Elegir carpeta de destino"));
+    logo->setAccessibleName(tr("Logotipo de Velmora"));
     // The panels take their headings' names, which tell the video "Codec"
     // from the audio one.
     const std::pair<Panel *, const char *> headed[] = {
@@ -456,7 +456,7 @@ void Form1::buildMenu()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Archivo"));
     file->setObjectName(QStringLiteral("file"));
-    details = file->addAction(QStringLiteral("&Detalles"));
+    details = file->addAction(tr("&Detalles"));
     details->setObjectName(QStringLiteral("details"));
     details->setShortcut(DetailsShortcut);
     connect(details, &QAction::triggered, this, &Form1::details_Click);
@@ -735,7 +735,7 @@ void Form1::OpenSources(const QStringList &paths)
         folders << source.folder;
     }
     if (sources.isEmpty()) {
-        ShowStatus(QStringLiteral("No hay archivos para convertir"));
+        ShowStatus(tr("No hay archivos para convertir"));
         return;
     }
     SetSources(sources, folders);
@@ -1084,7 +1084,7 @@ void Form1::Queue_Finished(const QueueTally &tally)
 
 void Form1::AVC1_Complete()
 {
-    ShowStatus(m_cancelAsked ? QStringLiteral("Cancelado") : QStringLiteral("Listo"));
+    ShowStatus(m_cancelAsked ? tr("Cancelado") : QStringLiteral("Listo"));
     m_cancelAsked = false;
     Timer1->stop();
     ReturnToIdle();
