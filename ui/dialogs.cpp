@@ -158,6 +158,10 @@ QString DetailsText(const OutcomeDetails &details)
         text += QCoreApplication::translate("Dialogs", "Últimas líneas del convertidor:") + QLatin1Char('\n');
         text += details.outputTail.join(QLatin1Char('\n'));
     }
+    if (!details.description.isEmpty()) {
+        text += QStringLiteral("\n\n") + QCoreApplication::translate("Dialogs", "Contenido del origen:") + QLatin1Char('\n');
+        text += details.description.join(QLatin1Char('\n'));
+    }
     if (details.sources.size() > 1) {
         text += QStringLiteral("\n\n") + QCoreApplication::translate("Dialogs", "Archivos de origen (%1):").arg(details.sources.size()) + QLatin1Char('\n');
         text += details.sources.join(QLatin1Char('\n'));
