@@ -305,7 +305,7 @@ void Form1::buildWindow()
     frame3->addLine(TwipsLine(0, 0, 0, 1080));
     Text1 = makePathBox(client, QStringLiteral("Text1"), TwipsRect(360, 1680, 3255, 285));
     // Right of "Archivo:", where the panel's line is free.
-    m_sourceSummary = makeLabel(frame3, QStringLiteral("SourceSummary"), QString(), TwipsRect(1470, 360, 2610, 255));
+    m_sourceSummary = makeLabel(frame3, QStringLiteral("SourceSummary"), QString(), TwipsRect(1470, 360, 2610, 240));
     m_sourceSummary->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_sourceSummary->setTextFormat(Qt::PlainText);
 
