@@ -218,7 +218,32 @@ QueueStateRecorder::QueueStateRecorder(ConversionQueue *queue, const QueueReques
         m_files[index] = queue->files().at(index);
         changed(index);
     });
+    // The list changes under the running queue too: files taken out or moved, retried
+    // files back to waiting. The copy follows it, so that no index points at another file.
+    connect(queue, &ConversionQueue::filesChanged, this, [this, queue](int first, int last) {
+        for (int i = first; i <= last; ++i)
+            m_files[i] = queue->files().at(i);
+        changed(first);
+    });
+    connect(queue, &ConversionQueue::filesRemoved, this, [this](int first, int last) {
+        m_files.remove(first, last - first + 1);
+        changed(first);
+    });
+    connect(queue, &ConversionQueue::fileMoved, this, [this](int from, int to) {
+        m_files.move(from, to);
+        changed(to);
+    });
+    connect(queue, &ConversionQueue::filesReplaced, this, [this, queue] {
+        m_files = queue->files();
+        m_files.detach();
+        changed(0);
+    });
     connect(queue, &ConversionQueue::finished, this, &QueueStateRecorder::ended);
+    // Files retried after the end run again, and a crash may cut them short as well.
+    connect(queue, &ConversionQueue::resumed, this, [this] {
+        m_ended = false;
+        write();
+    });
     if (queue->isRunning())
         write();
 }
