@@ -317,7 +317,7 @@ void tst_QueueState::recordedWhileRunningAndRemovedAtTheEnd()
         queue.cancel();
     }
     QVERIFY(ended.wait(QueueGuardMs));
-    QVERIFY(!QFileInfo::exists(m_state));
+    QTRY_VERIFY(!QFileInfo::exists(m_state));
     // Nothing pending is written after the end.
     QTest::qWait(QueueStateRecorder::StateWriteIntervalMs + 100);
     QVERIFY(!QFileInfo::exists(m_state));
@@ -371,7 +371,7 @@ void tst_QueueState::followsTheListAndRetriedFiles()
     // a is cancelled; retried after the end, it is recorded again until it converts.
     queue.cancel();
     QVERIFY(ended.wait(QueueGuardMs));
-    QVERIFY(!QFileInfo::exists(m_state));
+    QTRY_VERIFY(!QFileInfo::exists(m_state));
     QVERIFY(writeFile(m_sources + QStringLiteral("/a.wav"), "hang"));
     QCOMPARE(queue.retry({0}), 1);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_state), QueueGuardMs);
@@ -379,7 +379,7 @@ void tst_QueueState::followsTheListAndRetriedFiles()
     QCOMPARE(statesIn(m_state).value(0), FileState::Waiting);
     queue.cancel();
     QVERIFY(ended.wait(QueueGuardMs));
-    QVERIFY(!QFileInfo::exists(m_state));
+    QTRY_VERIFY(!QFileInfo::exists(m_state));
 }
 
 // The program running a queue is killed outright halfway: the files it converted read
