@@ -23,8 +23,7 @@ int main(int argc, char *argv[])
     // the window's application id).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.Velmora"));
     InstallSpanishTranslations(app);
-    // The window is written in Spanish; another language replaces it where one is built in.
-    InstallVelmoraTranslations(app);
+    InstallWindowTranslations(app);
     Form1 window;
     QObject::connect(&window, &Form1::EndProgram, &app, [] { QCoreApplication::exit(0); });
     GiveWindowSources(window, WindowSources(invocation.files));

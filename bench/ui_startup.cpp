@@ -6,9 +6,12 @@
 // The ratios Form1 / minimal are printed at the end. A third window, the
 // minimal one with a single text label, shows how much of the difference any
 // window pays once it draws text (font database, shaping, glyph cache).
-// Form1's process loads Qt's Spanish texts first, as velmora does; under
-// QT_SCALE_FACTOR=2 it also draws its 2x pictures.
+// Form1's process loads Qt's Spanish texts first; under QT_SCALE_FACTOR=2 it also
+// draws its 2x pictures. A fourth process, Form1 with Velmora's own translation
+// loaded as well, as velmora-window starts it, gives what the translation costs
+// (goal: start-up and idle memory within 3 % of Form1 without it).
 #include "form1.h"
+#include "projecttranslations.h"
 #include "translations.h"
 
 #include <benchmark/benchmark.h>
@@ -36,11 +39,11 @@ using velmora::bench::median;
 
 namespace {
 
-enum class Kind { Minimal, Label, Form1 };
+enum class Kind { Minimal, Label, Form1, Form1Translated };
 
 std::unique_ptr<QWidget> makeWindow(Kind kind)
 {
-    if (kind == Kind::Form1)
+    if (kind == Kind::Form1 || kind == Kind::Form1Translated)
         return std::make_unique<Form1>();
     auto window = std::make_unique<QWidget>();
     window->setWindowTitle(QStringLiteral("Minimal"));
@@ -88,8 +91,10 @@ int runChild(int argc, char *argv[], Kind kind)
 {
     QApplication app(argc, argv);
     // Velmora starts with Qt's Spanish texts loaded, as main() does.
-    if (kind == Kind::Form1)
+    if (kind == Kind::Form1 || kind == Kind::Form1Translated)
         InstallSpanishTranslations(app);
+    if (kind == Kind::Form1Translated)
+        InstallWindowTranslations(app);
     const std::unique_ptr<QWidget> window = makeWindow(kind);
     showAndWaitForPaint(*window);
     std::printf("painted\n");
@@ -110,6 +115,8 @@ QString kindName(Kind kind)
         return QStringLiteral("label");
     case Kind::Form1:
         break;
+    case Kind::Form1Translated:
+        return QStringLiteral("form1_translated");
     }
     return QStringLiteral("form1");
 }
@@ -162,10 +169,10 @@ ChildRun runChildProcess(Kind kind)
 void BM_FreshProcess(benchmark::State &state)
 {
     std::map<Kind, std::vector<double>> startMs, rssKiB;
-    std::vector<double> startVsMinimal, startVsLabel, rssVsMinimal, rssVsLabel;
+    std::vector<double> startVsMinimal, startVsLabel, rssVsMinimal, rssVsLabel, translatedStart, translatedRss;
     for (auto _ : state) {
         std::map<Kind, ChildRun> round;
-        for (Kind kind : {Kind::Minimal, Kind::Label, Kind::Form1}) {
+        for (Kind kind : {Kind::Minimal, Kind::Label, Kind::Form1, Kind::Form1Translated}) {
             round[kind] = runChildProcess(kind);
             startMs[kind].push_back(round[kind].startMs);
             rssKiB[kind].push_back(round[kind].rssKiB);
@@ -174,8 +181,10 @@ void BM_FreshProcess(benchmark::State &state)
         startVsLabel.push_back(round[Kind::Form1].startMs / round[Kind::Label].startMs);
         rssVsMinimal.push_back(round[Kind::Form1].rssKiB / round[Kind::Minimal].rssKiB);
         rssVsLabel.push_back(round[Kind::Form1].rssKiB / round[Kind::Label].rssKiB);
+        translatedStart.push_back(round[Kind::Form1Translated].startMs / round[Kind::Form1].startMs);
+        translatedRss.push_back(round[Kind::Form1Translated].rssKiB / round[Kind::Form1].rssKiB);
     }
-    for (Kind kind : {Kind::Minimal, Kind::Label, Kind::Form1}) {
+    for (Kind kind : {Kind::Minimal, Kind::Label, Kind::Form1, Kind::Form1Translated}) {
         const std::string name = kindName(kind).toStdString();
         state.counters["start_ms_" + name] = median(startMs[kind]);
         state.counters["rss_KiB_" + name] = median(rssKiB[kind]);
@@ -184,6 +193,8 @@ void BM_FreshProcess(benchmark::State &state)
     g_results["start_vs_label"] = median(startVsLabel);
     g_results["rss_vs_minimal"] = median(rssVsMinimal);
     g_results["rss_vs_label"] = median(rssVsLabel);
+    g_results["translated_start"] = median(translatedStart);
+    g_results["translated_rss"] = median(translatedRss);
 }
 
 } // namespace
@@ -202,7 +213,7 @@ int main(int argc, char *argv[])
     }
 
     if (argc == 3 && std::string(argv[1]) == "--child") {
-        for (Kind kind : {Kind::Minimal, Kind::Label, Kind::Form1})
+        for (Kind kind : {Kind::Minimal, Kind::Label, Kind::Form1, Kind::Form1Translated})
             if (kindName(kind) == QLatin1String(argv[2]))
                 return runChild(argc, argv, kind);
         return 2;
@@ -239,6 +250,8 @@ int main(int argc, char *argv[])
                     "start-up to first frame", g_results["start_vs_minimal"], g_results["start_vs_label"]);
         std::printf("%-30s Form1/minimal %6.2f   Form1/label %6.2f   (goal <= 1.3 against minimal)\n",
                     "idle resident memory", g_results["rss_vs_minimal"], g_results["rss_vs_label"]);
+        std::printf("%-30s start-up %6.3f   idle resident memory %6.3f   (goal <= 1.03 each)\n",
+                    "with its translation / without", g_results["translated_start"], g_results["translated_rss"]);
     }
     return 0;
 }

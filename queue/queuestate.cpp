@@ -208,6 +208,7 @@ QueueStateRecorder::QueueStateRecorder(ConversionQueue *queue, const QueueReques
 {
     // The files' own list is what is written.
     m_request.sources.clear();
+    m_writer.setMaxThreadCount(1);
     m_delay.setSingleShot(true);
     m_delay.setInterval(StateWriteIntervalMs);
     connect(&m_delay, &QTimer::timeout, this, &QueueStateRecorder::write);
@@ -218,15 +219,43 @@ QueueStateRecorder::QueueStateRecorder(ConversionQueue *queue, const QueueReques
         m_files[index] = queue->files().at(index);
         changed(index);
     });
+    // The list changes under the running queue too: files taken out or moved, retried
+    // files back to waiting. The copy follows it, so that no index points at another file.
+    connect(queue, &ConversionQueue::filesChanged, this, [this, queue](int first, int last) {
+        for (int i = first; i <= last; ++i)
+            m_files[i] = queue->files().at(i);
+        changed(first);
+    });
+    connect(queue, &ConversionQueue::filesRemoved, this, [this](int first, int last) {
+        m_files.remove(first, last - first + 1);
+        changed(first);
+    });
+    connect(queue, &ConversionQueue::fileMoved, this, [this](int from, int to) {
+        m_files.move(from, to);
+        changed(to);
+    });
+    connect(queue, &ConversionQueue::filesReplaced, this, [this, queue] {
+        m_files = queue->files();
+        m_files.detach();
+        changed(0);
+    });
     connect(queue, &ConversionQueue::finished, this, &QueueStateRecorder::ended);
-    if (queue->isRunning())
+    // Files retried after the end run again, and a crash may cut them short as well.
+    connect(queue, &ConversionQueue::resumed, this, [this] {
+        m_ended = false;
         write();
+    });
+    // The first state is there before the constructor returns: a crash right after the
+    // start still leaves it.
+    if (queue->isRunning())
+        WriteQueueState(m_path, QueueStateJson(m_request, m_files));
 }
 
 QueueStateRecorder::~QueueStateRecorder()
 {
+    m_writer.waitForDone();
     if (m_pending && !m_ended)
-        write();
+        WriteQueueState(m_path, QueueStateJson(m_request, m_files));
 }
 
 void QueueStateRecorder::changed(int)
@@ -239,12 +268,24 @@ void QueueStateRecorder::changed(int)
 void QueueStateRecorder::write()
 {
     m_delay.stop();
-    m_pending = false;
-    if (m_ended)
+    if (m_ended) {
+        m_pending = false;
         return;
-    // A state that cannot be written costs the chance to take the run up again, not
-    // the run itself.
-    WriteQueueState(m_path, QueueStateJson(m_request, m_files));
+    }
+    if (m_writing) {
+        // The last state is still being written; this one follows it.
+        m_pending = true;
+        m_delay.start();
+        return;
+    }
+    m_pending = false;
+    m_writing = true;
+    // The lists are shared, not copied, until the queue changes its own. A state that
+    // cannot be written costs the chance to take the run up again, not the run itself.
+    m_writer.start([this, path = m_path, request = m_request, files = m_files] {
+        WriteQueueState(path, QueueStateJson(request, files));
+        m_writing = false;
+    });
 }
 
 void QueueStateRecorder::ended()
@@ -252,7 +293,8 @@ void QueueStateRecorder::ended()
     m_delay.stop();
     m_pending = false;
     m_ended = true;
-    QFile::remove(m_path);
+    // After any write still under way, which would otherwise bring the file back.
+    m_writer.start([path = m_path] { QFile::remove(path); });
 }
 
 } // namespace velmora

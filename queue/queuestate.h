@@ -6,8 +6,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <optional>
 
 namespace velmora {
@@ -56,6 +58,9 @@ bool WriteQueueState(const QString &path, const QByteArray &json);
 /// (every file done, or cancelled). When the recorder goes while the queue still
 /// runs (the window closed under it), what it holds is written at once and the file
 /// stays for the next start to offer. Make it right after the queue started.
+/// The writes while the queue runs are made on a thread of their own: with thousands
+/// of files, building the text and waiting for the disk (the file is synced) would
+/// stall the window every time.
 class QueueStateRecorder : public QObject
 {
     Q_OBJECT
@@ -83,6 +88,10 @@ private:
     QTimer m_delay;
     bool m_pending = false;
     bool m_ended = false;
+    // One thread, so that writes and the final removal happen in the order asked.
+    QThreadPool m_writer;
+    // A write is under way on m_writer; the next waits for it rather than queueing up.
+    std::atomic<bool> m_writing = false;
 };
 
 } // namespace velmora

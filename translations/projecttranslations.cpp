@@ -37,3 +37,8 @@ bool InstallVelmoraTranslations(QCoreApplication &app, const QLocale &locale)
     translator.release()->setParent(&app);
     return true;
 }
+
+bool InstallWindowTranslations(QCoreApplication &app)
+{
+    return InstallVelmoraTranslations(app) || InstallVelmoraTranslations(app, QLocale(QLocale::Spanish, QLocale::Spain));
+}

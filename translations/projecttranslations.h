@@ -14,3 +14,8 @@ QString VelmoraTranslationFor(const QLocale &locale);
 /// Installs VelmoraTranslationFor(locale) for the whole program, the translator
 /// belonging to app. Returns false, leaving the texts as written, when there is none.
 bool InstallVelmoraTranslations(QCoreApplication &app, const QLocale &locale = QLocale());
+
+/// What the window installs: the user's language where Velmora has it, and otherwise
+/// the Spanish it is written in, which still gives the forms that depend on a number
+/// ("1 convertido", "2 convertidos") that the written text cannot.
+bool InstallWindowTranslations(QCoreApplication &app);

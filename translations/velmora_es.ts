@@ -515,6 +515,95 @@ No hay NINGUNA GARANTÍA, hasta donde lo permite la ley.</translation>
         <source>&amp;Volver</source>
         <translation>&amp;Volver</translation>
     </message>
+    <message>
+        <source>&amp;Sí</source>
+        <translation>&amp;Sí</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>El archivo &quot;%1&quot; ya existe.
+¿Desea reemplazarlo?</source>
+        <translation>El archivo &quot;%1&quot; ya existe.
+¿Desea reemplazarlo?</translation>
+    </message>
+    <message>
+        <source>El archivo &quot;%1&quot; ya existe.
+¿Desea reemplazarlo? Con &quot;No&quot; se deja como está y se convierten los demás.</source>
+        <translation>El archivo &quot;%1&quot; ya existe.
+¿Desea reemplazarlo? Con &quot;No&quot; se deja como está y se convierten los demás.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Ya existen %n archivos de destino, entre ellos &quot;%1&quot;.
+¿Desea reemplazarlos? Con &quot;No&quot; se dejan como están y se convierten los demás.</source>
+        <translation>
+            <numerusform>Ya existe %n archivo de destino, &quot;%1&quot;.
+¿Desea reemplazarlo? Con &quot;No&quot; se deja como está y se convierten los demás.</numerusform>
+            <numerusform>Ya existen %n archivos de destino, entre ellos &quot;%1&quot;.
+¿Desea reemplazarlos? Con &quot;No&quot; se dejan como están y se convierten los demás.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Archivos no convertidos:</source>
+        <translation>Archivos no convertidos:</translation>
+    </message>
+    <message>
+        <source>El convertidor no escribió nada.</source>
+        <translation>El convertidor no escribió nada.</translation>
+    </message>
+    <message>
+        <source>Últimas líneas del convertidor:</source>
+        <translation>Últimas líneas del convertidor:</translation>
+    </message>
+    <message>
+        <source>Archivos de origen (%1):</source>
+        <translation>Archivos de origen (%1):</translation>
+    </message>
+    <message>
+        <source>Contenido del origen:</source>
+        <translation>Contenido del origen:</translation>
+    </message>
+</context>
+<context>
+    <name>EstimateText</name>
+    <message>
+        <source>menos de 1 s</source>
+        <translation>menos de 1 s</translation>
+    </message>
+    <message>
+        <source>unos %1 s</source>
+        <translation>unos %1 s</translation>
+    </message>
+    <message>
+        <source>unos %1 min</source>
+        <translation>unos %1 min</translation>
+    </message>
+    <message>
+        <source>unos %1 h</source>
+        <translation>unos %1 h</translation>
+    </message>
+    <message>
+        <source>unos %1 h %2 min</source>
+        <translation>unos %1 h %2 min</translation>
+    </message>
+    <message>
+        <source>≈ %1</source>
+        <translation>≈ %1</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>calculando…</source>
+        <translation>calculando…</translation>
+    </message>
 </context>
 <context>
     <name>FailureText</name>
@@ -645,6 +734,57 @@ Carpeta de destino: %2</translation>
         <source>Conversión terminada</source>
         <translation>Conversión terminada</translation>
     </message>
+    <message>
+        <source>Progreso</source>
+        <translation>Progreso</translation>
+    </message>
+    <message>
+        <source>Formato</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>Elegir archivo</source>
+        <translation>Elegir archivo</translation>
+    </message>
+    <message>
+        <source>Elegir archivo de origen</source>
+        <translation>Elegir archivo de origen</translation>
+    </message>
+    <message>
+        <source>Elegir carpeta</source>
+        <translation>Elegir carpeta</translation>
+    </message>
+    <message>
+        <source>Elegir carpeta de destino</source>
+        <translation>Elegir carpeta de destino</translation>
+    </message>
+    <message>
+        <source>Logotipo de Velmora</source>
+        <translation>Logotipo de Velmora</translation>
+    </message>
+    <message>
+        <source>&amp;Detalles</source>
+        <translation>&amp;Detalles</translation>
+    </message>
+    <message>
+        <source>No hay archivos para convertir</source>
+        <translation>No hay archivos para convertir</translation>
+    </message>
+    <message>
+        <source>Cancelado</source>
+        <translation>Cancelado</translation>
+    </message>
+</context>
+<context>
+    <name>Progress</name>
+    <message>
+        <source>quedan %1</source>
+        <translation>quedan %1</translation>
+    </message>
+    <message>
+        <source>%1 convertidos</source>
+        <translation>%1 convertidos</translation>
+    </message>
 </context>
 <context>
     <name>Queue</name>
@@ -692,6 +832,34 @@ Carpeta de destino: %2</translation>
         <source>%1 de %2 · %3 %</source>
         <translation>%1 de %2 · %3 %</translation>
     </message>
+    <message numerus="yes">
+        <source>%n convertidos</source>
+        <translation>
+            <numerusform>%n convertido</numerusform>
+            <numerusform>%n convertidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n con error</source>
+        <translation>
+            <numerusform>%n con error</numerusform>
+            <numerusform>%n con error</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n omitidos</source>
+        <translation>
+            <numerusform>%n omitido</numerusform>
+            <numerusform>%n omitidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cancelados</source>
+        <translation>
+            <numerusform>%n cancelado</numerusform>
+            <numerusform>%n cancelados</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QueueWindow</name>
@@ -738,6 +906,206 @@ Carpeta de destino: %2</translation>
     <message>
         <source>No se pudo abrir la carpeta %1.</source>
         <translation>No se pudo abrir la carpeta %1.</translation>
+    </message>
+</context>
+<context>
+    <name>RequestCheckText</name>
+    <message>
+        <source>vídeo</source>
+        <translation>vídeo</translation>
+    </message>
+    <message>
+        <source>audio</source>
+        <translation>audio</translation>
+    </message>
+    <message>
+        <source>subtítulos</source>
+        <translation>subtítulos</translation>
+    </message>
+    <message>
+        <source>datos</source>
+        <translation>datos</translation>
+    </message>
+    <message>
+        <source>%1 no tiene sonido ni imagen que convertir</source>
+        <translation>%1 no tiene sonido ni imagen que convertir</translation>
+    </message>
+    <message>
+        <source>%1 no tiene sonido: el formato %2 necesita una pista de audio</source>
+        <translation>%1 no tiene sonido: el formato %2 necesita una pista de audio</translation>
+    </message>
+    <message>
+        <source>%1 no tiene imagen: el formato %2 necesita una pista de vídeo</source>
+        <translation>%1 no tiene imagen: el formato %2 necesita una pista de vídeo</translation>
+    </message>
+    <message>
+        <source>%1 dura %2, demasiado para el formato %3 con una calidad que se pueda ver</source>
+        <translation>%1 dura %2, demasiado para el formato %3 con una calidad que se pueda ver</translation>
+    </message>
+    <message>
+        <source>%1 no dice cuánto dura, y el formato %2 lo necesita para no pasar de su tamaño</source>
+        <translation>%1 no dice cuánto dura, y el formato %2 lo necesita para no pasar de su tamaño</translation>
+    </message>
+    <message>
+        <source>%1 tiene una pista de %2 en %3 que el formato %4 no puede guardar sin recodificar; «MKV (copiar sin recodificar)» sí puede</source>
+        <translation>%1 tiene una pista de %2 en %3 que el formato %4 no puede guardar sin recodificar; «MKV (copiar sin recodificar)» sí puede</translation>
+    </message>
+    <message>
+        <source>%1 tiene la imagen girada %2°, y el formato %3 no puede guardarla así sin recodificar; «MP4 (copiar sin recodificar)» sí puede</source>
+        <translation>%1 tiene la imagen girada %2°, y el formato %3 no puede guardarla así sin recodificar; «MP4 (copiar sin recodificar)» sí puede</translation>
+    </message>
+    <message>
+        <source>%1 no se puede convertir al formato %2; el motivo está en Detalles</source>
+        <translation>%1 no se puede convertir al formato %2; el motivo está en Detalles</translation>
+    </message>
+</context>
+<context>
+    <name>SourceDescriptionText</name>
+    <message>
+        <source>mono</source>
+        <translation>mono</translation>
+    </message>
+    <message>
+        <source>estéreo</source>
+        <translation>estéreo</translation>
+    </message>
+    <message>
+        <source>5.1</source>
+        <translation>5.1</translation>
+    </message>
+    <message>
+        <source>7.1</source>
+        <translation>7.1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n canales</source>
+        <translation>
+            <numerusform>%n canal</numerusform>
+            <numerusform>%n canales</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Carátula</source>
+        <translation>Carátula</translation>
+    </message>
+    <message>
+        <source>Vídeo</source>
+        <translation>Vídeo</translation>
+    </message>
+    <message>
+        <source>%1 fps</source>
+        <translation>%1 fps</translation>
+    </message>
+    <message>
+        <source>%1 bits</source>
+        <translation>%1 bits</translation>
+    </message>
+    <message>
+        <source>girado %1°</source>
+        <translation>girado %1°</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>%1 kHz</source>
+        <translation>%1 kHz</translation>
+    </message>
+    <message>
+        <source>Subtítulos</source>
+        <translation>Subtítulos</translation>
+    </message>
+    <message>
+        <source>Otros datos</source>
+        <translation>Otros datos</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>duración desconocida</source>
+        <translation>duración desconocida</translation>
+    </message>
+    <message>
+        <source>Archivo: %1</source>
+        <translation>Archivo: %1</translation>
+    </message>
+    <message>
+        <source>Título: %1</source>
+        <translation>Título: %1</translation>
+    </message>
+    <message>
+        <source>Sin vídeo ni audio</source>
+        <translation>Sin vídeo ni audio</translation>
+    </message>
+    <message numerus="yes">
+        <source>(%n pistas)</source>
+        <translation>
+            <numerusform>(%n pista)</numerusform>
+            <numerusform>(%n pistas)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>sin vídeo ni audio</source>
+        <translation>sin vídeo ni audio</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n subtítulos</source>
+        <translation>
+            <numerusform>%n subtítulo</numerusform>
+            <numerusform>%n subtítulos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 no existe</source>
+        <translation>%1 no existe</translation>
+    </message>
+    <message>
+        <source>%1 no es un archivo (¿una carpeta?)</source>
+        <translation>%1 no es un archivo (¿una carpeta?)</translation>
+    </message>
+    <message>
+        <source>FFmpeg no puede leer %1: %2</source>
+        <translation>FFmpeg no puede leer %1: %2</translation>
+    </message>
+    <message>
+        <source>No se pudo leer %1: falta ffprobe (paquete ffmpeg): %2</source>
+        <translation>No se pudo leer %1: falta ffprobe (paquete ffmpeg): %2</translation>
+    </message>
+    <message>
+        <source>ffprobe no pudo leer %1: %2</source>
+        <translation>ffprobe no pudo leer %1: %2</translation>
+    </message>
+    <message>
+        <source>ffprobe tardó demasiado en leer %1: %2</source>
+        <translation>ffprobe tardó demasiado en leer %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SourceInsight</name>
+    <message>
+        <source>Leyendo el archivo…</source>
+        <translation>Leyendo el archivo…</translation>
+    </message>
+    <message numerus="yes">
+        <source>Se describen los %1 primeros; %n archivos más sin describir</source>
+        <translation>
+            <numerusform>Se describen los %1 primeros; %n archivo más sin describir</numerusform>
+            <numerusform>Se describen los %1 primeros; %n archivos más sin describir</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SourceList</name>
+    <message>
+        <source>%1 (y %2 más)</source>
+        <translation>%1 (y %2 más)</translation>
+    </message>
+    <message>
+        <source>y %1 más</source>
+        <translation>y %1 más</translation>
     </message>
 </context>
 <context>

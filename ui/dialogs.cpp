@@ -39,8 +39,8 @@ void StandardDialogs::Warn(QWidget *owner, const QString &title, const QString &
 std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget *owner, const QString &title, const QString &prompt)
 {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title, prompt, QMessageBox::NoButton, owner);
-    box->addButton(QStringLiteral("&Sí"), QMessageBox::YesRole);
-    QPushButton *no = box->addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    box->addButton(QCoreApplication::translate("Dialogs", "&Sí"), QMessageBox::YesRole);
+    QPushButton *no = box->addButton(QCoreApplication::translate("Dialogs", "&No"), QMessageBox::NoRole);
     box->setDefaultButton(no);
     box->setEscapeButton(no);
     return box;
@@ -95,7 +95,7 @@ std::unique_ptr<QDialog> MakeDetailsBox(QWidget *owner, const OutcomeDetails &de
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto *buttons = new QDialogButtonBox(box.get());
-    QPushButton *close = buttons->addButton(QStringLiteral("Cerrar"), QDialogButtonBox::AcceptRole);
+    QPushButton *close = buttons->addButton(QCoreApplication::translate("Dialogs", "Cerrar"), QDialogButtonBox::AcceptRole);
     close->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, box.get(), &QDialog::accept);
     auto *layout = new QVBoxLayout(box.get());
@@ -112,7 +112,7 @@ void StandardDialogs::ShowDetails(QWidget *owner, const OutcomeDetails &details)
 
 QString ReplacePrompt(const QString &destination)
 {
-    return QStringLiteral("El archivo \"%1\" ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(destination));
+    return QCoreApplication::translate("Dialogs", "El archivo \"%1\" ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(destination));
 }
 
 bool NeedsReplaceQuestion(const QString &source, const QString &destination)
@@ -132,12 +132,12 @@ QString ReplaceManyPrompt(const QStringList &existingDestinations)
 {
     const QString first = QDir::toNativeSeparators(existingDestinations.value(0));
     if (existingDestinations.size() == 1)
-        return QStringLiteral("El archivo \"%1\" ya existe.\n¿Desea reemplazarlo? Con \"No\" se deja como está "
-                              "y se convierten los demás.")
+        return QCoreApplication::translate("Dialogs", "El archivo \"%1\" ya existe.\n¿Desea reemplazarlo? Con \"No\" se deja "
+                                                    "como está y se convierten los demás.")
             .arg(first);
-    return QStringLiteral("Ya existen %1 archivos de destino, entre ellos \"%2\".\n¿Desea reemplazarlos? Con \"No\" "
-                          "se dejan como están y se convierten los demás.")
-        .arg(existingDestinations.size())
+    return QCoreApplication::translate("Dialogs", "Ya existen %n archivos de destino, entre ellos \"%1\".\n¿Desea "
+                                                "reemplazarlos? Con \"No\" se dejan como están y se convierten los demás.",
+                                       nullptr, int(existingDestinations.size()))
         .arg(first);
 }
 
@@ -146,20 +146,24 @@ QString DetailsText(const OutcomeDetails &details)
     QString text = details.message;
     text += QStringLiteral("\n\n");
     if (!details.unconverted.isEmpty()) {
-        text += QStringLiteral("Archivos no convertidos:\n");
+        text += QCoreApplication::translate("Dialogs", "Archivos no convertidos:") + QLatin1Char('\n');
         text += details.unconverted.join(QLatin1Char('\n'));
         if (!details.outputTail.isEmpty())
             text += QStringLiteral("\n\n");
     }
     if (details.outputTail.isEmpty()) {
         if (details.unconverted.isEmpty())
-            text += QStringLiteral("El convertidor no escribió nada.");
+            text += QCoreApplication::translate("Dialogs", "El convertidor no escribió nada.");
     } else {
-        text += QStringLiteral("Últimas líneas del convertidor:\n");
+        text += QCoreApplication::translate("Dialogs", "Últimas líneas del convertidor:") + QLatin1Char('\n');
         text += details.outputTail.join(QLatin1Char('\n'));
     }
+    if (!details.description.isEmpty()) {
+        text += QStringLiteral("\n\n") + QCoreApplication::translate("Dialogs", "Contenido del origen:") + QLatin1Char('\n');
+        text += details.description.join(QLatin1Char('\n'));
+    }
     if (details.sources.size() > 1) {
-        text += QStringLiteral("\n\nArchivos de origen (%1):\n").arg(details.sources.size());
+        text += QStringLiteral("\n\n") + QCoreApplication::translate("Dialogs", "Archivos de origen (%1):").arg(details.sources.size()) + QLatin1Char('\n');
         text += details.sources.join(QLatin1Char('\n'));
     }
     return text;

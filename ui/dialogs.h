@@ -18,13 +18,15 @@ struct PickedFile
 /// What the details box shows of the last outcome: the status line's whole
 /// message, the converter's last lines of output, oldest first, after a
 /// run of several files one line per file that was not converted, and every
-/// source when there are several (the window's summaries name a few).
+/// source when there are several (the window's summaries name a few), and
+/// what the sources hold as far as they have been read.
 struct OutcomeDetails
 {
     QString message;
     QStringList outputTail;
     QStringList unconverted;
     QStringList sources;
+    QStringList description = {};
 };
 
 /// Every question the main window puts to the user goes through here, so a
@@ -125,6 +127,6 @@ inline const QString DetailsTitle = QStringLiteral("Detalles");
 /// The details box's text: the message, then the files not converted under
 /// a heading of their own when there are any, then the converter's last
 /// lines under a heading of their own, or, unless files were listed, a line
-/// saying there were none; last, when there are several, every source under
-/// a heading of its own.
+/// saying there were none; then what the sources hold, and last, when there
+/// are several, every source, each under a heading of its own.
 QString DetailsText(const OutcomeDetails &details);

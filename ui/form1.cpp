@@ -9,6 +9,8 @@
 #include "progressview.h"
 #include "queuewindow.h"
 #include "resources.h"
+#include "requestchecktext.h"
+#include "sourceinsight.h"
 #include "sourcelist.h"
 #include "spinner.h"
 #include "statusline.h"
@@ -16,6 +18,7 @@
 
 #include "engine/avc.h"
 #include "engine/converterlocation.h"
+#include "formats/requestcheck.h"
 #include "queue/conversionqueue.h"
 #include "queue/queuestate.h"
 #include "engine/clocktext.h"
@@ -301,6 +304,10 @@ void Form1::buildWindow()
     frame3->addLine(TwipsLine(0, 1080, 4200, 1080));
     frame3->addLine(TwipsLine(0, 0, 0, 1080));
     Text1 = makePathBox(client, QStringLiteral("Text1"), TwipsRect(360, 1680, 3255, 285));
+    // Right of "Archivo:", where the panel's line is free.
+    m_sourceSummary = makeLabel(frame3, QStringLiteral("SourceSummary"), QString(), TwipsRect(1470, 360, 2610, 240));
+    m_sourceSummary->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_sourceSummary->setTextFormat(Qt::PlainText);
 
     // Output panel.
     Panel *frame4 = makePanel(client, QStringLiteral("Frame4"), TwipsRect(120, 2400, 4215, 1095));
@@ -326,7 +333,7 @@ void Form1::buildWindow()
     // on the heading's line.
     m_progressBar = new QProgressBar(frame5);
     m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
-    m_progressBar->setAccessibleName(QStringLiteral("Progreso"));
+    m_progressBar->setAccessibleName(tr("Progreso"));
     m_progressBar->setGeometry(TwipsRect(480, 645, 3255, 60));
     m_progressBar->setRange(0, 100);
     m_progressBar->setTextVisible(false);
@@ -336,6 +343,10 @@ void Form1::buildWindow()
     m_progressText = makeLabel(frame5, QStringLiteral("ProgressText"), QString(), TwipsRect(1500, 120, 2580, 240));
     m_progressText->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_progressText->setTextFormat(Qt::PlainText);
+    // The progress's place while idle.
+    m_estimateText = makeLabel(frame5, QStringLiteral("EstimateText"), QString(), TwipsRect(1500, 120, 2580, 240));
+    m_estimateText->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_estimateText->setTextFormat(Qt::PlainText);
     Combo1 = makeList(frame5, QStringLiteral("Combo1"), TwipsRect(240, 720, 3735, 330), false);
     Command3 = CreateFormButton(frame5, QStringLiteral("Command3"), TwipsRect(1320, 1200, 1335, 375));
     Command3->setVisible(false);
@@ -419,19 +430,19 @@ void Form1::buildWindow()
         {Combo8, "Label8"}, {Combo9, "Label18"}, {Combo4, "Label5"}, {Combo5, "Label6"}, {Combo6, "Label7"}};
     for (const auto &[control, labelName] : labelled)
         nameAfter(control, client->findChild<QLabel *>(QLatin1String(labelName)));
-    Combo1->setAccessibleName(QStringLiteral("Formato"));
+    Combo1->setAccessibleName(tr("Formato"));
     // A list tells a screen reader on Linux its current item as its name and
     // what it is for through its label; the format list has no visible one,
     // so a label that is never shown stands in for it.
-    QLabel *formatLabel = makeLabel(frame5, QStringLiteral("FormatLabel"), QStringLiteral("Formato"), QRect());
+    QLabel *formatLabel = makeLabel(frame5, QStringLiteral("FormatLabel"), tr("Formato"), QRect());
     formatLabel->setBuddy(Combo1);
     formatLabel->setVisible(false);
     // "..." says nothing to the ear: the pickers are named for what they do.
-    Command2->setAccessibleName(QStringLiteral("Elegir archivo"));
-    Command2->setAccessibleDescription(QStringLiteral("Elegir archivo de origen"));
-    folder->setAccessibleName(QStringLiteral("Elegir carpeta"));
-    folder->setAccessibleDescription(QStringLiteral("Elegir carpeta de destino"));
-    logo->setAccessibleName(QStringLiteral("Logotipo de Velmora"));
+    Command2->setAccessibleName(tr("Elegir archivo"));
+    Command2->setAccessibleDescription(tr("Elegir archivo de origen"));
+    folder->setAccessibleName(tr("Elegir carpeta"));
+    folder->setAccessibleDescription(tr("Elegir carpeta de destino"));
+    logo->setAccessibleName(tr("Logotipo de Velmora"));
     // The panels take their headings' names, which tell the video "Codec"
     // from the audio one.
     const std::pair<Panel *, const char *> headed[] = {
@@ -456,7 +467,7 @@ void Form1::buildMenu()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Archivo"));
     file->setObjectName(QStringLiteral("file"));
-    details = file->addAction(QStringLiteral("&Detalles"));
+    details = file->addAction(tr("&Detalles"));
     details->setObjectName(QStringLiteral("details"));
     details->setShortcut(DetailsShortcut);
     connect(details, &QAction::triggered, this, &Form1::details_Click);
@@ -488,6 +499,22 @@ void Form1::Form_Load()
     FillOptionLists();
     LoadChoices();
     UpdateCustomPanel();
+    m_insight = new SourceInsight(this);
+    m_insight->setObjectName(QStringLiteral("SourceInsight"));
+    m_insight->setConverterFile(velmora::converterFile(
+        m_applicationFolder.isEmpty() ? ConverterFolder(QCoreApplication::applicationDirPath()) : m_applicationFolder));
+    m_insight->setChoices(CurrentChoices());
+    connect(m_insight, &SourceInsight::descriptionChanged, this, &Form1::ShowSourceInsight);
+    connect(m_insight, &SourceInsight::estimateChanged, this,
+            [this] { m_estimateText->setText(m_insight->estimate()); });
+    const auto choicesChanged = [this] { m_insight->setChoices(CurrentChoices()); };
+    connect(Combo1, &QComboBox::currentTextChanged, this, choicesChanged);
+    for (QWidget *control : m_customControls) {
+        if (auto *list = qobject_cast<QComboBox *>(control))
+            connect(list, &QComboBox::currentTextChanged, this, choicesChanged);
+        else if (auto *button = qobject_cast<QAbstractButton *>(control))
+            connect(button, &QAbstractButton::toggled, this, choicesChanged);
+    }
     Timer2->start();
     // Asked once the window is up, over it.
     QMetaObject::invokeMethod(this, &Form1::OfferToResume, Qt::QueuedConnection);
@@ -660,6 +687,8 @@ void Form1::ReturnToIdle()
     Command3->SetEnabled(true);
     Command3->setVisible(false);
     ClearProgress();
+    m_insight->setPaused(false);
+    m_estimateText->setVisible(true);
 }
 
 void Form1::ShowStatus(const QString &text)
@@ -716,6 +745,32 @@ void Form1::SetSources(const QStringList &sources, const QStringList &folders)
     Text1->setAccessibleDescription(sources.size() > 1 ? SourceListSummary(sources) : sources.value(0));
     // A long text would show its end; its start names the file.
     Text1->setCursorPosition(0);
+    m_insight->setSources(sources);
+}
+
+void Form1::ShowSourceInsight()
+{
+    const QString summary = m_insight->summary();
+    m_sourceSummary->setText(
+        m_sourceSummary->fontMetrics().elidedText(summary, Qt::ElideRight, m_sourceSummary->width()));
+    m_sourceSummary->setToolTip(summary);
+    m_sourceSummary->setAccessibleName(summary);
+    // The path stays the first line, which alone decides that the tip is plain text.
+    const QStringList lines = m_insight->toolTipLines();
+    Text1->setToolTip(SourceBoxToolTip(m_sources) + (lines.isEmpty() ? QString() : u'\n' + lines.join(u'\n')));
+}
+
+bool Form1::RefusedBeforeStart(const WindowChoices &choices)
+{
+    const velmora::RequestProblem problem = m_insight->check(choices);
+    if (!problem.isProblem())
+        return false;
+    m_lastWasQueue = false;
+    m_unconverted.clear();
+    m_refusedBeforeStart = true;
+    m_converterMessage = problem.detail;
+    ShowStatus(StartRefusalSentence(*m_insight->firstDescription(), choices.format, problem));
+    return true;
 }
 
 bool Form1::AcceptsSources() const
@@ -735,7 +790,7 @@ void Form1::OpenSources(const QStringList &paths)
         folders << source.folder;
     }
     if (sources.isEmpty()) {
-        ShowStatus(QStringLiteral("No hay archivos para convertir"));
+        ShowStatus(tr("No hay archivos para convertir"));
         return;
     }
     SetSources(sources, folders);
@@ -820,7 +875,7 @@ void Form1::Command1_Click()
         StartQueue(choices);
         return;
     }
-    if (!ConfirmReplace(choices))
+    if (RefusedBeforeStart(choices) || !ConfirmReplace(choices))
         return;
 
     LockForConversion();
@@ -851,7 +906,10 @@ void Form1::LockForConversion()
     Command1->SetEnabled(false);
     Command2->SetEnabled(false);
     m_cancelAsked = false;
+    m_refusedBeforeStart = false;
     ClearProgress();
+    m_insight->setPaused(true);
+    m_estimateText->setVisible(false);
 }
 
 void Form1::StartQueue(const WindowChoices &choices, std::optional<bool> overwrite)
@@ -1013,13 +1071,15 @@ void Form1::details_Click()
 {
     if (m_lastWasQueue) {
         const QString run = tr("Formato: %1\nCarpeta de destino: %2").arg(m_runFormat, QDir::toNativeSeparators(m_runFolder));
-        m_dialogs->ShowDetails(this, {Label9->text() + QLatin1Char('\n') + run, {}, m_unconverted, listedSources(m_sources)});
+        m_dialogs->ShowDetails(this, {Label9->text() + QLatin1Char('\n') + run, {}, m_unconverted, listedSources(m_sources),
+                                      m_insight->detailLines()});
         return;
     }
     QString message = Label9->text();
     if (!m_converterMessage.isEmpty())
         message += QLatin1Char('\n') + tr("Mensaje del convertidor: %1").arg(m_converterMessage);
-    m_dialogs->ShowDetails(this, {message, AVC1 ? AVC1->OutputTail() : QStringList(), {}, listedSources(m_sources)});
+    m_dialogs->ShowDetails(this, {message, AVC1 && !m_refusedBeforeStart ? AVC1->OutputTail() : QStringList(), {},
+                                  listedSources(m_sources), m_insight->detailLines()});
 }
 
 void Form1::AVC1_Converting()
@@ -1084,7 +1144,7 @@ void Form1::Queue_Finished(const QueueTally &tally)
 
 void Form1::AVC1_Complete()
 {
-    ShowStatus(m_cancelAsked ? QStringLiteral("Cancelado") : QStringLiteral("Listo"));
+    ShowStatus(m_cancelAsked ? tr("Cancelado") : QStringLiteral("Listo"));
     m_cancelAsked = false;
     Timer1->stop();
     ReturnToIdle();

@@ -16,6 +16,7 @@
 class AVC;
 class Dialogs;
 class QueueWindow;
+class SourceInsight;
 class StatusLine;
 struct ConversionProgress;
 namespace velmora {
@@ -132,6 +133,11 @@ private:
     void Queue_Resumed();
     /// Shows the list of the last queue's files, made when first asked for.
     void ShowQueueWindow();
+    /// Shows what is known of the sources: the summary, the source box's tooltip.
+    void ShowSourceInsight();
+    /// Refuses, with the reason in the status line, a single conversion that the
+    /// source's description already shows cannot work; true when it did.
+    bool RefusedBeforeStart(const WindowChoices &choices);
 
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs *m_dialogs = nullptr;
@@ -205,6 +211,15 @@ private:
     QAction *queueList = nullptr;
     /// The list of the queue's files; made when first shown.
     QueueWindow *m_queueWindow = nullptr;
+    /// What the sources hold and what the output will weigh, read in the background.
+    SourceInsight *m_insight = nullptr;
+    /// On the input panel's heading line: what the first source holds, in short.
+    QLabel *m_sourceSummary = nullptr;
+    /// On the convert panel's heading line while idle: the output's estimate.
+    QLabel *m_estimateText = nullptr;
+    /// The last "Convertir" was refused before any converter started: the
+    /// details have no converter output to show for it.
+    bool m_refusedBeforeStart = false;
     QAction *exit = nullptr;
     QAction *about = nullptr;
 

@@ -14,22 +14,17 @@ namespace {
 
 const QString Separator = QStringLiteral(" · ");
 
-QString counted(int count, const char *one, const char *many)
-{
-    return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(count == 1 ? one : many);
-}
-
 } // namespace
 
 QString QueueSummaryText(const velmora::QueueTally &tally)
 {
-    QStringList parts{counted(tally.converted, "convertido", "convertidos")};
+    QStringList parts{QCoreApplication::translate("Queue", "%n convertidos", nullptr, tally.converted)};
     if (tally.failed > 0)
-        parts << QString::number(tally.failed) + QStringLiteral(" con error");
+        parts << QCoreApplication::translate("Queue", "%n con error", nullptr, tally.failed);
     if (tally.skipped > 0)
-        parts << counted(tally.skipped, "omitido", "omitidos");
+        parts << QCoreApplication::translate("Queue", "%n omitidos", nullptr, tally.skipped);
     if (tally.cancelled > 0)
-        parts << counted(tally.cancelled, "cancelado", "cancelados");
+        parts << QCoreApplication::translate("Queue", "%n cancelados", nullptr, tally.cancelled);
     return parts.join(QStringLiteral(", "));
 }
 
@@ -93,11 +88,11 @@ ProgressView ViewOfProgress(const ConversionProgress &progress, QueuePosition po
         headline = QStringLiteral("%1 %").arg(view.percent);
         view.status = headline;
         if (progress.remainingMs >= 0) {
-            view.status += Separator + QStringLiteral("quedan ")
-                + velmora::clockText(progress.remainingMs, velmora::ClockRounding::Up);
+            view.status += Separator
+                + QCoreApplication::translate("Progress", "quedan %1").arg(velmora::clockText(progress.remainingMs, velmora::ClockRounding::Up));
         }
     } else {
-        headline = velmora::clockText(progress.convertedUs / 1000) + QStringLiteral(" convertidos");
+        headline = QCoreApplication::translate("Progress", "%1 convertidos").arg(velmora::clockText(progress.convertedUs / 1000));
         view.status = headline;
     }
     if (position.count > 1) {

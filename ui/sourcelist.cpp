@@ -2,6 +2,7 @@
 
 #include "queue/sourcetree.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +47,7 @@ QString SourceBoxText(const QStringList &sources)
 {
     if (sources.size() <= 1)
         return sources.value(0);
-    return QStringLiteral("%1 (y %2 más)").arg(QFileInfo(sources.first()).fileName()).arg(sources.size() - 1);
+    return QCoreApplication::translate("SourceList", "%1 (y %2 más)").arg(QFileInfo(sources.first()).fileName()).arg(sources.size() - 1);
 }
 
 QString SourceBoxToolTip(const QStringList &sources)
@@ -54,7 +55,7 @@ QString SourceBoxToolTip(const QStringList &sources)
     // A thousand lines would make a column taller than the screen.
     QStringList lines = sources.mid(0, SummarisedSources);
     if (sources.size() > SummarisedSources)
-        lines << QStringLiteral("y %1 más").arg(sources.size() - SummarisedSources);
+        lines << QCoreApplication::translate("SourceList", "y %1 más").arg(sources.size() - SummarisedSources);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -65,6 +66,6 @@ QString SourceListSummary(const QStringList &sources)
         names << QFileInfo(source).fileName();
     QString summary = names.join(QStringLiteral(", "));
     if (sources.size() > SummarisedSources)
-        summary += QStringLiteral(" y %1 más").arg(sources.size() - SummarisedSources);
+        summary += QLatin1Char(' ') + QCoreApplication::translate("SourceList", "y %1 más").arg(sources.size() - SummarisedSources);
     return summary;
 }

@@ -110,6 +110,7 @@ private slots:
     void recordedWhileRunningAndRemovedAtTheEnd_data();
     void recordedWhileRunningAndRemovedAtTheEnd();
     void keptWhenTheRecorderGoesMidRun();
+    void followsTheListAndRetriedFiles();
     void readAfterTheWriterWasKilled();
 
 private:
@@ -316,7 +317,7 @@ void tst_QueueState::recordedWhileRunningAndRemovedAtTheEnd()
         queue.cancel();
     }
     QVERIFY(ended.wait(QueueGuardMs));
-    QVERIFY(!QFileInfo::exists(m_state));
+    QTRY_VERIFY(!QFileInfo::exists(m_state));
     // Nothing pending is written after the end.
     QTest::qWait(QueueStateRecorder::StateWriteIntervalMs + 100);
     QVERIFY(!QFileInfo::exists(m_state));
@@ -338,6 +339,47 @@ void tst_QueueState::keptWhenTheRecorderGoesMidRun()
     queue.reset();
     QCOMPARE(statesIn(m_state), (QList<FileState>{FileState::Converted, FileState::Running}));
     QCOMPARE(pathsOf(ReadQueueState(m_state)->unfinished()), QStringList{m_sources + QStringLiteral("/b.wav")});
+}
+
+// Files taken out of the list or moved while the queue runs, and files retried after
+// its end: the state names each file with its own state, in the list's order, so that
+// a crash never passes a file off as done.
+void tst_QueueState::followsTheListAndRetriedFiles()
+{
+    for (const char *name : {"/a.wav", "/b.wav", "/c.wav", "/d.wav"})
+        QVERIFY(writeFile(m_sources + QLatin1String(name), "sleep 0"));
+    QVERIFY(writeFile(m_sources + QStringLiteral("/a.wav"), "hang"));
+    const QueueRequest asked = request({"a.wav", "b.wav", "c.wav", "d.wav"});
+    ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    QSignalSpy started(&queue, &ConversionQueue::fileStarted);
+    QSignalSpy ended(&queue, &ConversionQueue::finished);
+    QVERIFY(queue.start(asked));
+    QueueStateRecorder recorder(&queue, asked, m_state);
+    QVERIFY(started.wait(QueueGuardMs));
+
+    QVERIFY(queue.removeWaiting(1));
+    QVERIFY(queue.moveWaiting(2, 1));
+    const auto listed = [this] {
+        const std::optional<SavedQueue> saved = ReadQueueState(m_state);
+        return saved ? pathsOf(saved->request) : QStringList();
+    };
+    const QStringList expected{m_sources + QStringLiteral("/a.wav"), m_sources + QStringLiteral("/d.wav"),
+                               m_sources + QStringLiteral("/c.wav")};
+    QTRY_COMPARE_WITH_TIMEOUT(listed(), expected, QueueGuardMs);
+    QCOMPARE(statesIn(m_state), (QList<FileState>{FileState::Running, FileState::Waiting, FileState::Waiting}));
+
+    // a is cancelled; retried after the end, it is recorded again until it converts.
+    queue.cancel();
+    QVERIFY(ended.wait(QueueGuardMs));
+    QTRY_VERIFY(!QFileInfo::exists(m_state));
+    QVERIFY(writeFile(m_sources + QStringLiteral("/a.wav"), "hang"));
+    QCOMPARE(queue.retry({0}), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_state), QueueGuardMs);
+    QCOMPARE(listed(), expected);
+    QCOMPARE(statesIn(m_state).value(0), FileState::Waiting);
+    queue.cancel();
+    QVERIFY(ended.wait(QueueGuardMs));
+    QTRY_VERIFY(!QFileInfo::exists(m_state));
 }
 
 // The program running a queue is killed outright halfway: the files it converted read

@@ -3,6 +3,7 @@
 #include "converterlock.h"
 #include "fakedialogs.h"
 #include "form1.h"
+#include "projecttranslations.h"
 #include "formbutton.h"
 #include "namedchild.h"
 #include "processstate.h"
@@ -151,6 +152,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // As the window's program does, so that counts read "1 convertido".
+        QVERIFY(InstallWindowTranslations(*QCoreApplication::instance()));
         QVERIFY(m_work.isValid());
         m_log = m_work.filePath(QStringLiteral("converters.log"));
         qputenv("VELMORA_FAKE_LOG", QFile::encodeName(m_log));

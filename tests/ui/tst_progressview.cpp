@@ -1,5 +1,6 @@
 #include "engine/clocktext.h"
 #include "progressview.h"
+#include "projecttranslations.h"
 #include "statusline.h"
 
 #include <QFontMetrics>
@@ -28,6 +29,8 @@ class TestProgressView : public QObject
     Q_OBJECT
 
 private slots:
+    // As the window's program does, so that counts read "1 convertido".
+    void initTestCase() { QVERIFY(InstallWindowTranslations(*QCoreApplication::instance())); }
     void clockText_data()
     {
         using velmora::ClockRounding;
