@@ -2,6 +2,7 @@
 #include "inifile.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSettings>
@@ -86,7 +87,13 @@ private:
     {
         QFile file(iniPath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        QVERIFY(file.write(content) == content.size() && file.flush());
+        // QSettings keeps a file it read until its size or time changes; two rows can
+        // write files of one size within the file system's clock step. A time of its
+        // own for each write makes the next read see it.
+        static QDateTime stamp = QDateTime::currentDateTimeUtc().addDays(-1);
+        stamp = stamp.addSecs(1);
+        QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
     }
     QByteArray readRaw() const
     {
