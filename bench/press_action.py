@@ -22,33 +22,15 @@ import time
 import warnings
 
 import pyatspi
-from gi.repository import GLib
+
+# The screen-reader test's helpers.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "ui", "atspi"))
+from atspiwalk import pump, walk  # noqa: E402
 
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 APP_NAME = "velmora-window"
-PATIENCE = 60.0
 BUTTONS = ("Elegir archivo", "Elegir carpeta")
-
-
-def pump(until, patience=PATIENCE):
-    context = GLib.MainContext.default()
-    deadline = time.monotonic() + patience
-    while not until():
-        if time.monotonic() > deadline:
-            return False
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.01)
-    return True
-
-
-def walk(node):
-    yield node
-    for index in range(node.childCount):
-        child = node.getChildAtIndex(index)
-        if child is not None:
-            yield from walk(child)
 
 
 def find_app():

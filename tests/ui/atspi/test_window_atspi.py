@@ -16,43 +16,19 @@ would, and waits for the outcome to be announced on the status bar.
 import os
 import subprocess
 import sys
-import time
 import unittest
 import warnings
 
 import pyatspi
-from gi.repository import GLib
+
+from atspiwalk import pump, walk
 
 # The registry client names some calls it makes itself as deprecated.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 APP_NAME = "velmora-a11y-window"
 SOURCES = 12
-# Generous limits for a loaded machine; they only bound a wait for something
-# that must happen, they are not speed goals.
-PATIENCE = 60.0
 SPINNER = "Por favor Espere..."
-
-
-def pump(until, patience=PATIENCE):
-    """Runs the GLib loop, where AT-SPI events arrive, until until() holds."""
-    context = GLib.MainContext.default()
-    deadline = time.monotonic() + patience
-    while not until():
-        if time.monotonic() > deadline:
-            return False
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.02)
-    return True
-
-
-def walk(node):
-    yield node
-    for index in range(node.childCount):
-        child = node.getChildAtIndex(index)
-        if child is not None:
-            yield from walk(child)
 
 
 def targets(node, relation_type):
