@@ -6,7 +6,10 @@
 //     rest on (ffmpeg_duration_line_ms, first_progress_ratio); and at 25, 50 and 75 %
 //     the time left that Progress gave against the time that truly remained until Complete,
 //     measured in the same run (left<N>_error_pct, the median relative error;
-//     left<N>_within_goal, the share of runs within 20 % or 1 s, the goal being 1).
+//     left<N>_within_goal, the share of runs within 20 % or 1 s, the goal being 1). The
+//     clip's own pace, media seconds a second over 10-45 % and over 55-90 % of it
+//     (pace_first_half, pace_second_half), shows what no extrapolation from the past can
+//     know: how much harder the rest of the picture is to encode.
 //   Cancel: from CancelConvert, at a random moment of the conversion, to Complete
 //     (median_ms; goal at most 350 ms).
 // Both hold the machine-wide converter lock, so they wait for converter tests of other runs.
@@ -101,7 +104,12 @@ struct Run
     long long endedNs = 0;
     bool completed = false;
     std::array<Checkpoint, 3> checkpoints;
+    // When media time first reached 10, 45, 55 and 90 % of the clip.
+    std::array<long long, 4> paceMarksNs{};
+    std::array<qint64, 4> paceMarksUs{};
 };
+
+constexpr std::array<double, 4> PaceMarks{0.10, 0.45, 0.55, 0.90};
 
 constexpr std::array<double, 3> Fractions{0.25, 0.50, 0.75};
 
@@ -170,6 +178,12 @@ Run convert(const Setup &setup, int cancelAfterMs = -1)
             if (run.checkpoints[i].atNs == 0 && progress.fraction() >= Fractions[i])
                 run.checkpoints[i] = Checkpoint{now, progress.remainingMs};
         }
+        for (size_t i = 0; i < PaceMarks.size(); ++i) {
+            if (run.paceMarksNs[i] == 0 && progress.fraction() >= PaceMarks[i]) {
+                run.paceMarksNs[i] = now;
+                run.paceMarksUs[i] = progress.convertedUs;
+            }
+        }
     });
 
     job.setSourceFile(setup.clip);
@@ -197,6 +211,8 @@ void BM_Progress(benchmark::State &state)
     std::array<int, 3> withinGoal{};
     std::array<std::vector<double>, 3> estimated;
     std::array<std::vector<double>, 3> actual;
+    std::vector<double> paceFirstHalf;
+    std::vector<double> paceSecondHalf;
     int runs = 0;
     for (auto _ : state) {
         ffmpegDurationLine.push_back(ffmpegDurationLineMs(setup));
@@ -206,6 +222,12 @@ void BM_Progress(benchmark::State &state)
             return;
         }
         state.SetIterationTime(double(run.endedNs - run.startedNs) / 1e9);
+        const auto pace = [&run](size_t from, size_t to) {
+            const long long wallNs = run.paceMarksNs[to] - run.paceMarksNs[from];
+            return wallNs > 0 ? double(run.paceMarksUs[to] - run.paceMarksUs[from]) * 1e3 / double(wallNs) : 0.0;
+        };
+        paceFirstHalf.push_back(pace(0, 1));
+        paceSecondHalf.push_back(pace(2, 3));
         firstProgress.push_back(ms(run.firstProgressNs - run.startedNs));
         firstMedia.push_back(ms(run.firstMediaNs - run.startedNs));
         for (size_t i = 0; i < Fractions.size(); ++i) {
@@ -230,6 +252,8 @@ void BM_Progress(benchmark::State &state)
     state.counters["first_media_ms"] = median(firstMedia);
     state.counters["ffmpeg_duration_line_ms"] = median(ffmpegDurationLine);
     state.counters["first_progress_ratio"] = median(firstProgress) / median(ffmpegDurationLine);
+    state.counters["pace_first_half"] = median(paceFirstHalf);
+    state.counters["pace_second_half"] = median(paceSecondHalf);
     const char *names[] = {"left25", "left50", "left75"};
     for (size_t i = 0; i < Fractions.size(); ++i) {
         const std::string name = names[i];
