@@ -114,6 +114,7 @@ void ConversionReport::beginPass(int index, int count)
     m_passIndex = std::max(0, index);
     m_passCount = std::max(m_passIndex + 1, count);
     m_outTimeUs.reset();
+    m_totalSize.reset();
 }
 
 void ConversionReport::flush()
@@ -201,6 +202,11 @@ void ConversionReport::progressLine(std::string_view line)
         // "N/A" until the first timestamp is known.
         if (error == std::errc() && ptr == value.data() + value.size())
             m_outTimeUs = std::max<std::int64_t>(0, micros);
+    } else if (key == "total_size") {
+        std::int64_t bytes = 0;
+        const auto [ptr, error] = std::from_chars(value.data(), value.data() + value.size(), bytes);
+        if (error == std::errc() && ptr == value.data() + value.size() && bytes >= 0)
+            m_totalSize = bytes;
     } else if (key == "progress") {
         // A source without a readable header has no "Duration:" line at all.
         announceDuration();
@@ -209,6 +215,9 @@ void ConversionReport::progressLine(std::string_view line)
             const std::int64_t duration = m_facts.durationUs.value_or(-1);
             if (m_passCount > 1 && duration > 0)
                 written = (m_passIndex * duration + std::min(written, duration)) / m_passCount;
+            // An earlier pass writes nothing that stays.
+            if (m_totalSize && m_passIndex + 1 == m_passCount)
+                writeOwnLine(Protocol::sizeLine(*m_totalSize));
             writeOwnLine(Protocol::progressLine(written));
         }
         if (value == "end" && m_passIndex + 1 == m_passCount)

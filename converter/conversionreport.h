@@ -83,6 +83,7 @@ private:
     std::string m_logPartial;
     std::string m_progressPartial;
     std::optional<std::int64_t> m_outTimeUs;
+    std::optional<std::int64_t> m_totalSize;
     bool m_midLine = false;
     int m_passIndex = 0;
     int m_passCount = 1;

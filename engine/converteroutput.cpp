@@ -123,6 +123,9 @@ ConverterLine parseFrontLine(Text rest)
     } else if (word == protocol::ProgressWord) {
         if (const auto value = parseInteger(argument); value && *value >= 0)
             result.convertedUs = *value;
+    } else if (word == protocol::SizeWord) {
+        if (const auto value = parseInteger(argument); value && *value >= 0)
+            result.writtenBytes = *value;
     } else if (word == protocol::EndWord) {
         result.ended = true;
     } else if (word == protocol::CopiedWord) {
@@ -276,6 +279,9 @@ void ConverterOutput::takeLine(QByteArrayView line)
         m_convertedUs = *parsed.convertedUs;
         m_changed = true;
     }
+    // Reported with the progress line that follows it.
+    if (parsed.writtenBytes)
+        m_writtenBytes = *parsed.writtenBytes;
     if (parsed.ended && !m_ended) {
         m_ended = true;
         m_changed = true;

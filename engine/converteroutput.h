@@ -19,6 +19,7 @@ struct ConverterLine
     Kind kind = Kind::Text;
     std::optional<qint64> durationUs;  ///< the source's duration; -1 when the converter cannot know it
     std::optional<qint64> convertedUs; ///< media time written so far
+    std::optional<qint64> writtenBytes; ///< bytes of the output written so far
     bool ended = false;                ///< the converter says it has converted everything
     std::optional<QString> reason;     ///< the one line that names why the converter failed
     QString copied;                    ///< "video" or "audio": a stream of that kind was copied as it was
@@ -57,6 +58,8 @@ public:
     /// Media time converted so far, in microseconds; never goes back. Once the converter
     /// says it has converted everything, the whole duration when that is known.
     qint64 convertedUs() const;
+    /// Bytes of the output written so far, -1 while the converter has not said.
+    qint64 writtenBytes() const { return m_writtenBytes; }
     /// The converter has said it has converted everything.
     bool ended() const { return m_ended; }
 
@@ -87,6 +90,7 @@ private:
     // duration of other inputs and outputs after the first.
     bool m_durationFromFront = false;
     qint64 m_convertedUs = 0;
+    qint64 m_writtenBytes = -1;
     bool m_ended = false;
     bool m_changed = false;
 };

@@ -90,6 +90,7 @@ void ConverterRun::readOutput()
     }
     if (m_output.takeProgressChange()) {
         m_progress.convertedUs = m_output.convertedUs();
+        m_progress.writtenBytes = m_output.writtenBytes();
         m_progress.durationUs = m_output.durationKnown() ? m_output.durationUs() : -1;
         m_estimator.addSample(m_clock.elapsed(), m_progress.convertedUs);
         m_progress.remainingMs = m_estimator.remainingMs(m_progress.durationUs);

@@ -66,6 +66,11 @@ std::string progressLine(std::int64_t microseconds)
     return ownLine(ProgressWord, std::to_string(microseconds));
 }
 
+std::string sizeLine(std::int64_t bytes)
+{
+    return ownLine(SizeWord, std::to_string(bytes));
+}
+
 std::string endLine()
 {
     return ownLine(EndWord);

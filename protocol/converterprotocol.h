@@ -20,6 +20,9 @@
 ///                                      machine-readable progress (out_time_us); about
 ///                                      every 0.25 s, the first as soon as FFmpeg starts
 ///                                      writing
+///   @velmora size <bytes>              bytes of the output written so far (FFmpeg's
+///                                      total_size), just before a progress line; only
+///                                      while the output is the destination (the last pass)
 ///   @velmora end                       FFmpeg reported progress=end
 ///   @velmora copied video|audio        a stream of that kind went into the output as it
 ///                                      was, without re-encoding
@@ -47,12 +50,14 @@ inline constexpr std::string_view Marker = "@velmora ";
 
 inline constexpr std::string_view DurationWord = "duration";
 inline constexpr std::string_view ProgressWord = "progress";
+inline constexpr std::string_view SizeWord = "size";
 inline constexpr std::string_view EndWord = "end";
 inline constexpr std::string_view CopiedWord = "copied";
 inline constexpr std::string_view ReasonWord = "reason";
 
 std::string durationLine(std::int64_t microseconds);
 std::string progressLine(std::int64_t microseconds);
+std::string sizeLine(std::int64_t bytes);
 std::string endLine();
 /// `what` is "video" or "audio".
 std::string copiedLine(std::string_view what);

@@ -785,6 +785,10 @@ Carpeta de destino: %2</translation>
         <source>%1 convertidos</source>
         <translation>%1 convertidos</translation>
     </message>
+    <message>
+        <source>≈ %1</source>
+        <translation>≈ %1</translation>
+    </message>
 </context>
 <context>
     <name>Queue</name>

@@ -3,6 +3,7 @@
 #include "failuretext.h"
 
 #include "engine/clocktext.h"
+#include "formats/mediadescription.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,6 +92,8 @@ ProgressView ViewOfProgress(const ConversionProgress &progress, QueuePosition po
             view.status += Separator
                 + QCoreApplication::translate("Progress", "quedan %1").arg(velmora::clockText(progress.remainingMs, velmora::ClockRounding::Up));
         }
+        if (const qint64 projected = progress.projectedBytes(); projected > 0)
+            view.status += Separator + QCoreApplication::translate("Progress", "≈ %1").arg(velmora::SpanishSize(projected));
     } else {
         headline = QCoreApplication::translate("Progress", "%1 convertidos").arg(velmora::clockText(progress.convertedUs / 1000));
         view.status = headline;

@@ -98,6 +98,14 @@ void TestConversionReport::protocolLines_data()
            "progress=continue\nout_time_us=30500000\nprogress=end\n"
         << QStringList{"@velmora duration 30500000", "@velmora progress 4000000", "@velmora progress 30500000",
                        "@velmora end"};
+    // What is written so far goes with each progress line, so that the reader can tell
+    // what the whole output will weigh.
+    QTest::newRow("bytes written")
+        << ""
+        << "out_time_us=1000000\ntotal_size=48\nprogress=continue\nout_time_us=2000000\ntotal_size=N/A\n"
+           "progress=continue\n"
+        << QStringList{"@velmora duration -1", "@velmora size 48", "@velmora progress 1000000",
+                       "@velmora size 48", "@velmora progress 2000000"};
     QTest::newRow("duration N/A") << "Input #0, mpegts, from 'pipe:':\n  Duration: N/A, start: 1.4\n"
                                   << "out_time_us=1000000\nprogress=continue\n"
                                   << QStringList{"@velmora duration -1", "@velmora progress 1000000"};

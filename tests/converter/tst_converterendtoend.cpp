@@ -490,14 +490,28 @@ void TestConverterEndToEnd::progressOfRealConversion()
     QVERIFY2(qAbs(duration - 3000000) <= 100000, qPrintable(own.first()));
     QCOMPARE(own.last(), QString("@velmora end"));
     qint64 previous = -1;
-    for (const QString &line : own.mid(1, own.size() - 2)) {
+    qint64 lastSize = -1;
+    const QStringList between = own.mid(1, own.size() - 2);
+    for (qsizetype i = 0; i < between.size(); ++i) {
+        const QString &line = between.at(i);
+        if (line.startsWith("@velmora size ")) {
+            // The bytes written so far, just before the progress line they go with.
+            const qint64 size = line.mid(14).toLongLong();
+            QVERIFY2(size >= lastSize && i + 1 < between.size() && between.at(i + 1).startsWith("@velmora progress "),
+                     qPrintable(own.join('\n')));
+            lastSize = size;
+            continue;
+        }
         QVERIFY2(line.startsWith("@velmora progress "), qPrintable(line));
         const qint64 converted = line.mid(18).toLongLong();
         QVERIFY2(converted >= previous, qPrintable(own.join('\n')));
         previous = converted;
     }
-    // The fraction the job derives reaches the end.
+    // The fraction the job derives reaches the end, and the size what the file weighs
+    // but its closing index.
     QVERIFY2(previous >= duration * 95 / 100, qPrintable(own.join('\n')));
+    const qint64 fileSize = QFileInfo(m_dir.filePath("three seconds.avi")).size();
+    QVERIFY2(lastSize > fileSize / 2 && lastSize <= fileSize, qPrintable(QString::number(fileSize)));
 }
 
 // A stop at a random moment of a real conversion: FFmpeg killed and reaped by

@@ -48,6 +48,7 @@ class tst_ConverterOutput : public QObject
 
 private slots:
     void copiedStreams();
+    void writtenBytes();
     void parseLine_data();
     void parseLine();
     void output_data();
@@ -68,6 +69,19 @@ void tst_ConverterOutput::copiedStreams()
     QCOMPARE(output.tail(), QStringList{"avformat.dll: stream #0:0 copied"});
     output.clear();
     QVERIFY(output.copied().isEmpty());
+}
+
+// The last word on the output's size counts, and a new conversion starts without one.
+void tst_ConverterOutput::writtenBytes()
+{
+    ConverterOutput output;
+    QCOMPARE(output.writtenBytes(), qint64(-1));
+    const QByteArray text = "@velmora size 1000\n@velmora progress 5\n@velmora size 2000\n@velmora size many\n";
+    output.feed(text.constData(), text.size());
+    QCOMPARE(output.writtenBytes(), qint64(2000));
+    QVERIFY(output.tail().isEmpty());
+    output.clear();
+    QCOMPARE(output.writtenBytes(), qint64(-1));
 }
 
 void tst_ConverterOutput::parseLine_data()
@@ -92,6 +106,7 @@ void tst_ConverterOutput::parseLine_data()
     row("front duration unknown", "@velmora duration -1", Machine, -1, None);
     row("front progress", "@velmora progress 4000000", Machine, None, 4000000);
     row("front progress zero", "@velmora progress 0", Machine, None, 0);
+    row("front size is no progress", "@velmora size 48000", Machine, None, None);
     row("front end", "@velmora end", Machine, None, None, true);
     row("front reason", "@velmora reason Specified sample rate 41000 is not supported", Machine, None, None, false,
         QStringLiteral("Specified sample rate 41000 is not supported"));

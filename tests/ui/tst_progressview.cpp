@@ -118,6 +118,17 @@ private slots:
             << "0:35 convertidos - Convertidor Velmora 1.0";
         QTest::newRow("zero duration is unknown") << progress(2'000, 0, -1) << single << -1 << "0:02 convertidos"
                                                   << "0:02 convertidos - Convertidor Velmora 1.0";
+        {
+            // The output's weight at the end, once a twentieth of the source is converted.
+            ConversionProgress writing = progress(15'000, 30'000, 12'000);
+            writing.writtenBytes = 24'000'000;
+            QTest::newRow("projected size") << writing << single << 50 << "50 % · quedan 0:12 · ≈ 48 MB"
+                                            << "50 % - Convertidor Velmora 1.0";
+            writing = progress(1'000, 30'000, 12'000);
+            writing.writtenBytes = 4'000;
+            QTest::newRow("too early for a projected size") << writing << single << 3 << "3 % · quedan 0:12"
+                                                            << "3 % - Convertidor Velmora 1.0";
+        }
         QTest::newRow("one file of one") << progress(12'600, 30'000, 12'000) << QueuePosition{1, 1} << 42
                                          << "42 % · quedan 0:12" << "42 % - Convertidor Velmora 1.0";
         QTest::newRow("third file of twelve") << progress(12'600, 30'000, 12'000) << QueuePosition{3, 12} << 42
