@@ -280,12 +280,8 @@ private:
 
     QString outputExtension() const
     {
-        WindowChoices choices = m_invocation.choices;
-        choices.fileTitle = QStringLiteral("....");
-        choices.destFolder.clear();
-        JobOptions options;
-        AssembleRequest(choices.format, choices, options);
-        return options.text(JobField::DestFile);
+        const std::optional<JobOptions> options = FormatOptions(m_invocation.choices);
+        return options ? options->text(JobField::DestFile) : QString();
     }
 
     bool prepareSources(const QList<SourceEntry> &files, QueueRequest &request)

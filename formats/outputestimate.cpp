@@ -1,5 +1,6 @@
 #include "outputestimate.h"
 #include "recipes.h"
+#include "requestcheck.h"
 
 #include <QHash>
 #include <QSet>
@@ -46,12 +47,6 @@ QString containerAudioCodec(const QString &extension)
 }
 
 /// Containers that hold sound only: a source's picture is left out.
-bool holdsSoundOnly(const QString &extension)
-{
-    return extension == QLatin1String(".mp3") || extension == QLatin1String(".wav")
-        || extension == QLatin1String(".flac") || extension == QLatin1String(".opus");
-}
-
 /// Video encoders that keep to the bitrate they are given; the others (lossless,
 /// raw, or codecs FFmpeg only decodes) write what the picture takes.
 bool followsVideoBitrate(const QString &codec)
@@ -196,14 +191,10 @@ OutputEstimate EstimateOutput(const WindowChoices &choices, const MediaDescripti
     if (source.duration <= 0)
         return none(QStringLiteral("the source does not say how long it is"));
 
-    WindowChoices named = choices;
-    // OutputName keeps nothing of a four-character title, so DestFile is the extension alone.
-    named.fileTitle = QStringLiteral("....");
-    named.destFolder.clear();
-    named.sourceFile.clear();
-    JobOptions options;
-    if (!AssembleRequest(named.format, named, options))
+    const std::optional<JobOptions> assembled = FormatOptions(choices);
+    if (!assembled)
         return none(QStringLiteral("no such format"));
+    const JobOptions &options = *assembled;
     if (const QString target = options.text(JobField::TargetFormat); !target.isEmpty())
         return recipe(target, source);
     if (options.SameQuality)
@@ -211,7 +202,7 @@ OutputEstimate EstimateOutput(const WindowChoices &choices, const MediaDescripti
 
     const QString extension = options.text(JobField::DestFile).toLower();
     qint64 video = 0;
-    if (source.first(Kind::Video) && !holdsSoundOnly(extension)) {
+    if (source.first(Kind::Video) && !IsSoundOnlyExtension(extension)) {
         const QString codec = options.text(JobField::VideoCodec);
         if (codec == QLatin1String("copy")) {
             video = sourceVideoBitrate(source);

@@ -53,6 +53,19 @@ bool AssembleRequest(const QString &name, const WindowChoices &choices, JobTarge
     return true;
 }
 
+std::optional<JobOptions> FormatOptions(const WindowChoices &choices)
+{
+    WindowChoices named = choices;
+    // OutputName keeps nothing of a four-character title, so DestFile is the extension alone.
+    named.fileTitle = QStringLiteral("....");
+    named.destFolder.clear();
+    named.sourceFile.clear();
+    JobOptions options;
+    if (!AssembleRequest(named.format, named, options))
+        return std::nullopt;
+    return options;
+}
+
 RequestOutcome ConvertWithPreset(const QString &name, const WindowChoices &choices, AVC &job)
 {
     if (!AssembleRequest(name, choices, job))

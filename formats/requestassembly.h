@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class AVC;
 
 /// What the main window shows when a request is made, read at the moment of
@@ -48,6 +50,10 @@ QString ApplyCustomFormat(const WindowChoices &choices, JobTarget &job);
 /// "Formato Personalizado", then SourceFile and DestFile. Returns false, with
 /// nothing assigned, for any other name.
 bool AssembleRequest(const QString &name, const WindowChoices &choices, JobTarget &job);
+
+/// What the format `choices` names asks for by itself, with no source or folder:
+/// DestFile holds the output's extension alone. Nothing for a name that is no format.
+std::optional<JobOptions> FormatOptions(const WindowChoices &choices);
 
 /// The whole request: assembles it on `job` and asks the job to convert,
 /// overwriting an existing destination. Shows nothing; the outcome of a started

@@ -111,14 +111,10 @@ RequestProblem CheckRequest(const WindowChoices &choices, const MediaDescription
     if (source.count(Kind::Video) == 0 && source.count(Kind::Audio) == 0)
         return problem(RequestProblem::Kind::NoStreams, QStringLiteral("the source has no video or audio stream"));
 
-    WindowChoices named = choices;
-    // A four-character title leaves the extension alone in DestFile.
-    named.fileTitle = QStringLiteral("....");
-    named.destFolder.clear();
-    named.sourceFile.clear();
-    JobOptions options;
-    if (!AssembleRequest(named.format, named, options))
+    const std::optional<JobOptions> assembled = FormatOptions(choices);
+    if (!assembled)
         return {};
+    const JobOptions &options = *assembled;
     const QString extension = options.text(JobField::DestFile);
     if (const QString target = options.text(JobField::TargetFormat); !target.isEmpty()) {
         if (!IsRecipe(target.toStdString()))
