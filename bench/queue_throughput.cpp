@@ -17,10 +17,7 @@
 // test run's conversions share the processors with the ones being timed.
 //
 //   bench_queue_throughput [runs]     (default 5 runs of each)
-#include "commandline.h"
 #include "converterlock.h"
-#include "joboptions.h"
-#include "presettable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,8 +35,10 @@
 #include <vector>
 
 #include "benchtools.h"
+#include "converterline.h"
 
 using velmora::bench::median;
+using velmora::bench::converterShellLine;
 using velmora::bench::shellQuoted;
 
 namespace {
@@ -91,16 +90,8 @@ int main(int argc, char *argv[])
     // after another.
     QString loop = QStringLiteral("set -e\n");
     for (const QString &name : names) {
-        JobOptions job;
-        const auto extension = PresetTable::ApplyPreset(PresetName, job);
-        job.setText(JobField::SourceFile, sources + QLatin1Char('/') + name);
-        job.setText(JobField::DestFile, dir.filePath(QStringLiteral("out/") + name.chopped(4) + *extension));
-        QStringList words = SplitCommandLine(ComposeCommandLine(QStringLiteral("avformat.dll"), job, true));
-        words[0] = QStringLiteral(AVFORMAT_DLL_PATH);
-        QStringList quoted;
-        for (const QString &word : words)
-            quoted << shellQuoted(word);
-        loop += quoted.join(QLatin1Char(' ')) + QStringLiteral(" >/dev/null 2>&1\n");
+        loop += converterShellLine(QStringLiteral(AVFORMAT_DLL_PATH), PresetName, sources + QLatin1Char('/') + name,
+                                   dir.filePath(QStringLiteral("out")));
     }
     const QString loopFile = dir.filePath(QStringLiteral("loop.sh"));
     QFile script(loopFile);

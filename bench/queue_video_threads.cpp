@@ -11,11 +11,8 @@
 // It holds the machine-wide converter lock of the tests while it measures.
 //
 //   bench_queue_video_threads [pairs]     (default 3 pairs)
-#include "commandline.h"
 #include "converterlock.h"
-#include "joboptions.h"
 #include "mediatools.h"
-#include "presettable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,8 +29,10 @@
 #include <vector>
 
 #include "benchtools.h"
+#include "converterline.h"
 
 using velmora::bench::median;
+using velmora::bench::converterShellLine;
 using velmora::bench::shellQuoted;
 
 namespace {
@@ -77,16 +76,7 @@ int main(int argc, char *argv[])
     // Each line is what the job gives the converter, before any thread bound.
     QString lines;
     for (const QString &name : names) {
-        JobOptions job;
-        const auto extension = PresetTable::ApplyPreset(PresetName, job);
-        job.setText(JobField::SourceFile, sources + QLatin1Char('/') + name);
-        job.setText(JobField::DestFile, out + QLatin1Char('/') + name.chopped(4) + *extension);
-        QStringList words = SplitCommandLine(ComposeCommandLine(QStringLiteral("avformat.dll"), job, true));
-        words[0] = QStringLiteral(AVFORMAT_DLL_PATH);
-        QStringList quoted;
-        for (const QString &word : words)
-            quoted << shellQuoted(word);
-        lines += quoted.join(QLatin1Char(' ')) + QStringLiteral(" >/dev/null 2>&1\n");
+        lines += converterShellLine(QStringLiteral(AVFORMAT_DLL_PATH), PresetName, sources + QLatin1Char('/') + name, out);
     }
     const QString linesFile = dir.filePath(QStringLiteral("lines.txt"));
     QFile file(linesFile);
