@@ -1,6 +1,7 @@
 // The velmora program converting folders and reruns without a window, against the fake
 // queue converter: a copy of velmora finds it beside itself.
 #include "converterlock.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,19 +24,6 @@ struct Outcome
     int status = -1;
     QString errors;
 };
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
 
 /// Every file under folder, by its path inside it, sorted; hidden ones included.
 QStringList tree(const QString &folder)

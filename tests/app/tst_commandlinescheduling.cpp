@@ -2,6 +2,7 @@
 // --jobs, and the README's recipes for GNU parallel and a Slurm array, run as the README
 // writes them, with the build's velmora first on PATH.
 #include "converterlock.h"
+#include "testfiles.h"
 #include "mediatools.h"
 
 #include <QDir>
@@ -24,13 +25,6 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 /// The README's recipe `name`: the indented block between "<!-- recipe: NAME -->" and the

@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "converterlock.h"
+#include "testfiles.h"
 #include "joboptions.h"
 #include "mediatools.h"
 #include "presettable.h"
@@ -152,12 +153,6 @@ QByteArray contentsOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList hiddenFilesIn(const QString &folder)

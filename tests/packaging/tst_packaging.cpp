@@ -8,6 +8,7 @@
 
 #include "converterlocation.h"
 #include "converterlock.h"
+#include "testfiles.h"
 #include "mediatools.h"
 
 #include "avc.h"
@@ -95,12 +96,6 @@ const QStringList Documents = {QStringLiteral("share/man/man1/velmora.1.gz"),
                                QStringLiteral("share/doc/velmora/copyright"),
                                QStringLiteral("share/doc/velmora/changelog.gz"),
                                QStringLiteral("share/bash-completion/completions/velmora")};
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 /// The content of a gzip file, or an empty array when it is not one.
 QByteArray gunzipped(const QString &path)

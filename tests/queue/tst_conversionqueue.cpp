@@ -2,6 +2,7 @@
 #include "clocktext.h"
 #include "conversionqueue.h"
 #include "converterlock.h"
+#include "testfiles.h"
 #include "processstate.h"
 
 #include <QDir>
@@ -35,18 +36,6 @@ QueueFile file(FileState state, qint64 durationUs = -1, qint64 convertedUs = 0, 
 }
 
 constexpr qint64 Second = 1000000;
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
 
 // The fake converter's log: how many ran at once at most, and every pid it saw.
 struct RunLog

@@ -1,6 +1,7 @@
 // The state file a running queue keeps so that a run cut short can be taken up again.
 #include "conversionqueue.h"
 #include "converterlock.h"
+#include "testfiles.h"
 #include "processstate.h"
 #include "queuestate.h"
 
@@ -20,18 +21,6 @@ Q_DECLARE_METATYPE(QList<FileState>)
 namespace {
 
 constexpr int QueueGuardMs = 20000;
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
 
 QList<FileState> statesIn(const QString &path)
 {

@@ -1,6 +1,7 @@
 #include "choices.h"
 #include "conversionqueue.h"
 #include "converterlock.h"
+#include "testfiles.h"
 #include "fakedialogs.h"
 #include "form1.h"
 #include "projecttranslations.h"
@@ -32,18 +33,6 @@ namespace {
 
 /// How long a test waits for a queue to end: for a slow, loaded machine.
 constexpr int Patience = 60000;
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
 
 /// Drops `paths` on `target` as a file manager would: enter, move, drop.
 /// Returns whether the drop was taken.

@@ -1,5 +1,6 @@
 #include "conversionqueue.h"
 #include "converterlock.h"
+#include "testfiles.h"
 #include "converterrun.h"
 #include "queuetablemodel.h"
 
@@ -20,12 +21,6 @@ namespace {
 
 constexpr int QueueGuardMs = 20000;
 constexpr qint64 Second = 1000000;
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(content) == content.size();
-}
 
 QueueFile file(FileState state, qint64 durationUs = -1, qint64 convertedUs = 0)
 {

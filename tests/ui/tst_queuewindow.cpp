@@ -1,4 +1,5 @@
 #include "converterlock.h"
+#include "testfiles.h"
 #include "namedchild.h"
 #include "queue/conversionqueue.h"
 #include "queuetablemodel.h"
@@ -28,12 +29,6 @@ using velmora::QueueTableModel;
 namespace {
 
 constexpr int Patience = 20000;
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(content) == content.size();
-}
 
 QStringList column(const QAbstractItemModel &model, int column)
 {
