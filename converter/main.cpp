@@ -9,6 +9,7 @@
 #include "threadlimit.h"
 #include "translatearguments.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -96,9 +97,22 @@ std::vector<Translation> runsOf(const Translation &translation, const RecipePlan
         for (const RecipePass &pass : plan->passes) {
             Translation run;
             run.arguments = {"-nostdin", "-hide_banner"};
-            run.arguments.insert(run.arguments.end(), pass.arguments.begin(), pass.arguments.end());
+            // Every pass reads the one source first ("-i SOURCE ..."): a seek goes
+            // before it, and a length right after it, where it bounds the output.
+            std::size_t added = 2;
+            if (!translation.windowStart.empty()) {
+                run.arguments.insert(run.arguments.end(), {"-ss", translation.windowStart});
+                added += 2;
+            }
+            const auto afterSource = pass.arguments.begin() + std::min<std::ptrdiff_t>(2, std::ssize(pass.arguments));
+            run.arguments.insert(run.arguments.end(), pass.arguments.begin(), afterSource);
+            if (!translation.windowLength.empty()) {
+                run.arguments.insert(run.arguments.end(), {"-t", translation.windowLength});
+                added += 2;
+            }
+            run.arguments.insert(run.arguments.end(), afterSource, pass.arguments.end());
             if (pass.destinationIndex)
-                run.destinationIndex = *pass.destinationIndex + 2;
+                run.destinationIndex = *pass.destinationIndex + added;
             run.overwrite = translation.overwrite;
             runs.push_back(std::move(run));
         }
@@ -161,6 +175,13 @@ int main(int argc, char *argv[])
     for (const auto &note : translation.notes)
         report.note("avformat.dll: " + note);
 
+    if (!translation.windowStart.empty() || !translation.windowLength.empty()) {
+        const auto micros = [](const std::string &seconds) {
+            return seconds.empty() ? -1 : std::int64_t(std::stod(seconds) * 1e6);
+        };
+        report.setWindow(micros(translation.windowStart), micros(translation.windowLength));
+    }
+
     const std::string destination =
         translation.destinationIndex ? translation.arguments[*translation.destinationIndex] : std::string();
 
@@ -180,6 +201,11 @@ int main(int argc, char *argv[])
             return 1;
         }
         facts = ParseProbe(CaptureOutput(ffprobe, ProbeArguments(translation.source)));
+        // A size limit is spent over what is converted, not over the whole source.
+        if (facts.duration > 0 && !translation.windowStart.empty())
+            facts.duration = std::max(0.0, facts.duration - std::stod(translation.windowStart));
+        if (facts.duration > 0 && !translation.windowLength.empty())
+            facts.duration = std::min(facts.duration, std::stod(translation.windowLength));
         plan = PlanRecipe(translation.recipe, translation.source, destination, facts, passLog.prefix());
         if (!plan->refusal.empty()) {
             report.reportFailure(plan->refusal);

@@ -53,6 +53,9 @@ const std::vector<OptionRow> &optionRows()
         // Modern filter options, known only so that "-deinterlace" can join them.
         {"-vf", "-vf"},
         {"-filter:v", "-filter:v"},
+        // A stretch of the source, as FFmpeg has it; recipes need to know it.
+        {"-ss", "-ss"},
+        {"-t", "-t"},
     };
     return rows;
 }
@@ -369,11 +372,18 @@ Translation TranslateArguments(const std::vector<std::string> &legacy, const Enc
     const ContainerRow *container = findContainer(ContainerOf(destination, forcedFormat));
 
     Translation result;
+    bool afterSource = false;
     for (const auto &item : items) {
-        if (item.name == "-i" && item.value)
+        if (item.name == "-i" && item.value) {
             result.source = *item.value;
-        else if (item.name == "-target" && item.value && IsRecipe(*item.value))
+            afterSource = true;
+        } else if (item.name == "-target" && item.value && IsRecipe(*item.value)) {
             result.recipe = *item.value;
+        } else if (item.name == "-ss" && item.value && !afterSource && isBareNumber(*item.value)) {
+            result.windowStart = *item.value;
+        } else if (item.name == "-t" && item.value && afterSource && isBareNumber(*item.value)) {
+            result.windowLength = *item.value;
+        }
     }
 
     // A copied stream is not decoded, so what would shape its decoded pictures or sound cannot apply.

@@ -34,6 +34,12 @@ struct Translation
     std::string recipe;
     /// The source ("-i"), as the line gives it.
     std::string source;
+    /// A stretch of the source to convert instead of all of it: where it starts ("-ss"
+    /// before the source) and how long it lasts ("-t" after it), in seconds; empty when
+    /// the line names none or not as a plain number. Recipes plan their own arguments,
+    /// so they apply these to each of their runs.
+    std::string windowStart;
+    std::string windowLength;
 };
 
 /// The FFmpeg muxer that a destination is written with: the forced format when

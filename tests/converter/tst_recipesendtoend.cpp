@@ -78,6 +78,8 @@ private slots:
     void refusedLeavesNothing_data();
     void refusedLeavesNothing();
     void sizeLimitHeld();
+    void convertsAStretch_data();
+    void convertsAStretch();
 
 private:
     QString source(const QString &name) const { return m_dir.filePath(name); }
@@ -373,6 +375,31 @@ void TestRecipesEndToEnd::sizeLimitHeld()
     }
     QVERIFY(last > 55'000'000);
     QCOMPARE(run.errors.count("@velmora end"), 1);
+}
+
+void TestRecipesEndToEnd::convertsAStretch_data()
+{
+    QTest::addColumn<QString>("recipe");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("one pass") << "mp4-h264" << ".mp4";
+    QTest::newRow("two passes") << "mp4-10mb" << ".mp4";
+    QTest::newRow("sound only") << "m4a-aac" << ".m4a";
+}
+
+void TestRecipesEndToEnd::convertsAStretch()
+{
+    // What the estimate's samples ask for: 1.5 s from 1 s into a 4-s source, in every pass.
+    QFETCH(QString, recipe);
+    QFETCH(QString, extension);
+    const QString to = m_dir.filePath("stretch" + extension);
+    QFile::remove(to);
+    const ToolRun run = RunTool(AVFORMAT_DLL_PATH, {"-ss", "1", "-i", source("variable.mkv"), "-t", "1.5", "-y",
+                                                    "-target", recipe, "-threads", "1", to}, 300000);
+    QVERIFY2(run.succeeded, (run.errors + run.output).right(2000).constData());
+    const double length = probe(to).value("format").toObject().value("duration").toString().toDouble();
+    QVERIFY2(qAbs(length - 1.5) < 0.1, qPrintable(QString::number(length)));
+    // The progress is a share of the stretch, not of the whole source.
+    QVERIFY2(run.errors.contains("@velmora duration 1500000\n"), run.errors.left(500).constData());
 }
 
 QTEST_GUILESS_MAIN(TestRecipesEndToEnd)

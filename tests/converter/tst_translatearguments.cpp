@@ -57,6 +57,8 @@ private slots:
     void translate();
     void lineFacts_data();
     void lineFacts();
+    void sourceWindow_data();
+    void sourceWindow();
     void encoderQuery_data();
     void encoderQuery();
     void containerOf_data();
@@ -374,6 +376,34 @@ void TestTranslateArguments::lineFacts()
     QCOMPARE(toQt({translation.videoCodecAsked, translation.videoEncoder, translation.audioCodecAsked,
                    translation.audioEncoder}),
              codecs);
+}
+
+void TestTranslateArguments::sourceWindow_data()
+{
+    QTest::addColumn<QStringList>("legacy");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("length");
+
+    QTest::newRow("seek and length") << QStringList{"-ss", "12.5", "-i", "in.mkv", "-t", "2", "-target", "mp4-h264", "o.mp4"}
+                                     << "12.5" << "2";
+    QTest::newRow("none") << QStringList{"-i", "in.mkv", "-target", "mp4-h264", "o.mp4"} << "" << "";
+    // Only a seek in the source and a length of the output make a stretch of the source.
+    QTest::newRow("seek after the source") << QStringList{"-i", "in.mkv", "-ss", "3", "o.mp4"} << "" << "";
+    QTest::newRow("length before the source") << QStringList{"-t", "3", "-i", "in.mkv", "o.mp4"} << "" << "";
+    // Anything but plain seconds is left to FFmpeg, never placed in a recipe's runs.
+    QTest::newRow("clock form") << QStringList{"-ss", "0:10", "-i", "in.mkv", "-t", "-1", "o.mp4"} << "" << "";
+}
+
+void TestTranslateArguments::sourceWindow()
+{
+    QFETCH(QStringList, legacy);
+    QFETCH(QString, start);
+    QFETCH(QString, length);
+    const Translation translation = TranslateArguments(toStd(legacy), encodersWithout({}));
+    QCOMPARE(QString::fromStdString(translation.windowStart), start);
+    QCOMPARE(QString::fromStdString(translation.windowLength), length);
+    // A line without a recipe passes them to FFmpeg where they stood.
+    QCOMPARE(toQt(translation.arguments).mid(2), legacy);
 }
 
 void TestTranslateArguments::encoderQuery_data()
