@@ -9,7 +9,8 @@
 //     left<N>_within_goal, the share of runs within 20 % or 1 s, the goal being 1). The
 //     clip's own pace, media seconds a second over 10-45 % and over 55-90 % of it
 //     (pace_first_half, pace_second_half), shows what no extrapolation from the past can
-//     know: how much harder the rest of the picture is to encode.
+//     know: how much harder the rest of the picture is to encode. The clip's picture is
+//     of the same difficulty throughout, so the two should be close.
 //   Cancel: from CancelConvert, at a random moment of the conversion, to Complete
 //     (median_ms; goal at most 350 ms).
 // Both hold the machine-wide converter lock, so they wait for converter tests of other runs.
@@ -77,6 +78,10 @@ struct Setup
         shape.seconds = 30;
         shape.videoCodec = QStringLiteral("mpeg4");
         shape.audioCodec = QStringLiteral("mp3");
+        // At a constant quality every stretch of the clip is as hard to encode as any other,
+        // as in a recording; with the encoder's default rate control its quality sinks over
+        // the first seconds and the rest takes a fifth longer to encode.
+        shape.videoQuality = 3;
         const MediaTools::ToolRun made = MediaTools::MakeClip(clip, shape);
         if (!made.succeeded)
             error = QStringLiteral("cannot make the clip: ") + QString::fromLocal8Bit(made.errors);

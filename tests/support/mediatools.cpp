@@ -68,6 +68,8 @@ ToolRun MakeClip(const QString &path, const ClipSpec &clip)
             arguments << QStringLiteral("-fps_mode") << QStringLiteral("vfr");
         if (!clip.videoCodec.isEmpty())
             arguments << QStringLiteral("-c:v") << clip.videoCodec;
+        if (clip.videoQuality > 0)
+            arguments << QStringLiteral("-q:v") << QString::number(clip.videoQuality);
     }
     if (clip.audio && !clip.audioCodec.isEmpty())
         arguments << QStringLiteral("-c:a") << clip.audioCodec;

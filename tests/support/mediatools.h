@@ -32,6 +32,9 @@ struct ClipSpec
     int frameRate = 25;
     QString videoCodec;  ///< empty: FFmpeg's choice for the container
     QString pixelFormat; ///< empty: the encoder's choice
+    /// A constant quantiser for the picture (FFmpeg's -q:v, 1 best to 31); 0 leaves the
+    /// encoder's own rate control, whose quality drifts over the first seconds.
+    int videoQuality = 0;
     /// Frames at uneven intervals: the second half of the clip at half the rate.
     bool variableFrameRate = false;
     /// Strength of moving film grain (0 to 100), which makes frames hard to compress.
