@@ -37,15 +37,6 @@ bool pathTaken(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-WindowChoices choicesFor(const WindowChoices &common, const QString &folder, const QueueSource &source)
-{
-    WindowChoices choices = common;
-    choices.sourceFile = source.path;
-    choices.fileTitle = source.title;
-    choices.destFolder = folder;
-    return choices;
-}
-
 } // namespace
 
 QueueSource QueueSource::fromPath(const QString &path, const QString &folder)
@@ -235,9 +226,11 @@ bool ConversionQueue::start(const QueueRequest &request)
 {
     if (m_running)
         return false;
-    JobOptions probe;
-    if (!AssembleRequest(request.choices.format, request.choices, probe))
+    // The format's options are assembled once for every file; each file adds its paths.
+    std::optional<JobOptions> format = FormatOptions(request.choices);
+    if (!format)
         return false;
+    m_format = std::move(*format);
 
     m_processors = UsableProcessors();
     setMaxJobs(request.maxJobs);
@@ -293,7 +286,7 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
         file.source = source;
         file.sizeBytes = QFileInfo(source.path).size();
         const QString fileFolder = folderFor(source);
-        file.destination = optionsFor(source).text(JobField::DestFile);
+        file.destination = DestinationFor(m_folder, source, m_format);
         const int index = int(m_files.size());
         const auto refuse = [&file](QueueReason kind, const QString &subject) {
             file.state = FileState::Failed;
@@ -325,13 +318,28 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
 
 QString ConversionQueue::folderFor(const QueueSource &source) const
 {
-    return source.folder.isEmpty() ? m_folder : m_folder + source.folder + QLatin1Char('/');
+    return FolderFor(m_folder, source);
 }
 
-JobOptions ConversionQueue::optionsFor(const QueueSource &source) const
+QString ConversionQueue::FolderFor(const QString &folder, const QueueSource &source)
 {
-    JobOptions options;
-    AssembleRequest(m_choices.format, choicesFor(m_choices, folderFor(source), source), options);
+    QString top = folder;
+    if (!top.isEmpty() && !top.endsWith(QLatin1Char('/')))
+        top += QLatin1Char('/');
+    return source.folder.isEmpty() ? top : top + source.folder + QLatin1Char('/');
+}
+
+QString ConversionQueue::DestinationFor(const QString &folder, const QueueSource &source, const JobOptions &format)
+{
+    // The format's options carry its extension where a file's destination goes.
+    return FolderFor(folder, source) + OutputName(source.title, format.text(JobField::DestFile));
+}
+
+JobOptions ConversionQueue::optionsFor(const QueueFile &file) const
+{
+    JobOptions options = m_format;
+    options.setText(JobField::SourceFile, file.source.path);
+    options.setText(JobField::DestFile, file.destination);
     return options;
 }
 
@@ -374,7 +382,7 @@ void ConversionQueue::pump()
 void ConversionQueue::startFile(int index)
 {
     QueueFile &file = m_files[index];
-    const JobOptions options = optionsFor(file.source);
+    const JobOptions options = optionsFor(file);
     file.state = FileState::Running;
     file.ran = true;
     markChanged(index);

@@ -177,6 +177,13 @@ public:
     /// Running converters are left to finish on their own, as a released job leaves them.
     ~ConversionQueue() override;
 
+    /// The folder under `folder` that `source` is converted into: its own folder of a
+    /// dropped tree, or `folder` itself.
+    static QString FolderFor(const QString &folder, const QueueSource &source);
+    /// Where `source` is converted to, in the format whose options `format` are (as
+    /// FormatOptions gives them); the folder alone when the title leaves no name.
+    static QString DestinationFor(const QString &folder, const QueueSource &source, const JobOptions &format);
+
     /// Starts the queue. Returns false, starting nothing, when the format is neither a
     /// preset nor the custom format or when a queue is already running. Files whose
     /// destination is taken by an earlier file of the same request, or is itself one of
@@ -268,7 +275,8 @@ private:
     void prepareFiles(const QueueRequest &request);
     /// Where the output of source goes: its own folder inside the destination, if any.
     QString folderFor(const QueueSource &source) const;
-    JobOptions optionsFor(const QueueSource &source) const;
+    /// The request that converts `file`: the format's options with its own paths.
+    JobOptions optionsFor(const QueueFile &file) const;
     void schedulePump();
     void pump();
     void startFile(int index);
@@ -287,6 +295,8 @@ private:
     bool m_overwrite = false;
     // The request's choices and folder, for retried files.
     WindowChoices m_choices;
+    /// The format's options, assembled once at the start; DestFile holds its extension.
+    JobOptions m_format;
     QString m_folder;
 
     QList<QueueFile> m_files;

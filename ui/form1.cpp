@@ -169,18 +169,14 @@ QStringList draggedPaths(const QMimeData *mime)
 /// would name them; a source's own file is no destination to ask about.
 QStringList existingDestinations(const WindowChoices &common, const QList<QueueSource> &sources)
 {
+    const std::optional<JobOptions> format = FormatOptions(common);
+    if (!format)
+        return {};
     QStringList existing;
     for (const QueueSource &source : sources) {
-        WindowChoices choices = common;
-        choices.sourceFile = source.path;
-        choices.fileTitle = source.title;
-        if (!source.folder.isEmpty())
-            choices.destFolder = QDir(common.destFolder).filePath(source.folder) + QLatin1Char('/');
-        JobOptions request;
-        if (!AssembleRequest(choices.format, choices, request))
-            return {};
-        const QString destination = request.text(JobField::DestFile);
-        if (destination != choices.destFolder && NeedsReplaceQuestion(source.path, destination))
+        const QString destination = ConversionQueue::DestinationFor(common.destFolder, source, *format);
+        if (destination != ConversionQueue::FolderFor(common.destFolder, source)
+            && NeedsReplaceQuestion(source.path, destination))
             existing << destination;
     }
     return existing;
