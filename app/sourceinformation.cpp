@@ -6,6 +6,7 @@
 #include "converterlocation.h"
 #include "outputestimate.h"
 #include "sampleestimator.h"
+#include "sourcedescriptiontext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -160,7 +161,7 @@ int RunInfo(const Invocation &invocation)
         if (!description.isDescribed())
             continue;
         QString text = velmora::SanitisedText(sources.shown(i), 4096) + QLatin1Char('\n');
-        for (const QString &line : description.lines())
+        for (const QString &line : SourceDescriptionLines(description))
             text += QStringLiteral("  ") + line + QLatin1Char('\n');
         if (i + 1 < sources.size())
             text += QLatin1Char('\n');

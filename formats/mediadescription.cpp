@@ -1,6 +1,7 @@
 #include "mediadescription.h"
 
 #include "mediaprobe.h"
+#include "sourcedescriptiontext.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -124,86 +125,6 @@ StreamDescription streamFrom(const QJsonObject &object)
     return stream;
 }
 
-/// "29,97", "25", "23,976": at most three decimals, the trailing zeros left out.
-QString spanishDecimal(double value, int decimals)
-{
-    QString shown = QString::number(value, 'f', decimals);
-    if (shown.contains(u'.')) {
-        while (shown.endsWith(u'0'))
-            shown.chop(1);
-        if (shown.endsWith(u'.'))
-            shown.chop(1);
-    }
-    return shown.replace(u'.', u',');
-}
-
-QString channelsText(const StreamDescription &stream)
-{
-    switch (stream.channels) {
-    case 1: return QStringLiteral("mono");
-    case 2: return QStringLiteral("estéreo");
-    case 6: return QStringLiteral("5.1");
-    case 8: return QStringLiteral("7.1");
-    case 0: return QString();
-    default: return QStringLiteral("%1 canales").arg(stream.channels);
-    }
-}
-
-QString sampleRateText(int hertz)
-{
-    return spanishDecimal(hertz / 1000.0, 3) + QStringLiteral(" kHz");
-}
-
-QString pictureSize(const StreamDescription &stream)
-{
-    return QStringLiteral("%1×%2").arg(stream.width).arg(stream.height);
-}
-
-/// The language and the title of a stream, as the last parts of its line.
-void appendTags(QStringList &parts, const StreamDescription &stream)
-{
-    if (!stream.language.isEmpty())
-        parts << stream.language;
-    if (!stream.title.isEmpty())
-        parts << QStringLiteral("«%1»").arg(stream.title);
-}
-
-QString streamLine(const StreamDescription &stream)
-{
-    QStringList parts{stream.codecDisplayName()};
-    QString heading;
-    if (stream.kind == Kind::Video && stream.attachedPicture) {
-        heading = QStringLiteral("Carátula");
-        if (stream.width > 0 && stream.height > 0)
-            parts << pictureSize(stream);
-    } else if (stream.kind == Kind::Video) {
-        heading = QStringLiteral("Vídeo");
-        if (stream.width > 0 && stream.height > 0)
-            parts << pictureSize(stream);
-        if (stream.frameRate > 0)
-            parts << spanishDecimal(stream.frameRate, 3) + QStringLiteral(" fps");
-        if (stream.bitDepth > 0)
-            parts << QStringLiteral("%1 bits").arg(stream.bitDepth);
-        if (stream.rotation != 0)
-            parts << QStringLiteral("girado %1°").arg(std::abs(stream.rotation));
-        appendTags(parts, stream);
-    } else if (stream.kind == Kind::Audio) {
-        heading = QStringLiteral("Audio");
-        if (stream.sampleRate > 0)
-            parts << sampleRateText(stream.sampleRate);
-        if (const QString channels = channelsText(stream); !channels.isEmpty())
-            parts << channels;
-        appendTags(parts, stream);
-    } else if (stream.kind == Kind::Subtitle) {
-        heading = QStringLiteral("Subtítulos");
-        appendTags(parts, stream);
-    } else {
-        heading = QStringLiteral("Otros datos");
-        appendTags(parts, stream);
-    }
-    return heading + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
-}
-
 QJsonValue orNull(double value, bool known)
 {
     return known ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
@@ -240,6 +161,16 @@ QString SanitisedText(const QString &text, int maxLength)
     return safe;
 }
 
+QString SpanishDecimal(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("?");
+    QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    spanish.setNumberOptions(QLocale::OmitGroupSeparator);
+    const double scale = std::pow(10.0, decimals);
+    return spanish.toString(std::round(value * scale) / scale, 'f', QLocale::FloatingPointShortest);
+}
+
 QString SpanishDuration(double seconds)
 {
     if (seconds < 0 || !std::isfinite(seconds))
@@ -265,7 +196,7 @@ QString SpanishSize(qint64 bytes)
         ++unit;
     }
     // One decimal below 100 of a unit, where it still tells something.
-    return spanishDecimal(value, value < 100 ? 1 : 0) + u' ' + QLatin1String(units[unit]);
+    return SpanishDecimal(value, value < 100 ? 1 : 0) + u' ' + QLatin1String(units[unit]);
 }
 
 QString StreamDescription::codecDisplayName() const
@@ -334,69 +265,6 @@ QString MediaDescription::containerDisplayName() const
     return names.value(first, first.toUpper());
 }
 
-QStringList MediaDescription::lines() const
-{
-    if (!isDescribed())
-        return {failureText()};
-    QStringList parts{containerDisplayName()};
-    parts << (duration >= 0 ? SpanishDuration(duration) : QStringLiteral("duración desconocida"));
-    if (size >= 0)
-        parts << SpanishSize(size);
-    QStringList shown{QStringLiteral("Archivo: ") + parts.join(QStringLiteral(", "))};
-    if (!title.isEmpty())
-        shown << QStringLiteral("Título: ") + title;
-    for (const StreamDescription &stream : streams)
-        shown << streamLine(stream);
-    if (count(Kind::Video) == 0 && count(Kind::Audio) == 0)
-        shown << QStringLiteral("Sin vídeo ni audio");
-    return shown;
-}
-
-QString MediaDescription::summary() const
-{
-    if (!isDescribed())
-        return failureText();
-    QStringList parts{containerDisplayName()};
-    if (duration >= 0)
-        parts << SpanishDuration(duration);
-    if (const StreamDescription *video = first(Kind::Video)) {
-        QString part = video->codecDisplayName();
-        if (video->width > 0 && video->height > 0)
-            part += u' ' + pictureSize(*video);
-        parts << part;
-    }
-    if (const StreamDescription *audio = first(Kind::Audio)) {
-        QString part = audio->codecDisplayName();
-        if (const QString channels = channelsText(*audio); !channels.isEmpty())
-            part += u' ' + channels;
-        if (const int tracks = count(Kind::Audio); tracks > 1)
-            part += QStringLiteral(" (%1 pistas)").arg(tracks);
-        parts << part;
-    }
-    if (count(Kind::Video) == 0 && count(Kind::Audio) == 0)
-        parts << QStringLiteral("sin vídeo ni audio");
-    if (const int subtitles = count(Kind::Subtitle); subtitles > 0)
-        parts << (subtitles == 1 ? QStringLiteral("subtítulos") : QStringLiteral("%1 subtítulos").arg(subtitles));
-    if (size >= 0)
-        parts << SpanishSize(size);
-    return parts.join(QStringLiteral(" · "));
-}
-
-QString MediaDescription::failureText() const
-{
-    switch (failure) {
-    case DescriptionFailure::None: return QString();
-    case DescriptionFailure::Missing: return QStringLiteral("No existe el archivo");
-    case DescriptionFailure::NotAFile: return QStringLiteral("No es un archivo normal (¿una carpeta?)");
-    case DescriptionFailure::Unreadable: return QStringLiteral("FFmpeg no puede leerlo: %1").arg(error);
-    case DescriptionFailure::ProberUnavailable:
-        return QStringLiteral("No se pudo ejecutar ffprobe (%1): instale FFmpeg").arg(error);
-    case DescriptionFailure::ProberFailed: return QStringLiteral("ffprobe no pudo describirlo: %1").arg(error);
-    case DescriptionFailure::TimedOut: return QStringLiteral("ffprobe no terminó a tiempo y se detuvo (%1)").arg(error);
-    }
-    return QString();
-}
-
 QString MediaDescription::failureTextEnglish() const
 {
     switch (failure) {
@@ -417,7 +285,7 @@ QJsonObject MediaDescription::toJson() const
                        {QStringLiteral("described"), isDescribed()}};
     if (!isDescribed()) {
         object.insert(QStringLiteral("error"), failureTextEnglish());
-        object.insert(QStringLiteral("summary"), summary());
+        object.insert(QStringLiteral("summary"), SourceFailureSentence(*this));
         return object;
     }
     object.insert(QStringLiteral("container"), container);
@@ -453,8 +321,8 @@ QJsonObject MediaDescription::toJson() const
         streamArray.append(entry);
     }
     object.insert(QStringLiteral("streams"), streamArray);
-    object.insert(QStringLiteral("summary"), summary());
-    object.insert(QStringLiteral("lines"), QJsonArray::fromStringList(lines()));
+    object.insert(QStringLiteral("summary"), SourceDescriptionSummary(*this));
+    object.insert(QStringLiteral("lines"), QJsonArray::fromStringList(SourceDescriptionLines(*this)));
     return object;
 }
 

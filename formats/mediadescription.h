@@ -99,19 +99,11 @@ struct MediaDescription
     /// The container as people call it: "MP4", "MOV", "MKV", "WebM", "AVI".
     QString containerDisplayName() const;
 
-    /// The description in Spanish: a line on the file ("Archivo: MP4, 2:05, 48,2 MB"),
-    /// its title when it has one, then one line a stream ("Vídeo: H.264, 1920×1080,
-    /// 29,97 fps, 8 bits"). For a file that could not be read, one line saying why.
-    QStringList lines() const;
-    /// One line for a narrow space: "MP4 · 2:05 · H.264 1920×1080 · AAC estéreo · 48,2 MB".
-    QString summary() const;
-    /// Why it could not be read, in Spanish; empty when described.
-    QString failureText() const;
     /// Why it could not be read, in English for the command line; empty when described.
     QString failureTextEnglish() const;
 
     /// The description for scripts: numbers as numbers, unknown values as null, the
-    /// Spanish lines and summary included.
+    /// lines and summary of SourceDescriptionLines and SourceDescriptionSummary included.
     QJsonObject toJson() const;
 
     /// Reads ffprobe's output of
@@ -129,6 +121,10 @@ struct MediaDescription
 /// direction-changing characters replaced by U+FFFD (a tab or line break by a space), and
 /// cut to `maxLength` characters with a final "…".
 QString SanitisedText(const QString &text, int maxLength = MediaDescription::MaxTextLength);
+
+/// A number the Spanish way, without grouping: "29,97", "23,976", "25"; at most
+/// `decimals` decimals, the trailing zeros left out.
+QString SpanishDecimal(double value, int decimals);
 
 /// "1:02:03", "2:05", "0:07"; "?" for a negative duration.
 QString SpanishDuration(double seconds);

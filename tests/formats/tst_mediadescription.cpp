@@ -3,6 +3,7 @@
 // hostile tags made harmless, and a prober that does not answer or cannot start.
 #include "mediadescription.h"
 #include "mediatools.h"
+#include "sourcedescriptiontext.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ const QByteArray AacStream = R"({"index": 1, "codec_name": "aac", "profile": "LC
 
 QString joined(const MediaDescription &description)
 {
-    return description.lines().join(u'\n');
+    return SourceDescriptionLines(description).join(u'\n');
 }
 
 } // namespace
@@ -127,8 +128,8 @@ void tst_MediaDescription::cannedOutput_data()
     QTest::newRow("H.264 and AAC in MP4")
         << probeJson(H264Stream + "," + AacStream, Mp4Format) << "a.mp4"
         << QStringList{"Archivo: MP4, 2:05, 48,2 MB", "Título: Fiesta", "Vídeo: H.264, 1920×1080, 29,97 fps, 8 bits",
-                       "Audio: AAC, 48 kHz, estéreo, spa"}
-        << "MP4 · 2:05 · H.264 1920×1080 · AAC estéreo · 48,2 MB";
+                       "Audio: AAC, 48 kHz, estéreo, «spa»"}
+        << "MP4 · 2:05 · H.264 1920×1080 · AAC estéreo";
     QTest::newRow("portrait 10-bit HEVC from a display matrix")
         << probeJson(R"({"index": 0, "codec_name": "hevc", "codec_type": "video", "width": 3840, "height": 2160,
                         "pix_fmt": "yuv420p10le", "avg_frame_rate": "0/0", "r_frame_rate": "60/1",
@@ -137,13 +138,13 @@ void tst_MediaDescription::cannedOutput_data()
                         "tags": {"major_brand": "qt  "})")
         << "clip.mov"
         << QStringList{"Archivo: MOV, 0:07, 950 bytes", "Vídeo: H.265/HEVC, 3840×2160, 60 fps, 10 bits, girado 90°"}
-        << "MOV · 0:07 · H.265/HEVC 3840×2160 · 950 bytes";
+        << "MOV · 0:07 · H.265/HEVC 3840×2160";
     QTest::newRow("older files turn the picture by a tag")
         << probeJson(R"({"index": 0, "codec_name": "mpeg4", "codec_type": "video", "width": 320, "height": 240,
                         "pix_fmt": "yuv420p", "avg_frame_rate": "24000/1001", "tags": {"rotate": "270"}})",
                      R"("format_name": "avi", "duration": "3725", "size": "1300000000")")
         << "old.avi" << QStringList{"Archivo: AVI, 1:02:05, 1,3 GB", "Vídeo: MPEG-4, 320×240, 23,976 fps, 8 bits, girado 90°"}
-        << "AVI · 1:02:05 · MPEG-4 320×240 · 1,3 GB";
+        << "AVI · 1:02:05 · MPEG-4 320×240";
     QTest::newRow("5.1 sound, a cover and subtitles in MKV")
         << probeJson(R"json({"index": 0, "codec_name": "ac3", "codec_type": "audio", "sample_rate": "44100", "channels": 6,
                         "channel_layout": "5.1(side)"},
@@ -154,7 +155,7 @@ void tst_MediaDescription::cannedOutput_data()
                      R"("format_name": "matroska,webm", "duration": "59.6")")
         << "disco.mkv"
         << QStringList{"Archivo: MKV, 1:00", "Audio: AC-3, 44,1 kHz, 5.1", "Carátula: JPEG, 600×600",
-                       "Subtítulos: SRT, spa, «Forzados»", "Subtítulos: ASS"}
+                       "Subtítulos: SRT, «spa», \"Forzados\"", "Subtítulos: ASS"}
         << "MKV · 1:00 · AC-3 5.1 · 2 subtítulos";
     QTest::newRow("a live capture has no duration")
         << probeJson(R"({"index": 0, "codec_name": "mp2", "codec_type": "audio", "sample_rate": "22050", "channels": 1},
@@ -177,8 +178,8 @@ void tst_MediaDescription::cannedOutput()
     QFETCH(QString, summary);
     const MediaDescription description = MediaDescription::FromProbeJson(json, file);
     QVERIFY2(description.isDescribed(), qPrintable(description.error));
-    QCOMPARE(description.lines(), lines);
-    QCOMPARE(description.summary(), summary);
+    QCOMPARE(SourceDescriptionLines(description), lines);
+    QCOMPARE(SourceDescriptionSummary(description), summary);
 }
 
 void tst_MediaDescription::cannedFailures_data()
@@ -189,17 +190,17 @@ void tst_MediaDescription::cannedFailures_data()
 
     QTest::newRow("FFmpeg's reason")
         << QByteArray(R"({"error": {"code": -1094995529, "string": "Invalid data found when processing input"}})")
-        << DescriptionFailure::Unreadable << "FFmpeg no puede leerlo: Invalid data found when processing input";
+        << DescriptionFailure::Unreadable << "FFmpeg no puede leer f: Invalid data found when processing input";
     QTest::newRow("an error without words") << QByteArray(R"({"error": {"code": -5}})") << DescriptionFailure::Unreadable
-                                            << "FFmpeg no puede leerlo: error -5";
+                                            << "FFmpeg no puede leer f: error -5";
     QTest::newRow("nothing printed") << QByteArray("  \n") << DescriptionFailure::ProberFailed
-                                     << "ffprobe no pudo describirlo: it printed nothing";
+                                     << "ffprobe no pudo leer f: it printed nothing";
     QTest::newRow("cut short") << QByteArray(R"({"streams": [{"index": 0,)") << DescriptionFailure::ProberFailed
-                               << "ffprobe no pudo describirlo: its output is not a description";
+                               << "ffprobe no pudo leer f: its output is not a description";
     QTest::newRow("an array") << QByteArray("[1, 2]") << DescriptionFailure::ProberFailed
-                              << "ffprobe no pudo describirlo: its output is not a description";
+                              << "ffprobe no pudo leer f: its output is not a description";
     QTest::newRow("no container") << QByteArray(R"({"streams": []})") << DescriptionFailure::ProberFailed
-                                  << "ffprobe no pudo describirlo: it gave no container";
+                                  << "ffprobe no pudo leer f: it gave no container";
 }
 
 void tst_MediaDescription::cannedFailures()
@@ -209,9 +210,10 @@ void tst_MediaDescription::cannedFailures()
     QFETCH(QString, line);
     const MediaDescription description = MediaDescription::FromProbeJson(json, QStringLiteral("f"));
     QCOMPARE(description.failure, failure);
-    QCOMPARE(description.lines().size(), 1);
-    QVERIFY2(description.lines().constFirst().startsWith(line), qPrintable(description.lines().constFirst()));
-    QCOMPARE(description.summary(), description.lines().constFirst());
+    const QStringList lines = SourceDescriptionLines(description);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.constFirst().startsWith(line), qPrintable(lines.constFirst()));
+    QCOMPARE(SourceDescriptionSummary(description), lines.constFirst());
     QVERIFY(description.streams.isEmpty());
 }
 
@@ -233,7 +235,7 @@ void tst_MediaDescription::jsonForScripts()
     QCOMPARE(streams.at(1).toObject().value("channels").toInt(), 2);
     QCOMPARE(streams.at(1).toObject().value("sampleRate").toInt(), 48000);
     QCOMPARE(streams.at(1).toObject().value("language").toString(), QStringLiteral("spa"));
-    QCOMPARE(object.value("lines").toArray().size(), description.lines().size());
+    QCOMPARE(object.value("lines").toArray().size(), SourceDescriptionLines(description).size());
 
     const QJsonObject failed = MediaDescription::Failed("gone.mp4", DescriptionFailure::Missing).toJson();
     QCOMPARE(failed.value("described").toBool(), false);
@@ -312,15 +314,15 @@ void tst_MediaDescription::madeSources_data()
     QTest::newRow("10-bit") << "tenbit.mkv" << ok << QStringList{"Vídeo: FFV1, 176×144, 25 fps, 10 bits"}
                             << QStringList{"8 bits"};
     QTest::newRow("two audio tracks with languages")
-        << "twoaudio.mkv" << ok << QStringList{"Audio: Opus, 48 kHz, mono, spa\n", "Audio: Opus, 48 kHz, mono, eng, «Comentarios»"}
+        << "twoaudio.mkv" << ok << QStringList{"Audio: Opus, 48 kHz, mono, «spa»\n", "Audio: Opus, 48 kHz, mono, «eng», \"Comentarios\""}
         << QStringList{"Vídeo:"};
-    QTest::newRow("a subtitle") << "subtitle.mkv" << ok << QStringList{"Subtítulos: SRT, spa"} << QStringList{};
+    QTest::newRow("a subtitle") << "subtitle.mkv" << ok << QStringList{"Subtítulos: SRT, «spa»"} << QStringList{};
     QTest::newRow("broken") << "broken.mp4" << DescriptionFailure::Unreadable
-                            << QStringList{"FFmpeg no puede leerlo: Invalid data found when processing input"}
+                            << QStringList{"FFmpeg no puede leer broken.mp4: Invalid data found when processing input"}
                             << QStringList{};
-    QTest::newRow("missing") << "missing.mp4" << DescriptionFailure::Missing << QStringList{"No existe el archivo"}
+    QTest::newRow("missing") << "missing.mp4" << DescriptionFailure::Missing << QStringList{"missing.mp4 no existe"}
                              << QStringList{};
-    QTest::newRow("a folder") << "folder.mp4" << DescriptionFailure::NotAFile << QStringList{"No es un archivo"}
+    QTest::newRow("a folder") << "folder.mp4" << DescriptionFailure::NotAFile << QStringList{"folder.mp4 no es un archivo"}
                               << QStringList{};
 }
 
@@ -346,12 +348,12 @@ void tst_MediaDescription::madeSources()
 void tst_MediaDescription::hostileTagIsShownHarmless()
 {
     const MediaDescription description = MediaReader::ReadBlocking(made("hostile.mkv"));
-    QVERIFY2(description.isDescribed(), qPrintable(description.failureText()));
+    QVERIFY2(description.isDescribed(), qPrintable(description.failureTextEnglish()));
     QCOMPARE(description.title.size(), MediaDescription::MaxTextLength);
     QVERIFY2(description.title.startsWith(QStringLiteral("\uFFFD[31m\uFFFDRojo \uFFFD\uFFFDzzz")),
              qPrintable(description.title));
     QVERIFY(description.title.endsWith(u'…'));
-    for (const QString &line : description.lines()) {
+    for (const QString &line : SourceDescriptionLines(description)) {
         QVERIFY2(line.size() < 2 * MediaDescription::MaxTextLength, qPrintable(line));
         for (const QChar c : line)
             QVERIFY2(c.unicode() >= 0x20 && (c.unicode() < 0x7f || c.unicode() > 0x9f), qPrintable(line));
@@ -404,8 +406,8 @@ void tst_MediaDescription::missingProber()
     const MediaDescription description =
         MediaReader::ReadBlocking(made("noaudio.mp4"), m_folder.filePath(QStringLiteral("no-such-prober")));
     QCOMPARE(description.failure, DescriptionFailure::ProberUnavailable);
-    QVERIFY2(description.failureText().startsWith(QLatin1String("No se pudo ejecutar ffprobe")),
-             qPrintable(description.failureText()));
+    QVERIFY2(SourceFailureSentence(description).contains(QLatin1String("falta ffprobe")),
+             qPrintable(SourceFailureSentence(description)));
 }
 
 QTEST_GUILESS_MAIN(tst_MediaDescription)

@@ -159,7 +159,7 @@ private slots:
         QFETCH(double, value);
         QFETCH(int, decimals);
         QFETCH(QString, shown);
-        QCOMPARE(SpanishDecimal(value, decimals), shown);
+        QCOMPARE(velmora::SpanishDecimal(value, decimals), shown);
     }
 
     void estimate_data()

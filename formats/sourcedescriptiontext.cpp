@@ -7,6 +7,7 @@
 #include <cmath>
 
 using velmora::MediaDescription;
+using velmora::SpanishDecimal;
 using velmora::StreamDescription;
 using Kind = StreamDescription::Kind;
 
@@ -86,16 +87,6 @@ QString streamLine(const StreamDescription &stream)
 }
 
 } // namespace
-
-QString SpanishDecimal(double value, int decimals)
-{
-    if (!std::isfinite(value))
-        return QStringLiteral("?");
-    QLocale spanish(QLocale::Spanish, QLocale::Spain);
-    spanish.setNumberOptions(QLocale::OmitGroupSeparator);
-    const double scale = std::pow(10.0, decimals);
-    return spanish.toString(std::round(value * scale) / scale, 'f', QLocale::FloatingPointShortest);
-}
 
 QStringList SourceDescriptionLines(const MediaDescription &description)
 {

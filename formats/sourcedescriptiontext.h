@@ -1,15 +1,11 @@
 #pragma once
 
-#include "formats/mediadescription.h"
+#include "mediadescription.h"
 
 #include <QString>
 #include <QStringList>
 
-/// A number the Spanish way, without grouping: "29,97", "23,976", "25"; at most
-/// `decimals` decimals, the trailing zeros left out.
-QString SpanishDecimal(double value, int decimals);
-
-/// What a source holds, in the window's words: first a line on the file, its
+/// What a source holds, in words for people (the window's, and `velmora --info`'s): first a line on the file, its
 /// container, duration and size on disk ("Archivo: MP4, 2:05, 48,2 MB"), its title
 /// when it has one, then one line a stream ("Vídeo: H.264, 1920×1080, 29,97 fps,
 /// 8 bits", "Audio: AAC, 48 kHz, estéreo, «spa»", "Subtítulos: SRT"). A source that
