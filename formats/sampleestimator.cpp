@@ -5,8 +5,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace velmora {
 
 namespace {
@@ -25,6 +23,7 @@ QString lastLine(const QByteArray &text)
 SampleEstimator::SampleEstimator(QObject *parent)
     : QObject(parent)
 {
+    connect(&m_reader, &MediaReader::finished, this, &SampleEstimator::sampleRead);
 }
 
 SampleEstimator::~SampleEstimator()
@@ -101,6 +100,7 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
 
 void SampleEstimator::cancel()
 {
+    m_reader.cancel();
     if (m_process) {
         QProcess *process = m_process.release();
         process->disconnect(this);
@@ -135,22 +135,53 @@ void SampleEstimator::nextStep()
         emit finished(m_result);
         return;
     }
-    // A short source is converted whole, as it is.
-    if (m_starts.size() == 1)
-        convertSample(-1, m_source.duration);
-    else
-        convertSample(m_starts.at(m_current),
-                      std::min(SampleLength(m_current), m_source.duration - m_starts.at(m_current)));
+    if (m_starts.size() == 1) {
+        // A short source is converted whole, as it is.
+        m_samplePath = m_source.file;
+        convertSample(m_source.duration);
+        return;
+    }
+    // Matroska holds nearly any codec, and with its times made to start at zero the
+    // sample keeps the frames from the key frame before the start: its duration then
+    // counts every frame the converter will encode.
+    m_samplePath = m_folder->filePath(QStringLiteral("sample-%1.mkv").arg(m_current));
+    const QStringList arguments{"-nostdin", "-hide_banner", "-v", "error", "-y",
+                                "-ss", QString::number(m_starts.at(m_current), 'f', 3),
+                                "-i", QStringLiteral("file:") + m_source.file,
+                                "-t", QString::number(SampleLength(m_current), 'f', 3),
+                                // Pictures and sound as they are: encoding them is what is measured.
+                                "-map", "0:V?", "-map", "0:a?", "-c", "copy", "-avoid_negative_ts", "make_zero",
+                                QStringLiteral("file:") + m_samplePath};
+    run(QStringLiteral("ffmpeg"), arguments, &SampleEstimator::cutDone);
 }
 
-void SampleEstimator::convertSample(double start, double length)
+void SampleEstimator::cutDone()
 {
-    m_sampleDuration = length;
+    if (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != 0) {
+        fail(QStringLiteral("a sample could not be cut: %1").arg(lastLine(m_process->readAllStandardError())));
+        return;
+    }
+    m_process.release()->deleteLater(); // it is the sender of the signal being handled
+    // The cut starts at a key frame, so its own duration is what counts.
+    m_reader.read(m_samplePath);
+}
+
+void SampleEstimator::sampleRead(const MediaDescription &sample)
+{
+    if (!sample.isDescribed() || sample.duration <= 0) {
+        fail(QStringLiteral("a sample could not be read back"));
+        return;
+    }
+    convertSample(sample.duration);
+}
+
+void SampleEstimator::convertSample(double duration)
+{
+    m_sampleDuration = duration;
     WindowChoices choices = m_choices;
-    choices.sourceFile = m_source.file;
+    choices.sourceFile = m_samplePath;
     choices.destFolder = m_folder->path() + u'/';
-    // Named with four characters to drop, as a picked file's title is.
-    choices.fileTitle = QStringLiteral("sample-%1.src").arg(m_current);
+    choices.fileTitle = QFileInfo(m_samplePath).fileName();
     JobOptions options;
     if (!AssembleRequest(choices.format, choices, options)) {
         fail(QStringLiteral("no such format"));
@@ -158,15 +189,6 @@ void SampleEstimator::convertSample(double start, double length)
     }
     QStringList command = SplitCommandLine(ComposeCommandLine(ShortPath(m_converter), options, true));
     const QString program = command.takeFirst();
-    // The converter seeks to the stretch itself, decoding from the key frame before it, so
-    // that exactly the stretch's frames are encoded, as the whole conversion will encode them.
-    const qsizetype source = command.indexOf(QLatin1String("-i"));
-    if (start >= 0 && source >= 0 && source + 1 < command.size()) {
-        command.insert(source + 2, QStringLiteral("-t"));
-        command.insert(source + 3, QString::number(length, 'f', 3));
-        command.insert(source, QStringLiteral("-ss"));
-        command.insert(source + 1, QString::number(start, 'f', 3));
-    }
     m_samplePath = options.text(JobField::DestFile);
     m_clock.start();
     run(program, command, &SampleEstimator::convertDone);

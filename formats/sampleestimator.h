@@ -28,8 +28,8 @@ struct MeasuredEstimate
 };
 
 /// Measures a quality-bound format on the source itself: three short stretches (1, 2 and 3 s) spread
-/// over it (the whole source when it is short) are converted with the same options, by the
-/// same converter told to convert only that stretch, into a temporary folder; their size and
+/// over it (the whole source when it is short) are cut without re-encoding and converted
+/// with the same options, by the same converter, into a temporary folder; their size and
 /// their encoding time per second of source are extrapolated to the whole duration. Runs in
 /// the background; a new start() or cancel() abandons a measure in progress.
 class SampleEstimator : public QObject
@@ -47,7 +47,7 @@ public:
     /// `converterFile`; finished() follows.
     void start(const WindowChoices &choices, const MediaDescription &source, const QString &converterFile);
     void cancel();
-    bool isRunning() const { return m_process != nullptr; }
+    bool isRunning() const { return m_process != nullptr || m_reader.isReading(); }
 
     /// Where the samples start for a source of `duration` seconds: evenly spread, each
     /// in the middle of its share; a single 0 when the source is too short to sample.
@@ -76,7 +76,9 @@ signals:
 
 private:
     void nextStep();
-    void convertSample(double start, double length);
+    void cutDone();
+    void sampleRead(const velmora::MediaDescription &sample);
+    void convertSample(double duration);
     void convertDone();
     void fail(const QString &reason);
     void run(const QString &program, const QStringList &arguments, void (SampleEstimator::*then)());
@@ -93,6 +95,7 @@ private:
     qint64 m_encodedBytes = 0;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QProcess> m_process;
+    MediaReader m_reader;
     QElapsedTimer m_clock;
 };
 
