@@ -3,6 +3,7 @@
 #include "textview.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <charconv>
 
@@ -144,12 +145,6 @@ void ConversionReport::writeOwnLine(const std::string &line)
     write(line);
 }
 
-void ConversionReport::setWindow(std::int64_t startUs, std::int64_t lengthUs)
-{
-    m_windowStartUs = std::max<std::int64_t>(0, startUs);
-    m_windowLengthUs = lengthUs;
-}
-
 void ConversionReport::announceDuration()
 {
     if (m_durationAnnounced)
@@ -180,13 +175,9 @@ void ConversionReport::logLine(std::string_view line)
         if (startsWith(text, "Duration:") && !m_facts.durationUs) {
             auto clock = text.substr(9);
             clock = clock.substr(0, clock.find(','));
-            std::int64_t duration = Protocol::parseClock(clock).value_or(-1);
-            if (duration > 0) {
-                duration = std::max<std::int64_t>(0, duration - m_windowStartUs);
-                if (m_windowLengthUs >= 0)
-                    duration = std::min(duration, m_windowLengthUs);
-            }
-            m_facts.durationUs = duration;
+            const std::int64_t duration = Protocol::parseClock(clock).value_or(-1);
+            m_facts.durationUs =
+                m_window.isWhole() || duration < 0 ? duration : std::llround(m_window.of(duration / 1e6) * 1e6);
             announceDuration();
         } else if (startsWith(text, "Stream #0:")) {
             m_facts.sawInputStreams = true;

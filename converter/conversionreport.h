@@ -1,6 +1,7 @@
 #pragma once
 
 #include "converterprotocol.h"
+#include "translatearguments.h"
 
 #include <cstdint>
 #include <deque>
@@ -54,9 +55,8 @@ public:
     void beginPass(int index, int count);
     /// Says that a stream of kind `what` ("video", "audio") is copied as it was.
     void copied(std::string_view what);
-    /// Only a stretch of the source is converted, from `startUs` on for at most
-    /// `lengthUs` (negative: to the end): the duration reported is the stretch's.
-    void setWindow(std::int64_t startUs, std::int64_t lengthUs);
+    /// Only a stretch of the source is converted: the duration reported is the stretch's.
+    void setWindow(const SourceWindow &window) { m_window = window; }
     /// Every later line of the log names `to` where FFmpeg wrote `from`.
     void setRenamed(std::string from, std::string to);
 
@@ -79,8 +79,7 @@ private:
 
     Sink m_sink;
     LogFacts m_facts;
-    std::int64_t m_windowStartUs = 0;
-    std::int64_t m_windowLengthUs = -1;
+    SourceWindow m_window;
     std::string m_renamedFrom;
     std::string m_renamedTo;
     std::deque<std::string> m_recent;

@@ -175,12 +175,8 @@ int main(int argc, char *argv[])
     for (const auto &note : translation.notes)
         report.note("avformat.dll: " + note);
 
-    if (!translation.windowStart.empty() || !translation.windowLength.empty()) {
-        const auto micros = [](const std::string &seconds) {
-            return seconds.empty() ? -1 : std::int64_t(std::stod(seconds) * 1e6);
-        };
-        report.setWindow(micros(translation.windowStart), micros(translation.windowLength));
-    }
+    const SourceWindow window = WindowOf(translation);
+    report.setWindow(window);
 
     const std::string destination =
         translation.destinationIndex ? translation.arguments[*translation.destinationIndex] : std::string();
@@ -202,10 +198,7 @@ int main(int argc, char *argv[])
         }
         facts = ParseProbe(CaptureOutput(ffprobe, ProbeArguments(translation.source)));
         // A size limit is spent over what is converted, not over the whole source.
-        if (facts.duration > 0 && !translation.windowStart.empty())
-            facts.duration = std::max(0.0, facts.duration - std::stod(translation.windowStart));
-        if (facts.duration > 0 && !translation.windowLength.empty())
-            facts.duration = std::min(facts.duration, std::stod(translation.windowLength));
+        facts.duration = window.of(facts.duration);
         plan = PlanRecipe(translation.recipe, translation.source, destination, facts, passLog.prefix());
         if (!plan->refusal.empty()) {
             report.reportFailure(plan->refusal);

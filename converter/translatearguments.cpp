@@ -344,6 +344,25 @@ std::string ContainerOf(std::string_view destination, std::string_view forcedFor
     return {};
 }
 
+double SourceWindow::of(double duration) const
+{
+    if (duration < 0)
+        return duration;
+    const double rest = std::max(0.0, duration - start);
+    return length < 0 ? rest : std::min(rest, length);
+}
+
+SourceWindow WindowOf(const Translation &translation)
+{
+    // Both were taken only as plain numbers.
+    SourceWindow window;
+    if (!translation.windowStart.empty())
+        window.start = std::stod(translation.windowStart);
+    if (!translation.windowLength.empty())
+        window.length = std::stod(translation.windowLength);
+    return window;
+}
+
 Translation TranslateArguments(const std::vector<std::string> &legacy, const EncoderSet &encoders)
 {
     std::vector<Item> items;

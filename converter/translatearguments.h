@@ -42,6 +42,20 @@ struct Translation
     std::string windowLength;
 };
 
+/// The stretch of the source a line converts, in seconds: from `start`, for at most
+/// `length` (negative: to the end).
+struct SourceWindow
+{
+    double start = 0;
+    double length = -1;
+
+    bool isWhole() const { return start <= 0 && length < 0; }
+    /// How much of a source of `duration` seconds the stretch holds; an unknown
+    /// (negative) duration stays unknown.
+    double of(double duration) const;
+};
+SourceWindow WindowOf(const Translation &translation);
+
 /// The FFmpeg muxer that a destination is written with: the forced format when
 /// one is given, else the one its extension implies ("clip.MPG" gives "mpeg").
 /// Empty when neither tells.
