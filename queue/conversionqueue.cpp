@@ -269,7 +269,7 @@ void ConversionQueue::prepareFiles(const QueueRequest &request)
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     m_folder = folder;
-    m_choices = request.choices;
+    m_formatName = request.choices.format;
 
     m_files.clear();
     m_files.reserve(request.sources.size());

@@ -222,7 +222,7 @@ public:
     /// Where the outputs go, with a trailing separator; empty before start().
     QString destinationFolder() const { return m_folder; }
     /// The format the files convert to, as the request named it; empty before start().
-    QString format() const { return m_choices.format; }
+    QString format() const { return m_formatName; }
 
     bool isRunning() const { return m_running; }
     bool wasCancelled() const { return m_cancelled; }
@@ -293,9 +293,9 @@ private:
     // What the converters running side by side share.
     int m_processors = 1;
     bool m_overwrite = false;
-    // The request's choices and folder, for retried files.
-    WindowChoices m_choices;
-    /// The format's options, assembled once at the start; DestFile holds its extension.
+    // The request's format, as the list names it and as assembled once at the start
+    // (DestFile holds its extension), and its folder: for every file, retried ones too.
+    QString m_formatName;
     JobOptions m_format;
     QString m_folder;
 
