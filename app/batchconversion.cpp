@@ -7,6 +7,7 @@
 #include "converterlocation.h"
 #include "invocation.h"
 #include "presettable.h"
+#include "requestcheck.h"
 #include "sourceinformation.h"
 #include "sourcetree.h"
 #include "stopsignals.h"
@@ -159,6 +160,10 @@ public:
         request.destinationFolder = m_folder;
         request.maxJobs = m_invocation.jobs;
         request.overwrite = m_invocation.overwrite;
+        // Only formats whose check can find something cost a description: the others
+        // start their converter at once, as they always have.
+        if (RequestCheckApplies(request.choices))
+            request.check = [choices = request.choices](const QString &path) { return refusalOf(choices, path); };
         if (!prepareSources(files, request))
             return UsageStatus;
 
@@ -178,6 +183,13 @@ public:
     }
 
 private:
+    /// Why `choices` cannot work on the file at `path`, in the converter's words, as
+    /// its description shows before any converter starts; empty when nothing does.
+    static QString refusalOf(const WindowChoices &choices, const QString &path)
+    {
+        return CheckRequest(choices, MediaReader::ReadBlocking(path)).detail;
+    }
+
     int finish(const QueueTally &queueTally)
     {
         QueueTally tally;

@@ -104,6 +104,15 @@ bool IsSoundOnlyExtension(const QString &extension)
     return sound.contains(extension.toLower());
 }
 
+bool RequestCheckApplies(const WindowChoices &choices)
+{
+    const std::optional<JobOptions> options = FormatOptions(choices);
+    if (!options)
+        return false;
+    const QString target = options->text(JobField::TargetFormat);
+    return target.isEmpty() ? IsSoundOnlyExtension(options->text(JobField::DestFile)) : IsRecipe(target.toStdString());
+}
+
 RequestProblem CheckRequest(const WindowChoices &choices, const MediaDescription &source)
 {
     if (!source.isDescribed())

@@ -39,6 +39,10 @@ struct RequestProblem
 /// tell. `source` must outlive the result, whose `stream` points into it.
 RequestProblem CheckRequest(const WindowChoices &choices, const MediaDescription &source);
 
+/// Whether CheckRequest can find anything in the way of `choices` on some source: false
+/// for a format that only the converter judges, which a caller need not describe sources for.
+bool RequestCheckApplies(const WindowChoices &choices);
+
 /// Whether a file with `extension` (".mp3", any case) holds sound only.
 bool IsSoundOnlyExtension(const QString &extension);
 

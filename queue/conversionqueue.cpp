@@ -148,8 +148,9 @@ QString EnglishReason(QueueReason kind, const QString &subject)
             .arg(kinds.join(QCoreApplication::translate("CommandLine", " and ")));
     }
     case QueueReason::Refused:
+    case QueueReason::NotConvertible:
     case QueueReason::ConverterFailed:
-        // The job's and the converter's own messages, which stay as they are.
+        // The job's, the check's and the converter's own messages, which stay as they are.
         return subject;
     }
     return subject;
@@ -235,6 +236,7 @@ bool ConversionQueue::start(const QueueRequest &request)
     m_processors = UsableProcessors();
     setMaxJobs(request.maxJobs);
     m_overwrite = request.overwrite;
+    m_check = request.check;
     m_next = 0;
     m_cancelled = false;
     m_running = true;
@@ -382,6 +384,12 @@ void ConversionQueue::pump()
 void ConversionQueue::startFile(int index)
 {
     QueueFile &file = m_files[index];
+    if (m_check) {
+        if (const QString refusal = m_check(file.source.path); !refusal.isEmpty()) {
+            endFile(index, FileState::Failed, QueueReason::NotConvertible, refusal);
+            return;
+        }
+    }
     const JobOptions options = optionsFor(file);
     file.state = FileState::Running;
     file.ran = true;

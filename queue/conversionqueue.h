@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace velmora {
@@ -53,6 +54,7 @@ enum class QueueReason {
     FolderOutside,       ///< its folder would leave the destination; subject: the folder
     FolderNotMade,       ///< its folder under the destination could not be made; subject: that folder
     Refused,             ///< the job's own check refused it; subject: the job's message
+    NotConvertible,      ///< the request's check refused it before a converter started; subject: its words
     NotStarted,          ///< the converter could not be started
     ConverterFailed,     ///< subject: the converter's message
     Copied,              ///< converted, some streams copied as they were; subject: which ("audio and video")
@@ -95,6 +97,11 @@ struct QueueRequest
     int maxJobs = 0;
     /// Replace destinations that exist; otherwise such files are skipped.
     bool overwrite = false;
+    /// Looks at a source just before its converter would start: why the format cannot
+    /// work on it, in the front's own words, or empty to go on. A file it refuses fails
+    /// without a converter (QueueReason::NotConvertible) and is not retried. Called on
+    /// the queue's thread; none checks nothing.
+    std::function<QString(const QString &sourcePath)> check;
 };
 
 /// The whole queue's progress, as the window's status line and title show it.
@@ -297,6 +304,7 @@ private:
     // (DestFile holds its extension), and its folder: for every file, retried ones too.
     QString m_formatName;
     JobOptions m_format;
+    std::function<QString(const QString &)> m_check;
     QString m_folder;
 
     QList<QueueFile> m_files;

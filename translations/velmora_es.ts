@@ -931,36 +931,36 @@ Carpeta de destino: %2</translation>
         <translation>datos</translation>
     </message>
     <message>
-        <source>%1 no tiene sonido ni imagen que convertir</source>
-        <translation>%1 no tiene sonido ni imagen que convertir</translation>
+        <source>no tiene sonido ni imagen que convertir</source>
+        <translation>no tiene sonido ni imagen que convertir</translation>
     </message>
     <message>
-        <source>%1 no tiene sonido: el formato %2 necesita una pista de audio</source>
-        <translation>%1 no tiene sonido: el formato %2 necesita una pista de audio</translation>
+        <source>no tiene sonido: el formato %1 necesita una pista de audio</source>
+        <translation>no tiene sonido: el formato %1 necesita una pista de audio</translation>
     </message>
     <message>
-        <source>%1 no tiene imagen: el formato %2 necesita una pista de vídeo</source>
-        <translation>%1 no tiene imagen: el formato %2 necesita una pista de vídeo</translation>
+        <source>no tiene imagen: el formato %1 necesita una pista de vídeo</source>
+        <translation>no tiene imagen: el formato %1 necesita una pista de vídeo</translation>
     </message>
     <message>
-        <source>%1 dura %2, demasiado para el formato %3 con una calidad que se pueda ver</source>
-        <translation>%1 dura %2, demasiado para el formato %3 con una calidad que se pueda ver</translation>
+        <source>dura %1, demasiado para el formato %2 con una calidad que se pueda ver</source>
+        <translation>dura %1, demasiado para el formato %2 con una calidad que se pueda ver</translation>
     </message>
     <message>
-        <source>%1 no dice cuánto dura, y el formato %2 lo necesita para no pasar de su tamaño</source>
-        <translation>%1 no dice cuánto dura, y el formato %2 lo necesita para no pasar de su tamaño</translation>
+        <source>no dice cuánto dura, y el formato %1 lo necesita para no pasar de su tamaño</source>
+        <translation>no dice cuánto dura, y el formato %1 lo necesita para no pasar de su tamaño</translation>
     </message>
     <message>
-        <source>%1 tiene una pista de %2 en %3 que el formato %4 no puede guardar sin recodificar; «MKV (copiar sin recodificar)» sí puede</source>
-        <translation>%1 tiene una pista de %2 en %3 que el formato %4 no puede guardar sin recodificar; «MKV (copiar sin recodificar)» sí puede</translation>
+        <source>tiene una pista de %1 en %2 que el formato %3 no puede guardar sin recodificar; «MKV (copiar sin recodificar)» sí puede</source>
+        <translation>tiene una pista de %1 en %2 que el formato %3 no puede guardar sin recodificar; «MKV (copiar sin recodificar)» sí puede</translation>
     </message>
     <message>
-        <source>%1 tiene la imagen girada %2°, y el formato %3 no puede guardarla así sin recodificar; «MP4 (copiar sin recodificar)» sí puede</source>
-        <translation>%1 tiene la imagen girada %2°, y el formato %3 no puede guardarla así sin recodificar; «MP4 (copiar sin recodificar)» sí puede</translation>
+        <source>tiene la imagen girada %1°, y el formato %2 no puede guardarla así sin recodificar; «MP4 (copiar sin recodificar)» sí puede</source>
+        <translation>tiene la imagen girada %1°, y el formato %2 no puede guardarla así sin recodificar; «MP4 (copiar sin recodificar)» sí puede</translation>
     </message>
     <message>
-        <source>%1 no se puede convertir al formato %2; el motivo está en Detalles</source>
-        <translation>%1 no se puede convertir al formato %2; el motivo está en Detalles</translation>
+        <source>no se puede convertir al formato %1; el motivo está en Detalles</source>
+        <translation>no se puede convertir al formato %1; el motivo está en Detalles</translation>
     </message>
 </context>
 <context>

@@ -41,6 +41,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSettings>
@@ -922,6 +923,12 @@ void Form1::StartQueue(const WindowChoices &choices, std::optional<bool> overwri
     request.sources.reserve(m_sources.size());
     for (qsizetype i = 0; i < m_sources.size(); ++i)
         request.sources.append(QueueSource::fromPath(m_sources.at(i), m_sourceFolders.value(i)));
+    // A file the window has described is judged from that as its turn comes; the
+    // converter's own plan judges the others.
+    request.check = [insight = QPointer<SourceInsight>(m_insight), choices](const QString &path) {
+        const velmora::MediaDescription *source = insight ? insight->descriptionOf(path) : nullptr;
+        return source ? StartRefusalCause(*source, choices.format, velmora::CheckRequest(choices, *source)) : QString();
+    };
     // One question for the whole run: "Sí" replaces every existing
     // destination, "No" keeps them and converts the others.
     if (overwrite) {

@@ -58,6 +58,9 @@ QString QueueReasonText(const velmora::QueueFile &file, const QString &format)
         return FailureCause(format, subject);
     case QueueReason::ConverterFailed:
         return FailureCause(format, subject);
+    case QueueReason::NotConvertible:
+        // The window's check words it itself.
+        return subject;
     }
     if (file.state == velmora::FileState::Cancelled)
         return file.ran ? QCoreApplication::translate("Queue", "cancelado durante la conversión")

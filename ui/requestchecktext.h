@@ -10,3 +10,8 @@
 /// `problem` is none.
 QString StartRefusalSentence(const velmora::MediaDescription &source, const QString &format,
                              const velmora::RequestProblem &problem);
+
+/// The same without the file's name, to follow it ("no tiene sonido: ..."), as a
+/// list of files shows it.
+QString StartRefusalCause(const velmora::MediaDescription &source, const QString &format,
+                          const velmora::RequestProblem &problem);

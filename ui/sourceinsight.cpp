@@ -82,6 +82,12 @@ const MediaDescription *SourceInsight::firstDescription() const
     return m_descriptions.isEmpty() || !m_descriptions.first() ? nullptr : &*m_descriptions.first();
 }
 
+const MediaDescription *SourceInsight::descriptionOf(const QString &source) const
+{
+    const qsizetype index = m_sources.indexOf(source);
+    return index >= 0 && index < m_descriptions.size() && m_descriptions.at(index) ? &*m_descriptions.at(index) : nullptr;
+}
+
 QString SourceInsight::summary() const
 {
     if (m_sources.isEmpty())

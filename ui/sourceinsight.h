@@ -45,6 +45,9 @@ public:
 
     /// The first source's description once read; null before.
     const velmora::MediaDescription *firstDescription() const;
+    /// The description of `source`, one of the sources, once read; null before, and
+    /// for a source past the first DescribedSources.
+    const velmora::MediaDescription *descriptionOf(const QString &source) const;
 
     /// One short line on the first source for the panel: its summary, "Leyendo…"
     /// while it is read, empty without sources.

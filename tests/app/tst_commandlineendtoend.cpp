@@ -329,6 +329,19 @@ void tst_CommandLineEndToEnd::todaysPresetsSayWhatTheyCopiedOrRefused()
     QCOMPARE(refused.status, 1);
     QVERIFY2(refused.errors.contains("the source has no video stream"), refused.errors.constData());
     QCOMPARE(QDir(path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"clip.mkv"});
+
+    // A sound format on a file without sound is refused before its converter starts,
+    // which would have failed with FFmpeg's own words, and the rest still converts.
+    MediaTools::ClipSpec picture;
+    picture.audio = false;
+    const MediaTools::ToolRun made = MediaTools::MakeClip(path("picture.mkv"), picture);
+    QVERIFY2(made.succeeded, made.errors.constData());
+    const Outcome silent = run({"--preset", Mp3, "--dest", "out", "picture.mkv", "tone.wav"});
+    QCOMPARE(silent.status, 1);
+    QVERIFY2(silent.errors.contains("failed 'picture.mkv': the source has no audio stream, and this format writes only sound"),
+             silent.errors.constData());
+    QVERIFY2(silent.errors.contains("1 converted, 1 failed"), silent.errors.constData());
+    QCOMPARE(QDir(path("out")).entryList(QDir::Files | QDir::Hidden), (QStringList{"clip.mkv", "tone.mp3"}));
 }
 
 void tst_CommandLineEndToEnd::goodFilesConvertBesideBadOnes()

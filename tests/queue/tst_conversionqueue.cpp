@@ -125,6 +125,7 @@ private slots:
     void reportsEachFilesOutcome_data();
     void reportsEachFilesOutcome();
     void refusesDestinationsItWouldDestroy();
+    void checkRefusesFilesBeforeTheirConverter();
     void outputsKeepTheirFolders_data();
     void outputsKeepTheirFolders();
     void aggregatesTheJobsProgress();
@@ -463,6 +464,35 @@ void tst_ConversionQueue::refusesDestinationsItWouldDestroy()
     QVERIFY2(files.at(4).reason.contains(QLatin1String("too short")), qPrintable(files.at(4).reason));
     QCOMPARE(readFile(m_sources + QStringLiteral("/song.mp3")), QByteArray("sleep 10"));
     QCOMPARE(readRunLog(m_log).pids.size(), 1);
+}
+
+void tst_ConversionQueue::checkRefusesFilesBeforeTheirConverter()
+{
+    for (const char *name : {"/first.wav", "/silent.wav", "/last.wav"})
+        QVERIFY(writeFile(m_sources + QLatin1String(name), "sleep 10"));
+    ConversionQueue queue(QStringLiteral(VELMORA_QUEUE_FAKE_DIR));
+    QueueRequest checked = request({"first.wav", "silent.wav", "last.wav"}, 2);
+    QStringList looked;
+    checked.check = [&looked](const QString &path) {
+        looked << QFileInfo(path).fileName();
+        return path.endsWith(QLatin1String("silent.wav")) ? QStringLiteral("The source has no audio stream") : QString();
+    };
+    const QStringList *started = recordStarts(queue);
+    QSignalSpy finished(&queue, &ConversionQueue::fileFinished);
+    QVERIFY(runToEnd(queue, checked));
+
+    QCOMPARE(looked, (QStringList{"first.wav", "silent.wav", "last.wav"}));
+    QCOMPARE(statesOf(queue), (QList<FileState>{FileState::Converted, FileState::Failed, FileState::Converted}));
+    QCOMPARE(*started, (QStringList{"first.wav", "last.wav"}));
+    QCOMPARE(finished.size(), 3);
+    QCOMPARE(readRunLog(m_log).pids.size(), 2);
+    const QueueFile &refused = queue.files().at(1);
+    QCOMPARE(refused.reasonKind, QueueReason::NotConvertible);
+    QCOMPARE(refused.reason, QStringLiteral("The source has no audio stream"));
+    QVERIFY(!refused.ran);
+    QVERIFY(!QFileInfo::exists(m_outputs + QStringLiteral("/silent.mp3")));
+    // The same request would refuse it again.
+    QCOMPARE(queue.retry({1}), 0);
 }
 
 void tst_ConversionQueue::outputsKeepTheirFolders_data()

@@ -7,6 +7,7 @@
 #include "projecttranslations.h"
 
 #include "engine/avc.h"
+#include "queue/conversionqueue.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -162,6 +163,32 @@ private slots:
         choose(form, QStringLiteral("AVI (MPEG4-XviD-Best Quality)"));
         child<FormButton>(form, "Command1")->click();
         QCOMPARE(child<QLabel>(form, "Label9")->text(), QStringLiteral("Unable to locate avformat.dll"));
+    }
+
+    // In a queue each described file is judged as its turn comes, and one the
+    // format cannot work on fails with the window's reason, no converter started.
+    void queueRefusesFilesBeforeTheirConverter()
+    {
+        Form1 form(&m_dialogs, m_noConverter.path());
+        form.show();
+        choose(form, QStringLiteral("MP3 Sound (MP3)"));
+        form.OpenSources({m_tone, m_picture});
+        QTRY_VERIFY_WITH_TIMEOUT(!details(form).contains(QStringLiteral("Leyendo")), Patience);
+        m_dialogs.folders = {m_work.filePath(QStringLiteral("out"))};
+        child<FormButton>(form, "folder")->click();
+        child<FormButton>(form, "Command1")->click();
+        auto *queue = form.findChild<velmora::ConversionQueue *>(QStringLiteral("Queue"));
+        QVERIFY(queue);
+        QTRY_VERIFY(!queue->isRunning());
+
+        const velmora::QueueFile &refused = queue->files().at(1);
+        QCOMPARE(refused.reasonKind, velmora::QueueReason::NotConvertible);
+        QCOMPARE(refused.reason, QStringLiteral("no tiene sonido: el formato MP3 Sound (MP3) necesita una pista de audio"));
+        QVERIFY(!refused.ran);
+        // The file that suits the format went on to the converter, which is not there.
+        QCOMPARE(queue->files().at(0).reasonKind, velmora::QueueReason::Refused);
+        QVERIFY2(details(form).contains(m_picture + QStringLiteral(": no tiene sonido: el formato MP3 Sound (MP3)")),
+                 qPrintable(details(form)));
     }
 
     void estimateWhileIdle()
