@@ -86,17 +86,26 @@ for what in "${WHAT[@]}"; do
             printf "file '%s'\n" "$SOURCE" "$SOURCE" "$SOURCE" > "$WORK/list.txt"
             ffmpeg -nostdin -v error -y -f concat -safe 0 -i "$WORK/list.txt" -c copy "$BIG"
         fi
-        sync
-        t_cp=$(seconds_of cp "$BIG" "$WORK/big-copy.mkv"); sync
-        t_ours=$(seconds_of "$CONVERTER" -i "$BIG" -y -target mkv-copy "$WORK/big-remux.mkv"); sync
-        printf 'copy without re-encoding, %.0f MB: ours %.2f s, cp %.2f s, ratio %.2f\n' \
-            "$(calc "$(size_of "$BIG") / 1000000")" "$t_ours" "$t_cp" "$(calc "$t_ours / $t_cp")"
-        rm -f "$WORK/big-copy.mkv" "$WORK/big-remux.mkv"
+        # Five rounds, the three alternating, so that each sees the same machine; medians.
+        ROUNDS=${BENCH_ROUNDS:-5}
+        cps=() ours=() plain=()
+        for _ in $(seq "$ROUNDS"); do
+            sync; cps+=("$(seconds_of cp "$BIG" "$WORK/big-copy.mkv")")
+            rm -f "$WORK/big-copy.mkv"; sync
+            ours+=("$(seconds_of "$CONVERTER" -i "$BIG" -y -target mkv-copy "$WORK/big-remux.mkv")")
+            rm -f "$WORK/big-remux.mkv"; sync
+            plain+=("$(seconds_of ffmpeg -nostdin -v error -y -i "$BIG" -map 0 -c copy "$WORK/big-plain.mkv")")
+            rm -f "$WORK/big-plain.mkv"
+        done
+        median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+        t_cp=$(median "${cps[@]}"); t_ours=$(median "${ours[@]}"); t_plain=$(median "${plain[@]}")
+        printf 'copy without re-encoding, %.0f MB, median of %d: ours %.2f s, cp %.2f s, ratio %.2f (ffmpeg -c copy alone %.2f s)\n' \
+            "$(calc "$(size_of "$BIG") / 1000000")" "$ROUNDS" "$t_ours" "$t_cp" "$(calc "$t_ours / $t_cp")" "$t_plain"
         ;;
     limit)
         echo "| minutes | limit | output | share of the limit |"
         echo "|---|---|---|---|"
-        for minutes in 1 4 10; do
+        for minutes in ${BENCH_LIMIT_MINUTES:-1 4 10}; do
             SRC="$WORK/talk-$minutes.mkv"
             [ -f "$SRC" ] || ffmpeg -nostdin -v error -y -f lavfi \
                 -i "testsrc2=size=960x540:rate=30:duration=$((minutes * 60)),noise=alls=8:allf=t+u" \

@@ -319,6 +319,10 @@ RecipePlan planCopy(Home home, const std::string &source, const std::string &des
     args.insert(args.end(), {"-map_metadata", "0", "-map_chapters", "0"});
     if (home == Home::Mp4)
         args.insert(args.end(), {"-movflags", "+faststart"});
+    // The checksums of each cluster cost three times the copy itself (1.6 s of processor
+    // against 0.4 s for 700 MB), and no player checks them.
+    if (home == Home::Matroska)
+        args.insert(args.end(), {"-write_crc32", "0"});
     plan.videoCopied = videoIndex > 0;
     plan.audioCopied = !facts.all("audio").empty();
     plan.notes.push_back(std::string(plan.videoCopied ? "every stream copied without re-encoding (vídeo copiado)"
