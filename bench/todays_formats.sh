@@ -86,11 +86,15 @@ for what in "${WHAT[@]}"; do
             printf "file '%s'\n" "$SOURCE" "$SOURCE" "$SOURCE" > "$WORK/list.txt"
             ffmpeg -nostdin -v error -y -f concat -safe 0 -i "$WORK/list.txt" -c copy "$BIG"
         fi
-        # Five rounds, the three alternating, so that each sees the same machine; medians.
+        # Five rounds, the four alternating, so that each sees the same machine; medians.
+        # The converter's output is on the disk when it ends (it syncs before naming it),
+        # so cp is also timed with its copy synced: the same promise.
         ROUNDS=${BENCH_ROUNDS:-5}
-        cps=() ours=() plain=()
+        cps=() synced=() ours=() plain=()
         for _ in $(seq "$ROUNDS"); do
             sync; cps+=("$(seconds_of cp "$BIG" "$WORK/big-copy.mkv")")
+            rm -f "$WORK/big-copy.mkv"; sync
+            synced+=("$(seconds_of sh -c 'cp "$1" "$2" && sync "$2"' sh "$BIG" "$WORK/big-copy.mkv")")
             rm -f "$WORK/big-copy.mkv"; sync
             ours+=("$(seconds_of "$CONVERTER" -i "$BIG" -y -target mkv-copy "$WORK/big-remux.mkv")")
             rm -f "$WORK/big-remux.mkv"; sync
@@ -98,9 +102,11 @@ for what in "${WHAT[@]}"; do
             rm -f "$WORK/big-plain.mkv"
         done
         median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-        t_cp=$(median "${cps[@]}"); t_ours=$(median "${ours[@]}"); t_plain=$(median "${plain[@]}")
-        printf 'copy without re-encoding, %.0f MB, median of %d: ours %.2f s, cp %.2f s, ratio %.2f (ffmpeg -c copy alone %.2f s)\n' \
-            "$(calc "$(size_of "$BIG") / 1000000")" "$ROUNDS" "$t_ours" "$t_cp" "$(calc "$t_ours / $t_cp")" "$t_plain"
+        t_cp=$(median "${cps[@]}"); t_synced=$(median "${synced[@]}")
+        t_ours=$(median "${ours[@]}"); t_plain=$(median "${plain[@]}")
+        printf 'copy without re-encoding, %.0f MB, median of %d: ours %.2f s; cp %.2f s, ratio %.2f; cp and sync %.2f s, ratio %.2f (ffmpeg -c copy alone, unsynced: %.2f s)\n' \
+            "$(calc "$(size_of "$BIG") / 1000000")" "$ROUNDS" "$t_ours" "$t_cp" "$(calc "$t_ours / $t_cp")" \
+            "$t_synced" "$(calc "$t_ours / $t_synced")" "$t_plain"
         ;;
     limit)
         echo "| minutes | limit | output | share of the limit |"
