@@ -1,6 +1,7 @@
 #include "sampleestimator.h"
 
 #include "commandline.h"
+#include "converteroutput.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -23,7 +24,6 @@ QString lastLine(const QByteArray &text)
 SampleEstimator::SampleEstimator(QObject *parent)
     : QObject(parent)
 {
-    connect(&m_reader, &MediaReader::finished, this, &SampleEstimator::sampleRead);
 }
 
 SampleEstimator::~SampleEstimator()
@@ -100,7 +100,6 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
 
 void SampleEstimator::cancel()
 {
-    m_reader.cancel();
     if (m_process) {
         QProcess *process = m_process.release();
         process->disconnect(this);
@@ -162,17 +161,9 @@ void SampleEstimator::cutDone()
         return;
     }
     m_process.release()->deleteLater(); // it is the sender of the signal being handled
-    // The cut starts at a key frame, so its own duration is what counts.
-    m_reader.read(m_samplePath);
-}
-
-void SampleEstimator::sampleRead(const MediaDescription &sample)
-{
-    if (!sample.isDescribed() || sample.duration <= 0) {
-        fail(QStringLiteral("a sample could not be read back"));
-        return;
-    }
-    convertSample(sample.duration);
+    // The cut starts at a key frame, so its own duration, which the converter reads and
+    // tells, is what counts; the length asked for stands in until then.
+    convertSample(SampleLength(m_current));
 }
 
 void SampleEstimator::convertSample(double duration)
@@ -201,6 +192,12 @@ void SampleEstimator::convertDone()
         fail(QStringLiteral("the converter refused a sample: %1").arg(lastLine(m_process->readAllStandardError())));
         return;
     }
+    ConverterOutput told;
+    const QByteArray output = m_process->readAllStandardError() + m_process->readAllStandardOutput();
+    told.feed(output.constData(), output.size());
+    told.finish();
+    if (told.durationUs() > 0)
+        m_sampleDuration = double(told.durationUs()) / 1e6;
     m_process.release()->deleteLater(); // it is the sender of the signal being handled
     m_encodedBytes += QFileInfo(m_samplePath).size();
     m_timings.append({m_sampleDuration, seconds});

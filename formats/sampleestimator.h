@@ -47,7 +47,7 @@ public:
     /// `converterFile`; finished() follows.
     void start(const WindowChoices &choices, const MediaDescription &source, const QString &converterFile);
     void cancel();
-    bool isRunning() const { return m_process != nullptr || m_reader.isReading(); }
+    bool isRunning() const { return m_process != nullptr; }
 
     /// Where the samples start for a source of `duration` seconds: evenly spread, each
     /// in the middle of its share; a single 0 when the source is too short to sample.
@@ -77,7 +77,6 @@ signals:
 private:
     void nextStep();
     void cutDone();
-    void sampleRead(const velmora::MediaDescription &sample);
     void convertSample(double duration);
     void convertDone();
     void fail(const QString &reason);
@@ -95,7 +94,6 @@ private:
     qint64 m_encodedBytes = 0;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QProcess> m_process;
-    MediaReader m_reader;
     QElapsedTimer m_clock;
 };
 

@@ -129,6 +129,10 @@ void tst_SampleEstimator::measuredAgainstTheRealConversion()
     QCOMPARE(estimate.samples, samples);
     QVERIFY(estimate.seconds > 0);
     QVERIFY(!estimator.isRunning());
+    // Each cut starts at the key frame before its stretch: what was sampled is what the
+    // converter said it read, more than the 1 + 2 + 3 s asked for.
+    if (samples == 3)
+        QVERIFY2(estimate.sampledSeconds > 6.01, qPrintable(QString::number(estimate.sampledSeconds)));
 
     // The same conversion of the whole source.
     QTemporaryDir output;
