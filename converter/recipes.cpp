@@ -51,6 +51,9 @@ struct VideoTarget
     /// Sources with more channels are mixed down to stereo.
     int maxAudioChannels = 8;
     std::vector<std::string> extra;
+    /// The picture is analysed in a first pass, which the encoder's quality mode spends
+    /// better with: where the picture needs bits and where it can spare them.
+    bool twoPass = false;
 };
 
 // Bounds of a stream that is copied: what phones and televisions of today decode.
@@ -70,9 +73,9 @@ const VideoTarget *videoTarget(std::string_view name)
                                   true, "aac", "aac", {"-b", "160k"}, 2,
                                   {"-tag:v", "hvc1", "-movflags", "+faststart"}};
     static const VideoTarget vp9{Home::WebM, "vp9", "libvpx-vp9",
-                                 {"-crf", "31", "-b:v", "0", "-deadline", "good", "-cpu-used", "4", "-row-mt", "1"},
+                                 {"-crf", "33", "-b:v", "0", "-deadline", "good", "-cpu-used", "4", "-row-mt", "1"},
                                  {"yuv420p"}, {},
-                                 false, "opus", "libopus", {"-b", "160k"}, 8, {}};
+                                 false, "opus", "libopus", {"-b", "160k"}, 8, {}, true};
     static const VideoTarget av1{Home::Matroska, "av1", "libsvtav1",
                                  {"-preset", "8", "-crf", "35"},
                                  {"yuv420p", "yuv420p10le"}, {},
@@ -192,7 +195,7 @@ std::pair<std::string, std::string> h264RateCeiling(const MediaStream &video)
 }
 
 RecipePlan planVideo(const VideoTarget &target, const std::string &source, const std::string &destination,
-                     const MediaFacts &facts)
+                     const MediaFacts &facts, const std::string &passLogPrefix)
 {
     const MediaStream *video = facts.first("video");
     if (!video)
@@ -202,6 +205,8 @@ RecipePlan planVideo(const VideoTarget &target, const std::string &source, const
     auto &args = plan.passes.emplace_back().arguments;
     args = {"-i", fileArgument(source), "-map", "0:" + std::to_string(video->index)};
     std::string why;
+    // What encodes the picture, the same in each pass.
+    std::vector<std::string> videoOptions;
     if (videoFits(*video, target, why)) {
         plan.videoCopied = true;
         args.insert(args.end(), {"-c:v", "copy"});
@@ -209,24 +214,29 @@ RecipePlan planVideo(const VideoTarget &target, const std::string &source, const
     } else {
         if (!why.empty())
             plan.notes.push_back(describe(*video) + " re-encoded: " + why);
-        args.insert(args.end(), {"-c:v", std::string(target.encoder)});
-        args.insert(args.end(), target.quality.begin(), target.quality.end());
+        videoOptions = {"-c:v", std::string(target.encoder)};
+        videoOptions.insert(videoOptions.end(), target.quality.begin(), target.quality.end());
         const bool deep = target.keepsDeepColour && video->bitDepth > 8;
-        args.insert(args.end(), {"-pix_fmt", deep ? "yuv420p10le" : "yuv420p"});
+        videoOptions.insert(videoOptions.end(), {"-pix_fmt", deep ? "yuv420p10le" : "yuv420p"});
         const auto filter = evenSizeFilter(*video);
         if (!filter.empty())
             plan.notes.push_back("picture rounded down to even sides, as 4:2:0 video needs");
-        args.insert(args.end(), filter.begin(), filter.end());
+        videoOptions.insert(videoOptions.end(), filter.begin(), filter.end());
         // Frames keep their own times: a phone's variable frame rate is neither padded nor thinned.
-        args.insert(args.end(), {"-fps_mode", "vfr"});
+        videoOptions.insert(videoOptions.end(), {"-fps_mode", "vfr"});
         if (target.codec == "h264") {
             // Players promise a decoder level, not a quality: a grainy source at a
             // constant quality would otherwise ask for more than a 1080p player
             // reads (level 4's 20 Mbit/s), and grow to twice the size for grain
             // nobody sees.
             const auto [rate, buffer] = h264RateCeiling(*video);
-            args.insert(args.end(), {"-maxrate:v", rate, "-bufsize:v", buffer});
+            videoOptions.insert(videoOptions.end(), {"-maxrate:v", rate, "-bufsize:v", buffer});
         }
+        if (target.twoPass)
+            videoOptions.insert(videoOptions.end(), {"-passlogfile", passLogPrefix});
+        args.insert(args.end(), videoOptions.begin(), videoOptions.end());
+        if (target.twoPass)
+            args.insert(args.end(), {"-pass", "2"});
     }
 
     int audioIndex = 0;
@@ -252,6 +262,13 @@ RecipePlan planVideo(const VideoTarget &target, const std::string &source, const
     args.insert(args.end(), target.extra.begin(), target.extra.end());
     plan.passes.back().destinationIndex = args.size();
     args.push_back(fileArgument(destination));
+    if (target.twoPass && !plan.videoCopied) {
+        RecipePass first;
+        first.arguments = {"-i", fileArgument(source), "-map", "0:" + std::to_string(video->index)};
+        first.arguments.insert(first.arguments.end(), videoOptions.begin(), videoOptions.end());
+        first.arguments.insert(first.arguments.end(), {"-pass", "1", "-an", "-sn", "-map_metadata", "-1", "-f", "null", "-"});
+        plan.passes.insert(plan.passes.begin(), std::move(first));
+    }
     return plan;
 }
 
@@ -529,7 +546,7 @@ RecipePlan PlanRecipe(std::string_view name, const std::string &source, const st
     if (!facts.error.empty())
         return refused("FFmpeg cannot read the source: " + facts.error);
     if (const VideoTarget *target = videoTarget(name))
-        return planVideo(*target, source, destination, facts);
+        return planVideo(*target, source, destination, facts, passLogPrefix);
     if (const AudioTarget *target = audioTarget(name))
         return planAudio(*target, source, destination, facts);
     if (name == "mp4-25mb")

@@ -169,68 +169,73 @@ void TestRecipes::plans_data()
     QTest::addColumn<bool>("audioCopied");
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<int>("passes");
 
     QTest::newRow("phone H.264 and AAC are copied into the MP4")
         << "mp4-h264" << facts({video(0, "h264"), audio(1, "aac")}) << true << true
-        << QStringList{"-c:v copy", "-c:a:0 copy", "+faststart", "-map_metadata 0"} << QStringList{"libx264"};
+        << QStringList{"-c:v copy", "-c:a:0 copy", "+faststart", "-map_metadata 0"} << QStringList{"libx264"} << 1;
     QTest::newRow("10-bit H.264 is re-encoded to 8-bit for players")
         << "mp4-h264" << facts({video(0, "h264", "yuv420p10le", "High 10"), audio(1, "aac")}) << false << true
         << QStringList{"-c:v libx264", "-pix_fmt yuv420p", "-crf 24", "-fps_mode vfr", "-maxrate:v 20000k -bufsize:v 25000k"}
-        << QStringList{"-c:v copy"};
+        << QStringList{"-c:v copy"} << 1;
     QTest::newRow("odd picture is rounded to even sides")
         << "mp4-h264" << facts({video(0, "mpeg4", "yuv420p", "Simple", 720, 405)}) << false << false
-        << QStringList{"scale=trunc(iw/2)*2:trunc(ih/2)*2"} << QStringList{"-map 0:1"};
+        << QStringList{"scale=trunc(iw/2)*2:trunc(ih/2)*2"} << QStringList{"-map 0:1"} << 1;
     QTest::newRow("5.1 sound is mixed to stereo AAC")
         << "mp4-h264" << facts({video(0, "h264"), audio(1, "ac3", 6)}) << true << false
-        << QStringList{"-c:a:0 aac", "-b:a:0 160k", "-ac:a:0 2"} << QStringList{};
+        << QStringList{"-c:a:0 aac", "-b:a:0 160k", "-ac:a:0 2"} << QStringList{} << 1;
     QTest::newRow("HE-AAC is re-encoded")
         << "mp4-h264" << facts({video(0, "h264"), audio(1, "aac", 2, "HE-AAC")}) << true << false
-        << QStringList{"-c:a:0 aac"} << QStringList{"-c:a:0 copy"};
+        << QStringList{"-c:a:0 aac"} << QStringList{"-c:a:0 copy"} << 1;
     QTest::newRow("two audio tracks and a subtitle are all kept")
         << "mp4-h264"
         << facts({video(0, "h264"), audio(1, "vorbis"), audio(2, "aac"), subtitle(3, "subrip")}) << true << true
         << QStringList{"-map 0:1", "-map 0:2", "-c:a:0 aac", "-c:a:1 copy", "-map 0:3 -c:s:0 mov_text"}
-        << QStringList{};
+        << QStringList{} << 1;
     QTest::newRow("a bitmap subtitle is left out of MP4")
         << "mp4-h264" << facts({video(0, "h264"), subtitle(1, "hdmv_pgs_subtitle")}) << true << false
-        << QStringList{} << QStringList{"-map 0:1"};
+        << QStringList{} << QStringList{"-map 0:1"} << 1;
     QTest::newRow("H.265 is tagged for phones")
         << "mp4-h265" << facts({video(0, "hevc", "yuv420p10le", "Main 10")}) << true << false
-        << QStringList{"-c:v copy", "-tag:v hvc1"} << QStringList{};
+        << QStringList{"-c:v copy", "-tag:v hvc1"} << QStringList{} << 1;
     QTest::newRow("10-bit source stays 10-bit in H.265")
         << "mp4-h265" << facts({video(0, "h264", "yuv420p10le", "High 10")}) << false << false
-        << QStringList{"-c:v libx265", "-pix_fmt yuv420p10le"} << QStringList{};
-    QTest::newRow("a turned VP9 picture is re-encoded upright")
+        << QStringList{"-c:v libx265", "-pix_fmt yuv420p10le"} << QStringList{} << 1;
+    QTest::newRow("a turned VP9 picture is re-encoded upright, in two passes")
         << "webm-vp9" << [] { auto v = video(0, "vp9", "yuv420p", "Profile 0"); v.rotation = 90; return facts({v, audio(1, "opus")}); }()
-        << false << true << QStringList{"-c:v libvpx-vp9", "-c:a:0 copy"} << QStringList{"-c:v copy"};
+        << false << true << QStringList{"-c:v libvpx-vp9", "-c:a:0 copy", "-passlogfile /tmp/p -pass 2"}
+        << QStringList{"-c:v copy"} << 2;
+    QTest::newRow("VP9 that fits is copied in one pass")
+        << "webm-vp9" << facts({video(0, "vp9", "yuv420p", "Profile 0"), audio(1, "aac")}) << true << false
+        << QStringList{"-c:v copy", "-c:a:0 libopus"} << QStringList{"-pass"} << 1;
     QTest::newRow("AV1 with Opus")
         << "mkv-av1" << facts({video(0, "h264"), audio(1, "aac", 6)}) << false << false
         << QStringList{"-c:v libsvtav1", "-c:a:0 libopus", "-b:a:0 160k", "-filter:a:0 aformat=channel_layouts=7.1|6.1|5.1"}
-        << QStringList{"-ac:a:0"};
+        << QStringList{"-ac:a:0"} << 1;
     QTest::newRow("MKV copy keeps everything")
         << "mkv-copy"
         << facts({video(0, "mpeg2video"), audio(1, "pcm_s24le"), audio(2, "ac3"), subtitle(3, "dvd_subtitle")})
-        << true << true << QStringList{"-map 0:0 -map 0:1 -map 0:2 -map 0:3 -c copy"} << QStringList{"-c:s"};
+        << true << true << QStringList{"-map 0:0 -map 0:1 -map 0:2 -map 0:3 -c copy"} << QStringList{"-c:s"} << 1;
     QTest::newRow("MKV copy turns MP4's subtitles into SRT")
         << "mkv-copy" << facts({video(0, "h264"), subtitle(1, "mov_text")}) << true << false
-        << QStringList{"-c:s:0 srt"} << QStringList{};
+        << QStringList{"-c:s:0 srt"} << QStringList{} << 1;
     QTest::newRow("MP4 copy converts text subtitles and tags HEVC")
         << "mp4-copy" << facts({video(0, "hevc"), audio(1, "aac"), subtitle(2, "ass")}) << true << true
-        << QStringList{"-c copy", "-tag:v:0 hvc1", "-c:s:0 mov_text", "+faststart"} << QStringList{};
+        << QStringList{"-c copy", "-tag:v:0 hvc1", "-c:s:0 mov_text", "+faststart"} << QStringList{} << 1;
     QTest::newRow("FLAC with its cover to MP3")
         << "mp3-vbr" << facts({audio(0, "flac"), cover(1)}) << false << false
         << QStringList{"-c:a libmp3lame", "-q:a 2", "-map 0:1 -c:v copy -disposition:v:0 attached_pic", "-id3v2_version 3"}
-        << QStringList{"-vn"};
+        << QStringList{"-vn"} << 1;
     QTest::newRow("Opus keeps the tags, not the cover")
         << "opus" << facts({audio(0, "flac"), cover(1)}) << false << false
-        << QStringList{"-c:a libopus", "-vn", "-map_metadata 0"} << QStringList{"-map 0:1"};
+        << QStringList{"-c:a libopus", "-vn", "-map_metadata 0"} << QStringList{"-map 0:1"} << 1;
     QTest::newRow("an MP3 stays as it is")
-        << "mp3-vbr" << facts({audio(0, "mp3")}) << false << true << QStringList{"-c:a copy"} << QStringList{};
+        << "mp3-vbr" << facts({audio(0, "mp3")}) << false << true << QStringList{"-c:a copy"} << QStringList{} << 1;
     QTest::newRow("5.1 to MP3 is mixed to stereo")
-        << "mp3-vbr" << facts({audio(0, "flac", 6)}) << false << false << QStringList{"-ac 2"} << QStringList{};
+        << "mp3-vbr" << facts({audio(0, "flac", 6)}) << false << false << QStringList{"-ac 2"} << QStringList{} << 1;
     QTest::newRow("audio from a video takes the first track")
         << "flac" << facts({video(0, "h264"), audio(1, "aac"), audio(2, "aac")}) << false << false
-        << QStringList{"-map 0:1 -c:a flac", "-compression_level 8", "-vn"} << QStringList{"-map 0:2"};
+        << QStringList{"-map 0:1 -c:a flac", "-compression_level 8", "-vn"} << QStringList{"-map 0:2"} << 1;
 }
 
 void TestRecipes::plans()
@@ -241,10 +246,17 @@ void TestRecipes::plans()
     QFETCH(bool, audioCopied);
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
+    QFETCH(int, passes);
     const RecipePlan plan = PlanRecipe(recipe.toStdString(), "/in/clip.mkv", "/out/clip.x", media, "/tmp/p");
     QVERIFY2(plan.refusal.empty(), plan.refusal.c_str());
-    QCOMPARE(plan.passes.size(), std::size_t(1));
-    const QString line = joined(plan).first();
+    QCOMPARE(plan.passes.size(), std::size_t(passes));
+    // A first pass only analyses the picture: the same encoder, no sound, no output.
+    if (passes == 2) {
+        const QString first = joined(plan).first();
+        for (const char *words : {"-c:v libvpx-vp9 -crf", "-passlogfile /tmp/p -pass 1 -an -sn", "-f null -"})
+            QVERIFY2(first.contains(QLatin1String(words)), qPrintable(first));
+    }
+    const QString line = joined(plan).last();
     QVERIFY(line.startsWith(QStringLiteral("-i /in/clip.mkv ")));
     QCOMPARE(plan.videoCopied, videoCopied);
     QCOMPARE(plan.audioCopied, audioCopied);
