@@ -43,18 +43,33 @@ seconds_of() { # command... -> wall seconds on stdout, its output to /dev/null
     calc "$end - $start"
 }
 ssim_of() { # output -> SSIM "All" against the source
-    ffmpeg -nostdin -hide_banner -i "$1" -i "$SOURCE" -lavfi "[0:v][1:v]ssim" -f null - 2>&1 |
+    # Frames are paired by their order, not their times: the source's Matroska rounds
+    # times to the millisecond and an MP4 keeps them exact, and paired by time every
+    # third frame of an MP4 at 30 fps would be measured against its neighbour. Every
+    # output keeps the source's frames, which frame_count_of checks.
+    ffmpeg -nostdin -hide_banner -i "$1" -i "$SOURCE" \
+        -lavfi "[0:v]settb=1/30,setpts=N[o];[1:v]settb=1/30,setpts=N[s];[o][s]ssim" -f null - 2>&1 |
         sed -n 's/.*All:\([0-9.]*\).*/\1/p' | tail -1
 }
+frame_count_of() { ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$1"; }
 size_of() { stat -c %s "$1"; }
 
 compare() { # label recipe extension handbrake-preset handbrake-extension
     local label=$1 recipe=$2 ext=$3 preset=$4 hbext=$5
     local ours="$WORK/ours-$recipe$ext" theirs="$WORK/handbrake-$recipe$hbext"
-    rm -f "$ours" "$theirs"
-    local t_ours t_theirs
-    t_ours=$(seconds_of "$CONVERTER" -i "$SOURCE" -y -target "$recipe" "$ours")
-    t_theirs=$(seconds_of HandBrakeCLI -i "$SOURCE" -o "$theirs" --preset "$preset")
+    local t_ours=0 t_theirs=1
+    # BENCH_MEASURE_ONLY=1 measures the outputs a run left, without encoding again (no times).
+    if [ -z "${BENCH_MEASURE_ONLY:-}" ] || [ ! -f "$ours" ] || [ ! -f "$theirs" ]; then
+        rm -f "$ours" "$theirs"
+        t_ours=$(seconds_of "$CONVERTER" -i "$SOURCE" -y -target "$recipe" "$ours")
+        t_theirs=$(seconds_of HandBrakeCLI -i "$SOURCE" -o "$theirs" --preset "$preset")
+    fi
+    local frames f
+    frames=$(frame_count_of "$SOURCE")
+    for f in "$ours" "$theirs"; do
+        [ "$(frame_count_of "$f")" = "$frames" ] ||
+            echo "warning: $f has $(frame_count_of "$f") frames, the source $frames: its SSIM is not comparable" >&2
+    done
     local s_ours s_theirs q_ours q_theirs
     s_ours=$(size_of "$ours"); s_theirs=$(size_of "$theirs")
     q_ours=$(ssim_of "$ours"); q_theirs=$(ssim_of "$theirs")
