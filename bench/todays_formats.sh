@@ -51,7 +51,7 @@ ssim_of() { # output -> SSIM "All" against the source
         -lavfi "[0:v]settb=1/30,setpts=N[o];[1:v]settb=1/30,setpts=N[s];[o][s]ssim" -f null - 2>&1 |
         sed -n 's/.*All:\([0-9.]*\).*/\1/p' | tail -1
 }
-frame_count_of() { ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$1"; }
+frame_count_of() { ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of default=nw=1:nk=1 "$1"; }
 size_of() { stat -c %s "$1"; }
 
 compare() { # label recipe extension handbrake-preset handbrake-extension
