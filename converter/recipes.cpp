@@ -174,6 +174,17 @@ RecipePlan refused(std::string reason)
     return plan;
 }
 
+/// A first pass of two: the picture of `source` analysed with `videoOptions` (its map, encoder
+/// and pass log included), for the second pass to spend its bits by; nothing is written.
+RecipePass analysisPass(const std::string &source, const std::vector<std::string> &videoOptions)
+{
+    RecipePass pass;
+    pass.arguments = {"-i", fileArgument(source)};
+    pass.arguments.insert(pass.arguments.end(), videoOptions.begin(), videoOptions.end());
+    pass.arguments.insert(pass.arguments.end(), {"-pass", "1", "-an", "-sn", "-map_metadata", "-1", "-f", "null", "-"});
+    return pass;
+}
+
 /// The even picture size filter when a 4:2:0 encoder would refuse an odd side.
 std::vector<std::string> evenSizeFilter(const MediaStream &video)
 {
@@ -263,11 +274,8 @@ RecipePlan planVideo(const VideoTarget &target, const std::string &source, const
     plan.passes.back().destinationIndex = args.size();
     args.push_back(fileArgument(destination));
     if (target.twoPass && !plan.videoCopied) {
-        RecipePass first;
-        first.arguments = {"-i", fileArgument(source), "-map", "0:" + std::to_string(video->index)};
-        first.arguments.insert(first.arguments.end(), videoOptions.begin(), videoOptions.end());
-        first.arguments.insert(first.arguments.end(), {"-pass", "1", "-an", "-sn", "-map_metadata", "-1", "-f", "null", "-"});
-        plan.passes.insert(plan.passes.begin(), std::move(first));
+        videoOptions.insert(videoOptions.begin(), {"-map", "0:" + std::to_string(video->index)});
+        plan.passes.insert(plan.passes.begin(), analysisPass(source, videoOptions));
     }
     return plan;
 }
@@ -502,10 +510,7 @@ RecipePlan planSizeLimited(std::int64_t limit, const std::string &source, const 
         // Both passes must see the same frames, whatever each muxer would pick.
         "-fps_mode", "cfr",
         "-passlogfile", passLogPrefix};
-    auto &first = plan.passes.emplace_back().arguments;
-    first = {"-i", fileArgument(source)};
-    first.insert(first.end(), common.begin(), common.end());
-    first.insert(first.end(), {"-pass", "1", "-an", "-sn", "-map_metadata", "-1", "-f", "null", "-"});
+    plan.passes.push_back(analysisPass(source, common));
 
     auto &second = plan.passes.emplace_back().arguments;
     second = {"-i", fileArgument(source)};

@@ -84,8 +84,12 @@ const MediaDescription *SourceInsight::firstDescription() const
 
 const MediaDescription *SourceInsight::descriptionOf(const QString &source) const
 {
-    const qsizetype index = m_sources.indexOf(source);
-    return index >= 0 && index < m_descriptions.size() && m_descriptions.at(index) ? &*m_descriptions.at(index) : nullptr;
+    // Only the first few are described: a long queue is not searched for each of its files.
+    for (qsizetype i = 0; i < m_descriptions.size(); ++i) {
+        if (m_sources.at(i) == source)
+            return m_descriptions.at(i) ? &*m_descriptions.at(i) : nullptr;
+    }
+    return nullptr;
 }
 
 QString SourceInsight::summary() const
