@@ -64,7 +64,7 @@ constexpr std::array<OptionInfo, 22> Options{{
      QT_TRANSLATE_NOOP("CommandLine", "describe each FILE (container, duration, size, streams) in Spanish, as the "
                                       "window shows it, and exit")},
     {"json", Option::Json, nullptr, Group::Information,
-     QT_TRANSLATE_NOOP("CommandLine", "with --info, print the descriptions as a JSON array, one object a file")},
+     QT_TRANSLATE_NOOP("CommandLine", "with --info or --estimate, print a JSON array, one object a file")},
     {"estimate", Option::Estimate, nullptr, Group::Information,
      QT_TRANSLATE_NOOP("CommandLine", "with a format, print what each FILE's output would weigh and a total, and "
                                       "exit without converting")},
@@ -292,8 +292,9 @@ Invocation ParseInvocation(const QList<QByteArray> &arguments)
         invocation.mode = InvocationMode::Info;
         return invocation;
     }
-    if (json)
-        return usageError(CommandLine::tr("option '--json' applies only to --info"));
+    if (json && !estimate)
+        return usageError(CommandLine::tr("option '--json' applies only to --info and --estimate"));
+    invocation.json = json;
     if (estimate && !conversionOption)
         return usageError(
             CommandLine::tr("option '--estimate' needs a format: --preset NAME or the custom-format options"));
@@ -328,7 +329,7 @@ CommandLineHelp InvocationHelp()
                    CommandLine::tr("[custom-format options] [--dest DIR] [--jobs N] "
                                    "[--overwrite | --skip-existing] FILE..."),
                    CommandLine::tr("--info [--json] FILE..."),
-                   CommandLine::tr("--estimate --preset NAME FILE...")};
+                   CommandLine::tr("--estimate [--json] --preset NAME FILE...")};
     help.description = {
         CommandLine::tr(
             "Without options, open the window with the FILEs as its sources. With a format, convert "

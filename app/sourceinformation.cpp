@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -179,10 +180,12 @@ int RunEstimate(const Invocation &invocation)
     const Sources sources(invocation.files);
     qint64 total = 0;
     int estimated = 0;
+    QJsonArray array;
     for (qsizetype i = 0; i < sources.size(); ++i) {
         const MediaDescription description = sources.describe(i);
         const OutputEstimate estimate = velmora::EstimateOutput(invocation.choices, description);
         QString line = velmora::SanitisedText(sources.shown(i), 4096) + QStringLiteral(": ");
+        QJsonObject object{{QStringLiteral("file"), sources.shown(i)}};
         switch (estimate.basis) {
         case OutputEstimate::Basis::Bitrates:
         case OutputEstimate::Basis::SizeLimit: {
@@ -193,10 +196,16 @@ int RunEstimate(const Invocation &invocation)
                 rates << CommandLine::tr("audio %1 kb/s").arg(estimate.audioBitrate / 1000);
             line += CommandLine::tr("about %1 (%2 for %3)")
                         .arg(sizeText(estimate.bytes), rates.join(QStringLiteral(" + ")), durationText(description.duration));
+            object.insert(QStringLiteral("basis"), estimate.basis == OutputEstimate::Basis::SizeLimit
+                                                       ? QStringLiteral("size limit")
+                                                       : QStringLiteral("bitrates"));
+            object.insert(QStringLiteral("videoBitrate"), estimate.videoBitrate);
+            object.insert(QStringLiteral("audioBitrate"), estimate.audioBitrate);
             break;
         }
         case OutputEstimate::Basis::Copy:
             line += CommandLine::tr("about %1 (the streams are copied)").arg(sizeText(estimate.bytes));
+            object.insert(QStringLiteral("basis"), QStringLiteral("copy"));
             break;
         case OutputEstimate::Basis::NeedsSamples: {
             // Measured on the source itself, converting samples with the same options.
@@ -205,10 +214,16 @@ int RunEstimate(const Invocation &invocation)
             const velmora::MeasuredEstimate measured = velmora::SampleEstimator::MeasureBlocking(
                 invocation.choices, real,
                 velmora::converterFile(ConverterFolder(QCoreApplication::applicationDirPath())));
+            object.insert(QStringLiteral("basis"), QStringLiteral("samples"));
             if (!measured.isValid()) {
                 line += CommandLine::tr("no estimate: %1").arg(measured.reason);
+                object.insert(QStringLiteral("error"), measured.reason);
                 break;
             }
+            object.insert(QStringLiteral("bytes"), measured.bytes);
+            object.insert(QStringLiteral("seconds"), measured.seconds);
+            object.insert(QStringLiteral("samples"), measured.samples);
+            object.insert(QStringLiteral("sampledSeconds"), measured.sampledSeconds);
             estimated += 1;
             total += measured.bytes;
             line += (measured.samples == 1
@@ -222,16 +237,25 @@ int RunEstimate(const Invocation &invocation)
         case OutputEstimate::Basis::None:
             // What the prober said of an unreadable source is worded here; the estimate's own
             // reasons come as the estimate words them.
-            line += CommandLine::tr("no estimate: %1")
-                        .arg(description.isDescribed() ? estimate.reason : failureReason(description));
+            const QString reason = description.isDescribed() ? estimate.reason : failureReason(description);
+            line += CommandLine::tr("no estimate: %1").arg(reason);
+            object.insert(QStringLiteral("error"), reason);
             break;
         }
         if (estimate.hasSize()) {
             total += estimate.bytes;
             ++estimated;
+            object.insert(QStringLiteral("bytes"), estimate.bytes);
         }
-        if (!print(line + QLatin1Char('\n')))
+        if (invocation.json)
+            array.append(object);
+        else if (!print(line + QLatin1Char('\n')))
             return 1;
+    }
+    if (invocation.json) {
+        if (!print(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented))))
+            return 1;
+        return estimated == sources.size() ? 0 : 1;
     }
     QString totalLine = CommandLine::tr("total: about %1 for %2 of %n files", nullptr, int(sources.size()))
                             .arg(sizeText(total))

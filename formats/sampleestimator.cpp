@@ -6,12 +6,15 @@
 #include <QEventLoop>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+
 namespace velmora {
 
 namespace {
 
-/// A source shorter than this is converted whole: the samples would cover most of it anyway.
-constexpr double WholeSourceBelow = 4 * SampleEstimator::SampleSeconds;
+/// A source shorter than this is converted whole: the samples would cover much of it anyway.
+constexpr double WholeSourceBelow = 8;
 
 QString lastLine(const QByteArray &text)
 {
@@ -37,15 +40,45 @@ QList<double> SampleEstimator::SampleStarts(double duration)
         return {0};
     QList<double> starts;
     for (int i = 0; i < SampleCount; ++i)
-        starts << duration * (2 * i + 1) / (2 * SampleCount) - SampleLength(i) / 2;
+        starts << duration * (2 * i + 1) / (2 * SampleCount) - SampleLength(i, duration) / 2;
     return starts;
 }
 
-double SampleEstimator::SampleLength(int index)
+double SampleEstimator::SampleLength(int index, double duration)
 {
-    // 1, 2 and 3 s: samples of unequal length let the converter's start-up be told
-    // apart from its speed.
-    return SampleSeconds * (index + 1) * 2 / (SampleCount + 1);
+    const double sampled = std::clamp(duration * SampledShare, LeastSampled, MostSampled);
+    // In the proportions 1, 2 and 3: samples of unequal length let the converter's
+    // start-up be told apart from its speed.
+    return sampled * (index + 1) * 2 / (SampleCount * (SampleCount + 1));
+}
+
+QList<double> SampleEstimator::KeyFrameStarts(const QList<double> &starts, double duration, const QList<double> &keyFrames)
+{
+    QList<double> moved;
+    double previousEnd = 0;
+    for (int i = 0; i < starts.size(); ++i) {
+        double best = -1;
+        for (const double time : keyFrames) {
+            // Times are printed to the microsecond; a key frame at the start itself counts.
+            if (time <= starts.at(i) + 1e-3 && time > best)
+                best = time;
+        }
+        moved << (best >= previousEnd ? best : starts.at(i));
+        previousEnd = moved.last() + SampleLength(i, duration);
+    }
+    return moved;
+}
+
+QList<double> SampleEstimator::ParsePacketTimes(const QByteArray &output)
+{
+    QList<double> times;
+    for (const QByteArray &line : output.split('\n')) {
+        bool ok = false;
+        const double time = line.split(',').first().trimmed().toDouble(&ok);
+        if (ok && std::isfinite(time))
+            times << time;
+    }
+    return times;
 }
 
 double SampleEstimator::ConversionTime(const QList<SampleTiming> &timings, double duration)
@@ -95,6 +128,28 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
     }
     m_starts = SampleStarts(source.duration);
     m_folder = std::make_unique<QTemporaryDir>();
+    if (m_starts.size() == 1) {
+        nextStep();
+        return;
+    }
+    // The first packet after a seek to each start is the key frame before it; only the
+    // index is read, nothing is decoded.
+    QStringList intervals;
+    for (const double start : std::as_const(m_starts))
+        intervals << QString::number(start, 'f', 3) + QStringLiteral("%+#1");
+    run(QStringLiteral("ffprobe"),
+        {"-v", "error", "-select_streams", "V:0", "-read_intervals", intervals.join(u','), "-show_entries",
+         "packet=pts_time,flags", "-of", "csv=p=0", QStringLiteral("file:") + source.file},
+        &SampleEstimator::keyFramesDone);
+}
+
+void SampleEstimator::keyFramesDone()
+{
+    // Without key frames (a sound file, an index ffprobe cannot read) the samples stay
+    // where they were and the converter decodes its way to them.
+    if (m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0)
+        m_starts = KeyFrameStarts(m_starts, m_source.duration, ParsePacketTimes(m_process->readAllStandardOutput()));
+    m_process.release()->deleteLater(); // it is the sender of the signal being handled
     nextStep();
 }
 
@@ -136,43 +191,19 @@ void SampleEstimator::nextStep()
     }
     if (m_starts.size() == 1) {
         // A short source is converted whole, as it is.
-        m_samplePath = m_source.file;
-        convertSample(m_source.duration);
+        convertSample(0, m_source.duration);
         return;
     }
-    // Matroska holds nearly any codec, and with its times made to start at zero the
-    // sample keeps the frames from the key frame before the start: its duration then
-    // counts every frame the converter will encode.
-    m_samplePath = m_folder->filePath(QStringLiteral("sample-%1.mkv").arg(m_current));
-    const QStringList arguments{"-nostdin", "-hide_banner", "-v", "error", "-y",
-                                "-ss", QString::number(m_starts.at(m_current), 'f', 3),
-                                "-i", QStringLiteral("file:") + m_source.file,
-                                "-t", QString::number(SampleLength(m_current), 'f', 3),
-                                // Pictures and sound as they are: encoding them is what is measured.
-                                "-map", "0:V?", "-map", "0:a?", "-c", "copy", "-avoid_negative_ts", "make_zero",
-                                QStringLiteral("file:") + m_samplePath};
-    run(QStringLiteral("ffmpeg"), arguments, &SampleEstimator::cutDone);
+    convertSample(m_starts.at(m_current), SampleLength(m_current, m_source.duration));
 }
 
-void SampleEstimator::cutDone()
+void SampleEstimator::convertSample(double start, double length)
 {
-    if (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != 0) {
-        fail(QStringLiteral("a sample could not be cut: %1").arg(lastLine(m_process->readAllStandardError())));
-        return;
-    }
-    m_process.release()->deleteLater(); // it is the sender of the signal being handled
-    // The cut starts at a key frame, so its own duration, which the converter reads and
-    // tells, is what counts; the length asked for stands in until then.
-    convertSample(SampleLength(m_current));
-}
-
-void SampleEstimator::convertSample(double duration)
-{
-    m_sampleDuration = duration;
+    m_sampleDuration = length;
     WindowChoices choices = m_choices;
-    choices.sourceFile = m_samplePath;
+    choices.sourceFile = m_source.file;
     choices.destFolder = m_folder->path() + u'/';
-    choices.fileTitle = QFileInfo(m_samplePath).fileName();
+    choices.fileTitle = QStringLiteral("sample-%1").arg(m_current);
     JobOptions options;
     if (!AssembleRequest(choices.format, choices, options)) {
         fail(QStringLiteral("no such format"));
@@ -180,6 +211,15 @@ void SampleEstimator::convertSample(double duration)
     }
     QStringList command = SplitCommandLine(ComposeCommandLine(ShortPath(m_converter), options, true));
     const QString program = command.takeFirst();
+    if (m_starts.size() > 1) {
+        // The converter seeks to the stretch and decodes from the key frame before it,
+        // but encodes only the stretch itself: what is measured is what was asked for,
+        // however far apart the source's key frames are.
+        command.insert(0, QString::number(start, 'f', 3));
+        command.insert(0, QStringLiteral("-ss"));
+        command.insert(4, QStringLiteral("-t"));
+        command.insert(5, QString::number(length, 'f', 3));
+    }
     m_samplePath = options.text(JobField::DestFile);
     m_clock.start();
     run(program, command, &SampleEstimator::convertDone);

@@ -27,18 +27,22 @@ struct MeasuredEstimate
     bool isValid() const { return bytes >= 0; }
 };
 
-/// Measures a quality-bound format on the source itself: three short stretches (1, 2 and 3 s) spread
-/// over it (the whole source when it is short) are cut without re-encoding and converted
-/// with the same options, by the same converter, into a temporary folder; their size and
-/// their encoding time per second of source are extrapolated to the whole duration. Runs in
-/// the background; a new start() or cancel() abandons a measure in progress.
+/// Measures a quality-bound format on the source itself: three short stretches spread over
+/// it (the whole source when it is short) are converted with the same options, by the same
+/// converter, into a temporary folder; their size and their encoding time per second of
+/// source are extrapolated to the whole duration. The stretches together hold about 3 % of
+/// the source, so that the measure costs a small share of the conversion. Runs in the
+/// background; a new start() or cancel() abandons a measure in progress.
 class SampleEstimator : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr double SampleSeconds = 2;
     static constexpr int SampleCount = 3;
+    /// The share of the source the samples hold together, and its bounds in seconds.
+    static constexpr double SampledShare = 0.03;
+    static constexpr double LeastSampled = 3;
+    static constexpr double MostSampled = 15;
 
     explicit SampleEstimator(QObject *parent = nullptr);
     ~SampleEstimator() override;
@@ -53,8 +57,19 @@ public:
     /// in the middle of its share; a single 0 when the source is too short to sample.
     static QList<double> SampleStarts(double duration);
 
-    /// How long sample number `index` is, in seconds of the source.
-    static double SampleLength(int index);
+    /// How long sample number `index` of a source of `duration` seconds is, in seconds.
+    static double SampleLength(int index, double duration);
+
+    /// Where the samples start once moved back to the key frames before them
+    /// (`keyFrames`, in seconds, in any order): a converter that seeks decodes from the key
+    /// frame before its stretch, which for far-apart key frames costs more than the
+    /// stretch itself. A sample stays where it was when no key frame precedes it, or when
+    /// its key frame lies before the end of the sample before it.
+    static QList<double> KeyFrameStarts(const QList<double> &starts, double duration, const QList<double> &keyFrames);
+
+    /// The times ffprobe printed for packets as "pts_time,flags" lines; lines without a
+    /// time are left out.
+    static QList<double> ParsePacketTimes(const QByteArray &output);
 
     /// One converted sample: how much of the source it held, and how long it took.
     struct SampleTiming
@@ -75,9 +90,9 @@ signals:
     void finished(const velmora::MeasuredEstimate &estimate);
 
 private:
+    void keyFramesDone();
     void nextStep();
-    void cutDone();
-    void convertSample(double duration);
+    void convertSample(double start, double length);
     void convertDone();
     void fail(const QString &reason);
     void run(const QString &program, const QStringList &arguments, void (SampleEstimator::*then)());

@@ -172,10 +172,6 @@
         <translation>describe cada ARCHIVO (contenedor, duración, tamaño, pistas) en español, como lo muestra la ventana, y finaliza</translation>
     </message>
     <message>
-        <source>with --info, print the descriptions as a JSON array, one object a file</source>
-        <translation>con --info, muestra las descripciones como una matriz JSON, un objeto por archivo</translation>
-    </message>
-    <message>
         <source>with a format, print what each FILE&apos;s output would weigh and a total, and exit without converting</source>
         <translation>con un formato, muestra cuánto ocuparía la salida de cada ARCHIVO y el total, y finaliza sin convertir</translation>
     </message>
@@ -276,10 +272,6 @@
         <translation>no hay archivos que describir</translation>
     </message>
     <message>
-        <source>option &apos;--json&apos; applies only to --info</source>
-        <translation>la opción &apos;--json&apos; solo sirve con --info</translation>
-    </message>
-    <message>
         <source>option &apos;--estimate&apos; needs a format: --preset NAME or the custom-format options</source>
         <translation>la opción &apos;--estimate&apos; necesita un formato: --preset NOMBRE o las opciones del formato personalizado</translation>
     </message>
@@ -322,10 +314,6 @@
     <message>
         <source>--info [--json] FILE...</source>
         <translation>--info [--json] ARCHIVO...</translation>
-    </message>
-    <message>
-        <source>--estimate --preset NAME FILE...</source>
-        <translation>--estimate --preset NOMBRE ARCHIVO...</translation>
     </message>
     <message>
         <source>Without options, open the window with the FILEs as its sources. With a format, convert every FILE without a window: each output is named after its source (the name less its last four characters, then the format&apos;s extension) and appears only once it is complete. With --info, describe every FILE as FFmpeg&apos;s prober reads it; with --estimate and a format, tell what every output would weigh, converting nothing.</source>
@@ -499,6 +487,18 @@ No hay NINGUNA GARANTÍA, hasta donde lo permite la ley.</translation>
     <message>
         <source> and </source>
         <translation> y </translation>
+    </message>
+    <message>
+        <source>with --info or --estimate, print a JSON array, one object a file</source>
+        <translation>con --info o --estimate, muestra una matriz JSON, un objeto por archivo</translation>
+    </message>
+    <message>
+        <source>option &apos;--json&apos; applies only to --info and --estimate</source>
+        <translation>la opción &apos;--json&apos; solo sirve con --info y --estimate</translation>
+    </message>
+    <message>
+        <source>--estimate [--json] --preset NAME FILE...</source>
+        <translation>--estimate [--json] --preset NOMBRE ARCHIVO...</translation>
     </message>
 </context>
 <context>

@@ -90,6 +90,8 @@ void tst_Invocation::modes_data()
     QTest::newRow("estimate of a whole conversion command")
         << QStringList{"--preset", mp3, "--dest", "/tmp", "--overwrite", "--estimate", "a.wav"}
         << InvocationMode::Estimate << mp3 << 1;
+    QTest::newRow("estimate as json")
+        << QStringList{"--estimate", "--json", "--preset", mp3, "a.wav"} << InvocationMode::Estimate << mp3 << 1;
 }
 
 void tst_Invocation::modes()
@@ -106,7 +108,7 @@ void tst_Invocation::modes()
     if (mode != InvocationMode::Help && mode != InvocationMode::Version && mode != InvocationMode::ListPresets)
         QCOMPARE(invocation.files.size(), files);
     const QStringList options = arguments.mid(0, arguments.indexOf(QStringLiteral("--")));
-    QCOMPARE(invocation.json, mode == InvocationMode::Info && options.contains(QStringLiteral("--json")));
+    QCOMPARE(invocation.json, options.contains(QStringLiteral("--json")));
 }
 
 void tst_Invocation::usageErrors_data()

@@ -184,6 +184,23 @@ void tst_SourceInformation::measuredEstimate()
         "total: about [0-9.]+ kB for 1 of 2 files\n$"));
     QVERIFY2(expected.match(run.output).hasMatch(), qPrintable(run.output + run.errors));
     QCOMPARE(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+
+    // For scripts: the figures themselves, unrounded, and the reason where there are none.
+    const Run json = velmora({"--estimate", "--json", "--preset", "MP4 H.264 + AAC (tamaño original)", "picture.mp4",
+                              "missing.mp4", "surround.mkv"});
+    QCOMPARE(json.status, 1);
+    const QJsonArray files = QJsonDocument::fromJson(json.output.toUtf8()).array();
+    QCOMPARE(files.size(), 3);
+    const QJsonObject picture = files.at(0).toObject();
+    QCOMPARE(picture.value("file").toString(), QStringLiteral("picture.mp4"));
+    QCOMPARE(picture.value("basis").toString(), QStringLiteral("samples"));
+    QVERIFY(picture.value("bytes").toInteger() > 1000);
+    QVERIFY(picture.value("seconds").toDouble() > 0);
+    QCOMPARE(picture.value("samples").toInt(), 1);
+    QCOMPARE(files.at(1).toObject().value("error").toString(), QStringLiteral("no such file"));
+    QVERIFY(!files.at(1).toObject().contains("bytes"));
+    QVERIFY2(files.at(2).toObject().value("error").toString().contains("no video stream"), qPrintable(json.output));
+    QCOMPARE(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 QTEST_GUILESS_MAIN(tst_SourceInformation)

@@ -24,6 +24,8 @@ private slots:
     void initTestCase();
     void sampleStarts_data();
     void sampleStarts();
+    void keyFrameStarts_data();
+    void keyFrameStarts();
     void conversionTime_data();
     void conversionTime();
     void measuredAgainstTheRealConversion_data();
@@ -56,9 +58,11 @@ void tst_SampleEstimator::sampleStarts_data()
     QTest::addColumn<double>("duration");
     QTest::addColumn<QList<double>>("starts");
 
+    // 3 % of the source, at least 3 s and at most 15 s, in lengths of 1, 2 and 3 parts.
     QTest::newRow("short: the whole source") << 7.9 << QList<double>{0};
-    QTest::newRow("half a minute") << 30.0 << QList<double>{4.5, 14, 23.5};
-    QTest::newRow("an hour") << 3600.0 << QList<double>{599.5, 1799, 2998.5};
+    QTest::newRow("half a minute: 3 s") << 30.0 << QList<double>{4.75, 14.5, 24.25};
+    QTest::newRow("five minutes: 9 s") << 300.0 << QList<double>{49.25, 148.5, 247.75};
+    QTest::newRow("an hour: 15 s") << 3600.0 << QList<double>{598.75, 1797.5, 2996.25};
 }
 
 void tst_SampleEstimator::sampleStarts()
@@ -67,7 +71,35 @@ void tst_SampleEstimator::sampleStarts()
     QFETCH(QList<double>, starts);
     QCOMPARE(SampleEstimator::SampleStarts(duration), starts);
     for (int i = 0; i < starts.size() && starts.size() > 1; ++i)
-        QVERIFY(starts.at(i) + SampleEstimator::SampleLength(i) <= duration);
+        QVERIFY(starts.at(i) + SampleEstimator::SampleLength(i, duration) <= duration);
+}
+
+void tst_SampleEstimator::keyFrameStarts_data()
+{
+    QTest::addColumn<QByteArray>("probed");
+    QTest::addColumn<QList<double>>("starts");
+
+    // Half a minute: samples of 0.5, 1 and 1.5 s wanted at 4.75, 14.5 and 24.25 s.
+    QTest::newRow("key frames every 10 s") << QByteArray("0.000000,K_\n10.000000,K_\n20.000000,K_\n")
+                                           << QList<double>{0, 10, 20};
+    QTest::newRow("a key frame at the start itself, printed rounded")
+        << QByteArray("4.750400,K_\n14.000000,K_\n24.000000,K_\n") << QList<double>{4.7504, 14, 24};
+    // Moving back would make two samples one: the later ones stay and are decoded to.
+    QTest::newRow("key frames 25 s apart") << QByteArray("0.000000,K_\n0.000000,K_\n0.000000,K_\n")
+                                           << QList<double>{0, 14.5, 24.25};
+    QTest::newRow("a sound file: none") << QByteArray() << QList<double>{4.75, 14.5, 24.25};
+    QTest::newRow("no times") << QByteArray("N/A,K_\n\ngarbage\n") << QList<double>{4.75, 14.5, 24.25};
+}
+
+void tst_SampleEstimator::keyFrameStarts()
+{
+    QFETCH(QByteArray, probed);
+    QFETCH(QList<double>, starts);
+    const QList<double> wanted = SampleEstimator::SampleStarts(30);
+    const QList<double> moved = SampleEstimator::KeyFrameStarts(wanted, 30, SampleEstimator::ParsePacketTimes(probed));
+    QCOMPARE(moved.size(), starts.size());
+    for (int i = 0; i < starts.size(); ++i)
+        QVERIFY2(qAbs(moved.at(i) - starts.at(i)) < 1e-9, qPrintable(QString::number(moved.at(i))));
 }
 
 void tst_SampleEstimator::conversionTime_data()
@@ -129,10 +161,9 @@ void tst_SampleEstimator::measuredAgainstTheRealConversion()
     QCOMPARE(estimate.samples, samples);
     QVERIFY(estimate.seconds > 0);
     QVERIFY(!estimator.isRunning());
-    // Each cut starts at the key frame before its stretch: what was sampled is what the
-    // converter said it read, more than the 1 + 2 + 3 s asked for.
+    // What was sampled is what the converter said it read: the 0.5 + 1 + 1.5 s asked for.
     if (samples == 3)
-        QVERIFY2(estimate.sampledSeconds > 6.01, qPrintable(QString::number(estimate.sampledSeconds)));
+        QVERIFY2(qAbs(estimate.sampledSeconds - 3) < 0.05, qPrintable(QString::number(estimate.sampledSeconds)));
 
     // The same conversion of the whole source.
     QTemporaryDir output;
