@@ -250,7 +250,13 @@ int main(int argc, char *argv[])
             report.beginPass(static_cast<int>(index), static_cast<int>(runs.size()));
             ending = RunConverter(ffmpeg, FfmpegArguments(runs[index], output ? output->path() : std::string(), ProgressFd),
                                   ProgressFd, signalFd, [&report](std::string_view bytes) { report.feedLog(bytes); },
-                                  [&report](std::string_view bytes) { report.feedProgress(bytes); });
+                                  [&report, &output](std::string_view bytes) {
+                                      report.feedProgress(bytes);
+                                      // A copy writes as fast as the disk: flushing only at the
+                                      // end would double its time.
+                                      if (output)
+                                          output->StartWriteback();
+                                  });
             report.finishLog();
             if (ending.stopSignal || ending.status != 0)
                 break;

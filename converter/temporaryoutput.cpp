@@ -180,6 +180,15 @@ void TemporaryOutput::Discard()
     m_path.clear();
 }
 
+void TemporaryOutput::StartWriteback() const
+{
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+}
+
 int TemporaryOutput::Commit(bool replace)
 {
     // Without the data on the disk first, a power cut soon after the rename

@@ -37,6 +37,11 @@ public:
     /// The file the temporary one stands for.
     const std::string &destination() const { return m_destination; }
 
+    /// Starts writing what the file holds so far to the disk, without waiting: the
+    /// disk then works while FFmpeg still does, and Commit's wait for the data is
+    /// short. Harmless to call often; errors are left for Commit to meet.
+    void StartWriteback() const;
+
     /// Writes the file through to the disk, gives it the permissions the
     /// destination has (or a new file would get) and renames it over the
     /// destination; without `replace` an existing destination is left alone and
