@@ -224,6 +224,12 @@ int RunEstimate(const Invocation &invocation)
             object.insert(QStringLiteral("seconds"), measured.seconds);
             object.insert(QStringLiteral("samples"), measured.samples);
             object.insert(QStringLiteral("sampledSeconds"), measured.sampledSeconds);
+            QJsonArray samples;
+            for (const velmora::MeasuredEstimate::Sample &sample : measured.measured)
+                samples.append(QJsonObject{{QStringLiteral("sourceSeconds"), sample.sourceSeconds},
+                                           {QStringLiteral("bytes"), sample.bytes},
+                                           {QStringLiteral("encodeSeconds"), sample.encodeSeconds}});
+            object.insert(QStringLiteral("measured"), samples);
             estimated += 1;
             total += measured.bytes;
             line += (measured.samples == 1

@@ -12,7 +12,8 @@
 # took against the conversion (goal: at most 5 %).
 #   bench/estimate_accuracy.sh [BUILD_BIN]
 # BENCH_SCALE (default 1) multiplies every source's length; BENCH_SIZE (default 960x540)
-# is their picture size; BENCH_PRESET picks the preset; BENCH_ONLY="name ..." runs some.
+# is their picture size; BENCH_PRESET picks the preset; BENCH_ONLY="name ..." runs some;
+# BENCH_LOG names a file that gets one JSON line a source, with each sample's measures.
 set -euo pipefail
 
 BIN=${1:-$(cd "$(dirname "$0")/.." && pwd)/build/bin}
@@ -57,10 +58,13 @@ for name in ${BENCH_ONLY:-"${!SOURCES[@]}"}; do
     convert_seconds=$(awk "BEGIN { print $(now) - $start }")
     output=$(find "$WORK/out" -name "$name.*" | head -1)
     python3 - "$name" "$estimate" "$(stat -c %s "$output")" "$convert_seconds" "$estimate_seconds" >>"$results" <<'PY'
-import json, sys
+import json, os, sys
 name, estimate, real_bytes, real_s, estimate_s = sys.argv[1], json.loads(sys.argv[2])[0], int(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])
 print("%s %f %d %f %f %f" % (name, estimate.get("bytes", float("nan")), real_bytes, estimate.get("seconds", float("nan")),
                              real_s, estimate_s))
+with open(os.environ.get("BENCH_LOG", os.devnull), "a") as log:
+    log.write(json.dumps({"name": name, "estimate": estimate, "realBytes": real_bytes, "realSeconds": real_s,
+                          "estimateSeconds": estimate_s}) + "\n")
 PY
     tail -1 "$results" >&2
     rm -rf "$WORK/out" "$source"

@@ -239,7 +239,9 @@ void SampleEstimator::convertDone()
     if (told.durationUs() > 0)
         m_sampleDuration = double(told.durationUs()) / 1e6;
     m_process.release()->deleteLater(); // it is the sender of the signal being handled
-    m_encodedBytes += QFileInfo(m_samplePath).size();
+    const qint64 bytes = QFileInfo(m_samplePath).size();
+    m_encodedBytes += bytes;
+    m_result.measured.append({m_sampleDuration, bytes, seconds});
     m_timings.append({m_sampleDuration, seconds});
     m_result.sampledSeconds += m_sampleDuration;
     ++m_result.samples;

@@ -22,6 +22,14 @@ struct MeasuredEstimate
     /// How many samples were encoded, and how many seconds of the source they held.
     int samples = 0;
     double sampledSeconds = 0;
+    /// Each sample as measured: seconds of source, bytes written, seconds taken.
+    struct Sample
+    {
+        double sourceSeconds = 0;
+        qint64 bytes = 0;
+        double encodeSeconds = 0;
+    };
+    QList<Sample> measured;
     QString reason;
 
     bool isValid() const { return bytes >= 0; }
