@@ -5,8 +5,9 @@
 # moving shape on a flat ground), the same filmed by a camera (with sensor noise), a
 # screen recording (sharp graphics and text), an animation that zooms ever deeper, a
 # smooth cartoon-like animation, a moving fractal, a scrolling cellular automaton, heavy
-# moving grain, and cellular life (chaos everywhere). The sources are stored as a camera
-# or a screen recorder would: high-quality H.264 with key frames 250 frames apart.
+# moving grain, and cellular life (chaos everywhere). The sources are stored as a screen
+# recorder would: high-quality H.264 in 4:4:4 with key frames 250 frames apart, which the
+# H.264 preset encodes again rather than copying.
 # Prints each source's estimated and real size and time, the median and worst size error
 # (goals: 10 % and 25 %), the median time error (goal: 15 %) and how long the estimate
 # took against the conversion (goal: at most 5 %).
@@ -49,7 +50,7 @@ for name in ${BENCH_ONLY:-"${!SOURCES[@]}"}; do
     source="$WORK/$name.mkv"
     seconds=$(awk "BEGIN { print ${LENGTHS[$name]} * $SCALE }")
     ffmpeg -nostdin -v error -y -f lavfi -i "${SOURCES[$name]}" -f lavfi -i "sine=frequency=330:duration=$seconds" \
-        -t "$seconds" -c:v libx264 -preset veryfast -crf 8 -c:a flac "$source"
+        -t "$seconds" -c:v libx264 -preset veryfast -crf 8 -pix_fmt yuv444p -c:a flac "$source"
     start=$(now)
     estimate=$("$BIN/velmora" --estimate --json --preset "$PRESET" "$source")
     estimate_seconds=$(awk "BEGIN { print $(now) - $start }")

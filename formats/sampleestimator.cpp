@@ -63,7 +63,7 @@ QList<double> SampleEstimator::KeyFrameStarts(const QList<double> &starts, doubl
             if (time <= starts.at(i) + 1e-3 && time > best)
                 best = time;
         }
-        moved << (best >= previousEnd ? best : starts.at(i));
+        moved << (best >= 0 && best + PastKeyFrame >= previousEnd ? best + PastKeyFrame : starts.at(i));
         previousEnd = moved.last() + SampleLength(i, duration);
     }
     return moved;
@@ -81,33 +81,33 @@ QList<double> SampleEstimator::ParsePacketTimes(const QByteArray &output)
     return times;
 }
 
-double SampleEstimator::ConversionTime(const QList<SampleTiming> &timings, double duration)
+double SampleEstimator::Extrapolate(const QList<SamplePoint> &points, double duration)
 {
     double sourceSum = 0;
-    double encodeSum = 0;
-    for (const SampleTiming &timing : timings) {
-        sourceSum += timing.sourceSeconds;
-        encodeSum += timing.encodeSeconds;
+    double valueSum = 0;
+    for (const SamplePoint &point : points) {
+        sourceSum += point.sourceSeconds;
+        valueSum += point.value;
     }
-    if (timings.isEmpty() || sourceSum <= 0)
+    if (points.isEmpty() || sourceSum <= 0)
         return -1;
-    const double sourceMean = sourceSum / timings.size();
-    const double encodeMean = encodeSum / timings.size();
+    const double sourceMean = sourceSum / points.size();
+    const double valueMean = valueSum / points.size();
     double covariance = 0;
     double variance = 0;
-    for (const SampleTiming &timing : timings) {
-        covariance += (timing.sourceSeconds - sourceMean) * (timing.encodeSeconds - encodeMean);
-        variance += (timing.sourceSeconds - sourceMean) * (timing.sourceSeconds - sourceMean);
+    for (const SamplePoint &point : points) {
+        covariance += (point.sourceSeconds - sourceMean) * (point.value - valueMean);
+        variance += (point.sourceSeconds - sourceMean) * (point.sourceSeconds - sourceMean);
     }
-    // A least-squares line, start-up + speed × duration, where the samples' lengths
+    // A least-squares line, paid once + rate × duration, where the samples' lengths
     // differ enough and the line makes sense; else plain proportion.
-    if (timings.size() >= 2 && variance > 0.25 && covariance > 0) {
-        const double speed = covariance / variance;
-        const double startUp = encodeMean - speed * sourceMean;
-        if (startUp >= 0)
-            return startUp + speed * duration;
+    if (points.size() >= 2 && variance > 0.25 && covariance > 0) {
+        const double rate = covariance / variance;
+        const double once = valueMean - rate * sourceMean;
+        if (once >= 0)
+            return once + rate * duration;
     }
-    return encodeSum / sourceSum * duration;
+    return valueSum / sourceSum * duration;
 }
 
 void SampleEstimator::start(const WindowChoices &choices, const MediaDescription &source, const QString &converterFile)
@@ -118,7 +118,8 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
     m_converter = converterFile;
     m_result = {};
     m_timings.clear();
-    m_encodedBytes = 0;
+    m_sizes.clear();
+    m_videoCopied = false;
     m_current = 0;
     if (!source.isDescribed() || source.duration <= 0) {
         m_starts.clear();
@@ -183,9 +184,13 @@ void SampleEstimator::nextStep()
 {
     if (m_current == m_starts.size()) {
         cancel();
-        const double perSecond = m_result.sampledSeconds > 0 ? m_source.duration / m_result.sampledSeconds : 0;
-        m_result.bytes = qint64(double(m_encodedBytes) * perSecond);
-        m_result.seconds = ConversionTime(m_timings, m_source.duration);
+        // A picture copied as it is weighs what it weighs in the source; each sample of it
+        // starts with a whole key frame, which short samples would count many times over.
+        if (m_videoCopied && m_source.size > 0 && m_starts.size() > 1)
+            m_result.bytes = m_source.size;
+        else
+            m_result.bytes = qint64(Extrapolate(m_sizes, m_source.duration));
+        m_result.seconds = Extrapolate(m_timings, m_source.duration);
         emit finished(m_result);
         return;
     }
@@ -240,9 +245,11 @@ void SampleEstimator::convertDone()
         m_sampleDuration = double(told.durationUs()) / 1e6;
     m_process.release()->deleteLater(); // it is the sender of the signal being handled
     const qint64 bytes = QFileInfo(m_samplePath).size();
-    m_encodedBytes += bytes;
     m_result.measured.append({m_sampleDuration, bytes, seconds});
     m_timings.append({m_sampleDuration, seconds});
+    m_sizes.append({m_sampleDuration, double(bytes)});
+    if (told.copied().contains(QLatin1String("video")))
+        m_videoCopied = true;
     m_result.sampledSeconds += m_sampleDuration;
     ++m_result.samples;
     ++m_current;

@@ -68,27 +68,33 @@ public:
     /// How long sample number `index` of a source of `duration` seconds is, in seconds.
     static double SampleLength(int index, double duration);
 
-    /// Where the samples start once moved back to the key frames before them
+    /// Where the samples start once moved back to just after the key frames before them
     /// (`keyFrames`, in seconds, in any order): a converter that seeks decodes from the key
     /// frame before its stretch, which for far-apart key frames costs more than the
-    /// stretch itself. A sample stays where it was when no key frame precedes it, or when
-    /// its key frame lies before the end of the sample before it.
+    /// stretch itself. FFmpeg seeks a little before the time asked for (3/23 s, for
+    /// streams with B-frames), so a sample starts PastKeyFrame after its key frame, or
+    /// the seek would land on the key frame before that. A sample stays where it was when
+    /// no key frame precedes it, or when its key frame lies before the end of the sample
+    /// before it.
+    static constexpr double PastKeyFrame = 0.14;
     static QList<double> KeyFrameStarts(const QList<double> &starts, double duration, const QList<double> &keyFrames);
 
     /// The times ffprobe printed for packets as "pts_time,flags" lines; lines without a
     /// time are left out.
     static QList<double> ParsePacketTimes(const QByteArray &output);
 
-    /// One converted sample: how much of the source it held, and how long it took.
-    struct SampleTiming
+    /// One measure of a converted sample: how much of the source it held, and what it
+    /// cost (the seconds it took, or the bytes it wrote).
+    struct SamplePoint
     {
         double sourceSeconds = 0;
-        double encodeSeconds = 0;
+        double value = 0;
     };
-    /// The conversion time of `duration` seconds of source, from the samples' timings:
-    /// the converter's start-up (paid once) plus its speed, when the samples tell them
-    /// apart; else in proportion. Negative without timings.
-    static double ConversionTime(const QList<SampleTiming> &timings, double duration);
+    /// What converting `duration` seconds of source costs, from the samples' measures: a
+    /// cost paid once (the converter's start-up; the headers and first key frame of a
+    /// file) plus a rate, when the samples tell them apart; else in proportion. Negative
+    /// without measures.
+    static double Extrapolate(const QList<SamplePoint> &points, double duration);
 
     /// Measures and waits, for the command line.
     static MeasuredEstimate MeasureBlocking(const WindowChoices &choices, const MediaDescription &source,
@@ -113,8 +119,9 @@ private:
     QString m_samplePath;
     double m_sampleDuration = 0;
     MeasuredEstimate m_result;
-    QList<SampleTiming> m_timings;
-    qint64 m_encodedBytes = 0;
+    QList<SamplePoint> m_timings;
+    QList<SamplePoint> m_sizes;
+    bool m_videoCopied = false;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QProcess> m_process;
     QElapsedTimer m_clock;

@@ -14,7 +14,7 @@ using velmora::MeasuredEstimate;
 using velmora::MediaDescription;
 using velmora::MediaReader;
 using velmora::SampleEstimator;
-using Timings = QList<SampleEstimator::SampleTiming>;
+using Points = QList<SampleEstimator::SamplePoint>;
 
 class tst_SampleEstimator : public QObject
 {
@@ -26,8 +26,8 @@ private slots:
     void sampleStarts();
     void keyFrameStarts_data();
     void keyFrameStarts();
-    void conversionTime_data();
-    void conversionTime();
+    void extrapolate_data();
+    void extrapolate();
     void measuredAgainstTheRealConversion_data();
     void measuredAgainstTheRealConversion();
     void unreadableSourceGivesAReason();
@@ -79,14 +79,15 @@ void tst_SampleEstimator::keyFrameStarts_data()
     QTest::addColumn<QByteArray>("probed");
     QTest::addColumn<QList<double>>("starts");
 
-    // Half a minute: samples of 0.5, 1 and 1.5 s wanted at 4.75, 14.5 and 24.25 s.
+    // Half a minute: samples of 0.5, 1 and 1.5 s wanted at 4.75, 14.5 and 24.25 s, moved
+    // to 0.14 s past their key frames.
     QTest::newRow("key frames every 10 s") << QByteArray("0.000000,K_\n10.000000,K_\n20.000000,K_\n")
-                                           << QList<double>{0, 10, 20};
+                                           << QList<double>{0.14, 10.14, 20.14};
     QTest::newRow("a key frame at the start itself, printed rounded")
-        << QByteArray("4.750400,K_\n14.000000,K_\n24.000000,K_\n") << QList<double>{4.7504, 14, 24};
+        << QByteArray("4.750400,K_\n14.000000,K_\n24.000000,K_\n") << QList<double>{4.8904, 14.14, 24.14};
     // Moving back would make two samples one: the later ones stay and are decoded to.
     QTest::newRow("key frames 25 s apart") << QByteArray("0.000000,K_\n0.000000,K_\n0.000000,K_\n")
-                                           << QList<double>{0, 14.5, 24.25};
+                                           << QList<double>{0.14, 14.5, 24.25};
     QTest::newRow("a sound file: none") << QByteArray() << QList<double>{4.75, 14.5, 24.25};
     QTest::newRow("no times") << QByteArray("N/A,K_\n\ngarbage\n") << QList<double>{4.75, 14.5, 24.25};
 }
@@ -102,27 +103,30 @@ void tst_SampleEstimator::keyFrameStarts()
         QVERIFY2(qAbs(moved.at(i) - starts.at(i)) < 1e-9, qPrintable(QString::number(moved.at(i))));
 }
 
-void tst_SampleEstimator::conversionTime_data()
+void tst_SampleEstimator::extrapolate_data()
 {
-    QTest::addColumn<Timings>("timings");
+    QTest::addColumn<Points>("points");
     QTest::addColumn<double>("duration");
-    QTest::addColumn<double>("seconds");
+    QTest::addColumn<double>("value");
 
-    QTest::newRow("start-up paid once") << Timings{{1, 1.5}, {2, 2}, {3, 2.5}} << 30.0 << 16.0;
-    QTest::newRow("no start-up") << Timings{{1, 0.25}, {2, 0.5}, {3, 0.75}} << 100.0 << 25.0;
-    QTest::newRow("equal samples: in proportion") << Timings{{2, 1}, {2, 1.2}, {2, 0.8}} << 60.0 << 30.0;
-    QTest::newRow("a line below zero: in proportion") << Timings{{1, 0.1}, {2, 1.1}, {3, 2.1}} << 60.0 << 33.0;
-    QTest::newRow("one sample, the whole source") << Timings{{5, 2}} << 5.0 << 2.0;
-    QTest::newRow("none") << Timings{} << 5.0 << -1.0;
+    QTest::newRow("start-up paid once") << Points{{1, 1.5}, {2, 2}, {3, 2.5}} << 30.0 << 16.0;
+    QTest::newRow("no start-up") << Points{{1, 0.25}, {2, 0.5}, {3, 0.75}} << 100.0 << 25.0;
+    // Short samples of a still picture: each starts with a key frame of 13 kB.
+    QTest::newRow("bytes: a first key frame counted once")
+        << Points{{1.5, 42842}, {3, 70468}, {4.5, 100817}} << 300.0 << 5810900.666666667;
+    QTest::newRow("equal samples: in proportion") << Points{{2, 1}, {2, 1.2}, {2, 0.8}} << 60.0 << 30.0;
+    QTest::newRow("a line below zero: in proportion") << Points{{1, 0.1}, {2, 1.1}, {3, 2.1}} << 60.0 << 33.0;
+    QTest::newRow("one sample, the whole source") << Points{{5, 2}} << 5.0 << 2.0;
+    QTest::newRow("none") << Points{} << 5.0 << -1.0;
 }
 
-void tst_SampleEstimator::conversionTime()
+void tst_SampleEstimator::extrapolate()
 {
-    QFETCH(Timings, timings);
+    QFETCH(Points, points);
     QFETCH(double, duration);
-    QFETCH(double, seconds);
-    QVERIFY2(qAbs(SampleEstimator::ConversionTime(timings, duration) - seconds) < 1e-9,
-             qPrintable(QString::number(SampleEstimator::ConversionTime(timings, duration))));
+    QFETCH(double, value);
+    const double extrapolated = SampleEstimator::Extrapolate(points, duration);
+    QVERIFY2(qAbs(extrapolated - value) < 1e-6 * qMax(1.0, value), qPrintable(QString::number(extrapolated, 'f', 3)));
 }
 
 void tst_SampleEstimator::measuredAgainstTheRealConversion_data()
