@@ -58,13 +58,13 @@ for name in ${BENCH_ONLY:-"${!SOURCES[@]}"}; do
     "$BIN/velmora" --preset "$PRESET" --dest "$WORK/out" "$source" >/dev/null
     convert_seconds=$(awk "BEGIN { print $(now) - $start }")
     output=$(find "$WORK/out" -name "$name.*" | head -1)
-    python3 - "$name" "$estimate" "$(stat -c %s "$output")" "$convert_seconds" "$estimate_seconds" >>"$results" <<'PY'
+    SOURCE_SECONDS=$seconds python3 - "$name" "$estimate" "$(stat -c %s "$output")" "$convert_seconds" "$estimate_seconds" >>"$results" <<'PY'
 import json, os, sys
 name, estimate, real_bytes, real_s, estimate_s = sys.argv[1], json.loads(sys.argv[2])[0], int(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])
 print("%s %f %d %f %f %f" % (name, estimate.get("bytes", float("nan")), real_bytes, estimate.get("seconds", float("nan")),
                              real_s, estimate_s))
 with open(os.environ.get("BENCH_LOG", os.devnull), "a") as log:
-    log.write(json.dumps({"name": name, "estimate": estimate, "realBytes": real_bytes, "realSeconds": real_s,
+    log.write(json.dumps({"name": name, "duration": float(os.environ["SOURCE_SECONDS"]), "estimate": estimate, "realBytes": real_bytes, "realSeconds": real_s,
                           "estimateSeconds": estimate_s}) + "\n")
 PY
     tail -1 "$results" >&2

@@ -12,8 +12,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -138,6 +141,27 @@ void stopWithOwner()
     ::unsetenv(velmora::protocol::StopWithVariable);
 }
 
+// What the prober says of the source; read back from the caller's file when an earlier
+// run on the same source kept it there.
+std::string probeSource(const std::string &ffprobe, const std::string &source)
+{
+    const char *kept = std::getenv(velmora::protocol::ProbeKeptInVariable);
+    if (kept && *kept) {
+        std::ifstream in(kept, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!text.empty())
+            return text;
+    }
+    std::string text = CaptureOutput(ffprobe, ProbeArguments(source));
+    if (kept && *kept && !text.empty()) {
+        // Whole or not at all: a later run must not read half of it.
+        const std::string partial = std::string(kept) + ".partial";
+        if (std::ofstream(partial, std::ios::binary | std::ios::trunc) << text)
+            std::rename(partial.c_str(), kept);
+    }
+    return text;
+}
+
 off_t fileSize(const std::string &path)
 {
     struct stat info {};
@@ -196,7 +220,7 @@ int main(int argc, char *argv[])
             report.reportFailure("no destination file named");
             return 1;
         }
-        facts = ParseProbe(CaptureOutput(ffprobe, ProbeArguments(translation.source)));
+        facts = ParseProbe(probeSource(ffprobe, translation.source));
         // A size limit is spent over what is converted, not over the whole source.
         facts.duration = window.of(facts.duration);
         plan = PlanRecipe(translation.recipe, translation.source, destination, facts, passLog.prefix());

@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 #include "converteroutput.h"
+#include "converterprotocol.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -168,9 +169,12 @@ void SampleEstimator::cancel()
     m_folder.reset();
 }
 
-void SampleEstimator::run(const QString &program, const QStringList &arguments, void (SampleEstimator::*then)())
+void SampleEstimator::run(const QString &program, const QStringList &arguments, void (SampleEstimator::*then)(),
+                          const QProcessEnvironment &environment)
 {
     m_process = std::make_unique<QProcess>();
+    if (!environment.isEmpty())
+        m_process->setProcessEnvironment(environment);
     m_process->setStandardInputFile(QProcess::nullDevice());
     connect(m_process.get(), &QProcess::finished, this, then);
     connect(m_process.get(), &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError error) {
@@ -226,8 +230,11 @@ void SampleEstimator::convertSample(double start, double length)
         command.insert(5, QString::number(length, 'f', 3));
     }
     m_samplePath = options.text(JobField::DestFile);
+    // Every sample reads the same source: the converter probes it once, for all of them.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(protocol::ProbeKeptInVariable), m_folder->filePath(QStringLiteral("source-probe")));
     m_clock.start();
-    run(program, command, &SampleEstimator::convertDone);
+    run(program, command, &SampleEstimator::convertDone, environment);
 }
 
 void SampleEstimator::convertDone()

@@ -46,6 +46,11 @@ namespace velmora::protocol {
 /// ends, however it ends.
 inline constexpr char StopWithVariable[] = "VELMORA_STOP_WITH";
 
+/// Set in the converter's environment to a file's path, the converter keeps its reading
+/// of the source there, and the next converter given the same path reads it back instead
+/// of probing again. For a caller that converts stretches of one source in a row.
+inline constexpr char ProbeKeptInVariable[] = "VELMORA_PROBE_KEPT_IN";
+
 inline constexpr std::string_view Marker = "@velmora ";
 
 inline constexpr std::string_view DurationWord = "duration";

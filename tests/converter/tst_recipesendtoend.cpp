@@ -1,4 +1,5 @@
 #include "converterlock.h"
+#include "converterprotocol.h"
 #include "mediatools.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +82,7 @@ private slots:
     void sizeLimitHeld();
     void convertsAStretch_data();
     void convertsAStretch();
+    void probesOnceForSeveralStretches();
 
 private:
     QString source(const QString &name) const { return m_dir.filePath(name); }
@@ -400,6 +403,31 @@ void TestRecipesEndToEnd::convertsAStretch()
     QVERIFY2(qAbs(length - 1.5) < 0.1, qPrintable(QString::number(length)));
     // The progress is a share of the stretch, not of the whole source.
     QVERIFY2(run.errors.contains("@velmora duration 1500000\n"), run.errors.left(500).constData());
+}
+
+void TestRecipesEndToEnd::probesOnceForSeveralStretches()
+{
+    // The estimate converts three stretches of one source in a row; the first run keeps
+    // what the prober said, and the others read it back instead of probing again.
+    const QString kept = m_dir.filePath("kept-probe");
+    qputenv(velmora::protocol::ProbeKeptInVariable, kept.toLocal8Bit());
+    const auto unset = qScopeGuard([] { qunsetenv(velmora::protocol::ProbeKeptInVariable); });
+    const QString to = m_dir.filePath("stretch.m4a");
+    QFile::remove(to);
+    ToolRun run = RunTool(AVFORMAT_DLL_PATH, {"-ss", "0.5", "-i", source("silent.mp4"), "-t", "1", "-y", "-target",
+                                              "mp4-h264", "-threads", "1", m_dir.filePath("stretch.mp4")}, 300000);
+    QVERIFY2(run.succeeded, run.errors.right(2000).constData());
+    QFile probed(kept);
+    QVERIFY(probed.open(QIODevice::ReadOnly));
+    QVERIFY2(probed.readAll().contains("codec_type=\"video\""), "the prober's words are kept");
+    QVERIFY(!QFile::exists(kept + ".partial"));
+
+    // Read back: the sound file is taken for the silent clip the kept words describe.
+    run = RunTool(AVFORMAT_DLL_PATH, {"-ss", "0.5", "-i", source("track.flac"), "-t", "1", "-y", "-target", "m4a-aac",
+                                     "-threads", "1", to}, 300000);
+    QVERIFY(!run.succeeded);
+    QVERIFY2(run.errors.contains("no audio stream"), run.errors.right(2000).constData());
+    QVERIFY(!QFile::exists(to));
 }
 
 QTEST_GUILESS_MAIN(TestRecipesEndToEnd)
