@@ -101,8 +101,9 @@ double SampleEstimator::Extrapolate(const QList<SamplePoint> &points, double dur
         variance += (point.sourceSeconds - sourceMean) * (point.sourceSeconds - sourceMean);
     }
     // A least-squares line, paid once + rate × duration, where the samples' lengths
-    // differ enough and the line makes sense; else plain proportion.
-    if (points.size() >= 2 && variance > 0.25 && covariance > 0) {
+    // differ enough (1, 2 and 3 parts differ by half their mean) and the line makes
+    // sense; else plain proportion.
+    if (points.size() >= 2 && variance > 0.1 * sourceMean * sourceMean && covariance > 0) {
         const double rate = covariance / variance;
         const double once = valueMean - rate * sourceMean;
         if (once >= 0)

@@ -38,7 +38,7 @@ struct MeasuredEstimate
 /// Measures a quality-bound format on the source itself: three short stretches spread over
 /// it (the whole source when it is short) are converted with the same options, by the same
 /// converter, into a temporary folder; their size and their encoding time per second of
-/// source are extrapolated to the whole duration. The stretches together hold about 2 % of
+/// source are extrapolated to the whole duration. The stretches together hold about 3 % of
 /// the source, so that the measure costs a small share of the conversion. Runs in the
 /// background; a new start() or cancel() abandons a measure in progress.
 class SampleEstimator : public QObject
@@ -48,8 +48,8 @@ class SampleEstimator : public QObject
 public:
     static constexpr int SampleCount = 3;
     /// The share of the source the samples hold together, and its bounds in seconds.
-    static constexpr double SampledShare = 0.02;
-    static constexpr double LeastSampled = 2;
+    static constexpr double SampledShare = 0.03;
+    static constexpr double LeastSampled = 3;
     static constexpr double MostSampled = 15;
 
     explicit SampleEstimator(QObject *parent = nullptr);

@@ -58,10 +58,10 @@ void tst_SampleEstimator::sampleStarts_data()
     QTest::addColumn<double>("duration");
     QTest::addColumn<QList<double>>("starts");
 
-    // 2 % of the source, at least 2 s and at most 15 s, in lengths of 1, 2 and 3 parts.
+    // 3 % of the source, at least 3 s and at most 15 s, in lengths of 1, 2 and 3 parts.
     QTest::newRow("short: the whole source") << 7.9 << QList<double>{0};
-    QTest::newRow("half a minute: 2 s") << 30.0 << QList<double>{5 - 1.0 / 6, 15 - 1.0 / 3, 24.5};
-    QTest::newRow("five minutes: 6 s") << 300.0 << QList<double>{49.5, 149, 248.5};
+    QTest::newRow("half a minute: 3 s") << 30.0 << QList<double>{4.75, 14.5, 24.25};
+    QTest::newRow("five minutes: 9 s") << 300.0 << QList<double>{49.25, 148.5, 247.75};
     QTest::newRow("an hour: 15 s") << 3600.0 << QList<double>{598.75, 1797.5, 2996.25};
 }
 
@@ -82,16 +82,16 @@ void tst_SampleEstimator::keyFrameStarts_data()
     QTest::addColumn<QByteArray>("probed");
     QTest::addColumn<QList<double>>("starts");
 
-    // Half a minute: samples of 1/3, 2/3 and 1 s wanted at 4.83, 14.67 and 24.5 s, moved
+    // Half a minute: samples of 0.5, 1 and 1.5 s wanted at 4.75, 14.5 and 24.25 s, moved
     // to 0.14 s past their key frames.
     QTest::newRow("key frames every 10 s") << QByteArray("0.000000,K_\n10.000000,K_\n20.000000,K_\n")
                                            << QList<double>{0.14, 10.14, 20.14};
     QTest::newRow("a key frame at the start itself, printed rounded")
-        << QByteArray("4.833400,K_\n14.000000,K_\n24.000000,K_\n") << QList<double>{4.9734, 14.14, 24.14};
+        << QByteArray("4.750400,K_\n14.000000,K_\n24.000000,K_\n") << QList<double>{4.8904, 14.14, 24.14};
     // Moving back would make two samples one: the later ones stay and are decoded to.
     QTest::newRow("key frames 25 s apart") << QByteArray("0.000000,K_\n0.000000,K_\n0.000000,K_\n")
-                                           << QList<double>{0.14, 15 - 1.0 / 3, 24.5};
-    const QList<double> unmoved{5 - 1.0 / 6, 15 - 1.0 / 3, 24.5};
+                                           << QList<double>{0.14, 14.5, 24.25};
+    const QList<double> unmoved{4.75, 14.5, 24.25};
     QTest::newRow("a sound file: none") << QByteArray() << unmoved;
     QTest::newRow("no times") << QByteArray("N/A,K_\n\ngarbage\n") << unmoved;
 }
@@ -118,6 +118,8 @@ void tst_SampleEstimator::extrapolate_data()
     // Short samples of a still picture: each starts with a key frame of 13 kB.
     QTest::newRow("bytes: a first key frame counted once")
         << Points{{1.5, 42842}, {3, 70468}, {4.5, 100817}} << 300.0 << 5810900.666666667;
+    // Samples of a third of a second: still three lengths, still a line.
+    QTest::newRow("short samples") << Points{{1.0 / 3, 1.4}, {2.0 / 3, 1.7}, {1, 2.0}} << 60.0 << 1.1 + 0.9 * 60;
     QTest::newRow("equal samples: in proportion") << Points{{2, 1}, {2, 1.2}, {2, 0.8}} << 60.0 << 30.0;
     QTest::newRow("a line below zero: in proportion") << Points{{1, 0.1}, {2, 1.1}, {3, 2.1}} << 60.0 << 33.0;
     QTest::newRow("one sample, the whole source") << Points{{5, 2}} << 5.0 << 2.0;
@@ -169,9 +171,9 @@ void tst_SampleEstimator::measuredAgainstTheRealConversion()
     QCOMPARE(estimate.samples, samples);
     QVERIFY(estimate.seconds > 0);
     QVERIFY(!estimator.isRunning());
-    // What was sampled is what the converter said it read: the 1/3 + 2/3 + 1 s asked for.
+    // What was sampled is what the converter said it read: the 0.5 + 1 + 1.5 s asked for.
     if (samples == 3)
-        QVERIFY2(qAbs(estimate.sampledSeconds - 2) < 0.05, qPrintable(QString::number(estimate.sampledSeconds)));
+        QVERIFY2(qAbs(estimate.sampledSeconds - 3) < 0.05, qPrintable(QString::number(estimate.sampledSeconds)));
 
     // The same conversion of the whole source.
     QTemporaryDir output;
