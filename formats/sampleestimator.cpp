@@ -3,12 +3,14 @@
 #include "commandline.h"
 #include "converteroutput.h"
 #include "converterprotocol.h"
+#include "requestcheck.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace velmora {
 
@@ -82,34 +84,70 @@ QList<double> SampleEstimator::ParsePacketTimes(const QByteArray &output)
     return times;
 }
 
-double SampleEstimator::Extrapolate(const QList<SamplePoint> &points, double duration)
+namespace {
+
+/// A cost paid once and a rate per second of source.
+struct CostLine
 {
-    double sourceSum = 0;
-    double valueSum = 0;
-    for (const SamplePoint &point : points) {
-        sourceSum += point.sourceSeconds;
-        valueSum += point.value;
+    double once = 0;
+    double rate = 0;
+};
+
+/// The least-squares line through the samples' measures, where their lengths differ
+/// enough (1, 2 and 3 parts differ by half their mean) and the line makes sense.
+std::optional<CostLine> fitLine(const QList<SampleEstimator::SamplePoint> &points)
+{
+    if (points.size() < 2)
+        return std::nullopt;
+    double sourceMean = 0;
+    double valueMean = 0;
+    for (const SampleEstimator::SamplePoint &point : points) {
+        sourceMean += point.sourceSeconds / points.size();
+        valueMean += point.value / points.size();
     }
-    if (points.isEmpty() || sourceSum <= 0)
-        return -1;
-    const double sourceMean = sourceSum / points.size();
-    const double valueMean = valueSum / points.size();
     double covariance = 0;
     double variance = 0;
-    for (const SamplePoint &point : points) {
+    for (const SampleEstimator::SamplePoint &point : points) {
         covariance += (point.sourceSeconds - sourceMean) * (point.value - valueMean);
         variance += (point.sourceSeconds - sourceMean) * (point.sourceSeconds - sourceMean);
     }
-    // A least-squares line, paid once + rate × duration, where the samples' lengths
-    // differ enough (1, 2 and 3 parts differ by half their mean) and the line makes
-    // sense; else plain proportion.
-    if (points.size() >= 2 && variance > 0.1 * sourceMean * sourceMean && covariance > 0) {
-        const double rate = covariance / variance;
-        const double once = valueMean - rate * sourceMean;
-        if (once >= 0)
-            return once + rate * duration;
+    if (variance <= 0.1 * sourceMean * sourceMean || covariance <= 0)
+        return std::nullopt;
+    const double rate = covariance / variance;
+    const double once = valueMean - rate * sourceMean;
+    if (once < 0)
+        return std::nullopt;
+    return CostLine{once, rate};
+}
+
+/// Plain proportion: what the samples cost per second of source.
+double inProportion(const QList<SampleEstimator::SamplePoint> &points, double duration)
+{
+    double sourceSum = 0;
+    double valueSum = 0;
+    for (const SampleEstimator::SamplePoint &point : points) {
+        sourceSum += point.sourceSeconds;
+        valueSum += point.value;
     }
-    return valueSum / sourceSum * duration;
+    return sourceSum > 0 ? valueSum / sourceSum * duration : -1;
+}
+
+} // namespace
+
+double SampleEstimator::Extrapolate(const QList<SamplePoint> &points, double duration)
+{
+    if (const std::optional<CostLine> line = fitLine(points))
+        return line->once + line->rate * duration;
+    return inProportion(points, duration);
+}
+
+double SampleEstimator::ExtrapolateBytes(const QList<SamplePoint> &points, double duration, double keyFrameSeconds)
+{
+    if (const std::optional<CostLine> line = fitLine(points)) {
+        const double keyFrames = keyFrameSeconds > 0 ? std::max(1.0, duration / keyFrameSeconds) : 1.0;
+        return line->once * keyFrames + line->rate * duration;
+    }
+    return inProportion(points, duration);
 }
 
 void SampleEstimator::start(const WindowChoices &choices, const MediaDescription &source, const QString &converterFile)
@@ -144,6 +182,17 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
         {"-v", "error", "-select_streams", "V:0", "-read_intervals", intervals.join(u','), "-show_entries",
          "packet=pts_time,flags", "-of", "csv=p=0", QStringLiteral("file:") + source.file},
         &SampleEstimator::keyFramesDone);
+}
+
+double SampleEstimator::keyFrameSeconds() const
+{
+    if (IsSoundOnlyExtension(u'.' + QFileInfo(m_samplePath).suffix()))
+        return 0;
+    for (const StreamDescription &stream : m_source.streams) {
+        if (stream.kind == StreamDescription::Kind::Video && !stream.attachedPicture)
+            return KeyFrameFrames / (stream.frameRate > 0 ? stream.frameRate : 30);
+    }
+    return 0;
 }
 
 void SampleEstimator::keyFramesDone()
@@ -194,7 +243,7 @@ void SampleEstimator::nextStep()
         if (m_videoCopied && m_source.size > 0 && m_starts.size() > 1)
             m_result.bytes = m_source.size;
         else
-            m_result.bytes = qint64(Extrapolate(m_sizes, m_source.duration));
+            m_result.bytes = qint64(ExtrapolateBytes(m_sizes, m_source.duration, keyFrameSeconds()));
         m_result.seconds = Extrapolate(m_timings, m_source.duration);
         emit finished(m_result);
         return;

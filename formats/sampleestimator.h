@@ -96,6 +96,13 @@ public:
     /// without measures.
     static double Extrapolate(const QList<SamplePoint> &points, double duration);
 
+    /// The bytes of `duration` seconds of output, from the samples' sizes: what each sample
+    /// paid once is, for a picture, mostly its first key frame, and the whole output pays
+    /// it again at every key frame, `keyFrameSeconds` apart (0: once, as sound does).
+    static double ExtrapolateBytes(const QList<SamplePoint> &points, double duration, double keyFrameSeconds);
+    /// The encoders' own distance between key frames, in frames.
+    static constexpr double KeyFrameFrames = 250;
+
     /// Measures and waits, for the command line.
     static MeasuredEstimate MeasureBlocking(const WindowChoices &choices, const MediaDescription &source,
                                             const QString &converterFile);
@@ -105,6 +112,8 @@ signals:
 
 private:
     void keyFramesDone();
+    /// How far apart the output's key frames come: 0 without a picture.
+    double keyFrameSeconds() const;
     void nextStep();
     void convertSample(double start, double length);
     void convertDone();

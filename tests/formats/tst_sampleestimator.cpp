@@ -28,6 +28,8 @@ private slots:
     void keyFrameStarts();
     void extrapolate_data();
     void extrapolate();
+    void extrapolateBytes_data();
+    void extrapolateBytes();
     void measuredAgainstTheRealConversion_data();
     void measuredAgainstTheRealConversion();
     void unreadableSourceGivesAReason();
@@ -51,6 +53,16 @@ void tst_SampleEstimator::initTestCase()
         const MediaTools::ToolRun made = MediaTools::MakeClip(m_folder.filePath(QStringLiteral("clip%1.avi").arg(seconds)), clip);
         QVERIFY2(made.succeeded, made.errors.constData());
     }
+    // A phone's clip: its picture is what the H.264 preset writes, so it is copied.
+    MediaTools::ClipSpec phone;
+    phone.videoSize = QSize(320, 240);
+    phone.videoCodec = QStringLiteral("libx264");
+    phone.pixelFormat = QStringLiteral("yuv420p");
+    phone.audioCodec = QStringLiteral("aac");
+    phone.grain = 20;
+    phone.seconds = 24;
+    const MediaTools::ToolRun made = MediaTools::MakeClip(m_folder.filePath(QStringLiteral("phone24.mp4")), phone);
+    QVERIFY2(made.succeeded, made.errors.constData());
 }
 
 void tst_SampleEstimator::sampleStarts_data()
@@ -135,6 +147,33 @@ void tst_SampleEstimator::extrapolate()
     QVERIFY2(qAbs(extrapolated - value) < 1e-6 * qMax(1.0, value), qPrintable(QString::number(extrapolated, 'f', 3)));
 }
 
+void tst_SampleEstimator::extrapolateBytes_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("keyFrameSeconds");
+    QTest::addColumn<double>("bytes");
+
+    // A cellular automaton scrolling by: a detailed key frame of 294 kB, then cheap
+    // pictures at 46 kB/s; 150 s with key frames every 250 frames at 30 fps hold 18 of them.
+    const Points automaton{{0.75, 322132}, {1.5, 374106}, {2.25, 390537}};
+    QTest::newRow("key frames paid again") << automaton << 150.0 << 250.0 / 30 << 12129860.0;
+    QTest::newRow("sound: paid once") << automaton << 150.0 << 0.0 << 7134353.3;
+    QTest::newRow("shorter than a key frame's distance: once") << automaton << 5.0 << 250.0 / 30 << 521870.0;
+    QTest::newRow("no line: in proportion") << Points{{0.5, 700}, {1, 600}, {1.5, 650}} << 90.0 << 250.0 / 30
+                                            << 58500.0;
+}
+
+void tst_SampleEstimator::extrapolateBytes()
+{
+    QFETCH(Points, points);
+    QFETCH(double, duration);
+    QFETCH(double, keyFrameSeconds);
+    QFETCH(double, bytes);
+    const double extrapolated = SampleEstimator::ExtrapolateBytes(points, duration, keyFrameSeconds);
+    QVERIFY2(qAbs(extrapolated - bytes) < 1, qPrintable(QString::number(extrapolated, 'f', 1)));
+}
+
 void tst_SampleEstimator::measuredAgainstTheRealConversion_data()
 {
     QTest::addColumn<QString>("source");
@@ -146,6 +185,8 @@ void tst_SampleEstimator::measuredAgainstTheRealConversion_data()
     QTest::newRow("short, H.264") << "clip5.avi" << "MP4 H.264 + AAC (tamaño original)" << 1 << 0.02;
     QTest::newRow("three samples, H.264") << "clip24.avi" << "MP4 H.264 + AAC (tamaño original)" << 3 << 0.25;
     QTest::newRow("three samples, VP9") << "clip24.avi" << "WebM VP9 + Opus (tamaño original)" << 3 << 0.25;
+    // Short samples of a copied picture would each count a whole key frame.
+    QTest::newRow("three samples, the picture copied") << "phone24.mp4" << "MP4 H.264 + AAC (tamaño original)" << 3 << 0.15;
 }
 
 void tst_SampleEstimator::measuredAgainstTheRealConversion()
