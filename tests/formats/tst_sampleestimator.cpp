@@ -43,26 +43,26 @@ void tst_SampleEstimator::initTestCase()
 {
     QVERIFY(m_folder.isValid());
     m_lock = std::make_unique<ConverterProcessesLock>();
-    for (const int seconds : {5, 24}) {
+    struct Source
+    {
+        const char *name;
+        const char *videoCodec;
+        const char *audioCodec;
+        int seconds;
+    };
+    // The phone's clip has the picture the H.264 preset writes, so that it is copied.
+    for (const Source &source : {Source{"clip5.avi", "mpeg4", "mp3", 5}, Source{"clip24.avi", "mpeg4", "mp3", 24},
+                                 Source{"phone24.mp4", "libx264", "aac", 24}}) {
         MediaTools::ClipSpec clip;
         clip.videoSize = QSize(320, 240);
-        clip.videoCodec = QStringLiteral("mpeg4");
-        clip.audioCodec = QStringLiteral("mp3");
+        clip.videoCodec = QLatin1String(source.videoCodec);
+        clip.pixelFormat = QStringLiteral("yuv420p");
+        clip.audioCodec = QLatin1String(source.audioCodec);
         clip.grain = 20;
-        clip.seconds = seconds;
-        const MediaTools::ToolRun made = MediaTools::MakeClip(m_folder.filePath(QStringLiteral("clip%1.avi").arg(seconds)), clip);
+        clip.seconds = source.seconds;
+        const MediaTools::ToolRun made = MediaTools::MakeClip(m_folder.filePath(QLatin1String(source.name)), clip);
         QVERIFY2(made.succeeded, made.errors.constData());
     }
-    // A phone's clip: its picture is what the H.264 preset writes, so it is copied.
-    MediaTools::ClipSpec phone;
-    phone.videoSize = QSize(320, 240);
-    phone.videoCodec = QStringLiteral("libx264");
-    phone.pixelFormat = QStringLiteral("yuv420p");
-    phone.audioCodec = QStringLiteral("aac");
-    phone.grain = 20;
-    phone.seconds = 24;
-    const MediaTools::ToolRun made = MediaTools::MakeClip(m_folder.filePath(QStringLiteral("phone24.mp4")), phone);
-    QVERIFY2(made.succeeded, made.errors.constData());
 }
 
 void tst_SampleEstimator::sampleStarts_data()
