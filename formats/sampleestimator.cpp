@@ -94,7 +94,10 @@ struct CostLine
 };
 
 /// The least-squares line through the samples' measures, where their lengths differ
-/// enough (1, 2 and 3 parts differ by half their mean) and the line makes sense.
+/// enough (1, 2 and 3 parts differ by half their mean), the line makes sense, and the
+/// samples lie near it. Samples whose cost depends more on where they were taken than on
+/// their length (a picture that changes its nature along the source) give no line: its
+/// cost paid once would be a guess, and a key frame's cost is multiplied.
 std::optional<CostLine> fitLine(const QList<SampleEstimator::SamplePoint> &points)
 {
     if (points.size() < 2)
@@ -107,15 +110,19 @@ std::optional<CostLine> fitLine(const QList<SampleEstimator::SamplePoint> &point
     }
     double covariance = 0;
     double variance = 0;
+    double spread = 0;
     for (const SampleEstimator::SamplePoint &point : points) {
         covariance += (point.sourceSeconds - sourceMean) * (point.value - valueMean);
         variance += (point.sourceSeconds - sourceMean) * (point.sourceSeconds - sourceMean);
+        spread += (point.value - valueMean) * (point.value - valueMean);
     }
     if (variance <= 0.1 * sourceMean * sourceMean || covariance <= 0)
         return std::nullopt;
     const double rate = covariance / variance;
     const double once = valueMean - rate * sourceMean;
-    if (once < 0)
+    // The share of the measures' spread that the line explains (R²).
+    const double explained = covariance * covariance / (variance * spread);
+    if (once < 0 || explained < 0.5)
         return std::nullopt;
     return CostLine{once, rate};
 }

@@ -162,6 +162,10 @@ void tst_SampleEstimator::extrapolateBytes_data()
     QTest::newRow("shorter than a key frame's distance: once") << automaton << 5.0 << 250.0 / 30 << 521870.0;
     QTest::newRow("no line: in proportion") << Points{{0.5, 700}, {1, 600}, {1.5, 650}} << 90.0 << 250.0 / 30
                                             << 58500.0;
+    // Cellular life thins out along the source: the samples' sizes tell their places, not
+    // their lengths. A line through them would take nearly all for key frames.
+    QTest::newRow("samples far from a line: in proportion")
+        << Points{{0.5, 696765}, {1, 633258}, {1.5, 710789}} << 90.0 << 250.0 / 30 << 61224360.0;
 }
 
 void tst_SampleEstimator::extrapolateBytes()
