@@ -164,8 +164,6 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
     m_source = source;
     m_converter = converterFile;
     m_result = {};
-    m_timings.clear();
-    m_sizes.clear();
     m_videoCopied = false;
     m_current = 0;
     if (!source.isDescribed() || source.duration <= 0) {
@@ -247,11 +245,17 @@ void SampleEstimator::nextStep()
         cancel();
         // A picture copied as it is weighs what it weighs in the source; each sample of it
         // starts with a whole key frame, which short samples would count many times over.
+        QList<SamplePoint> sizes;
+        QList<SamplePoint> timings;
+        for (const MeasuredEstimate::Sample &sample : std::as_const(m_result.measured)) {
+            sizes.append({sample.sourceSeconds, double(sample.bytes)});
+            timings.append({sample.sourceSeconds, sample.encodeSeconds});
+        }
         if (m_videoCopied && m_source.size > 0 && m_starts.size() > 1)
             m_result.bytes = m_source.size;
         else
-            m_result.bytes = qint64(ExtrapolateBytes(m_sizes, m_source.duration, keyFrameSeconds()));
-        m_result.seconds = Extrapolate(m_timings, m_source.duration);
+            m_result.bytes = qint64(ExtrapolateBytes(sizes, m_source.duration, keyFrameSeconds()));
+        m_result.seconds = Extrapolate(timings, m_source.duration);
         emit finished(m_result);
         return;
     }
@@ -310,8 +314,6 @@ void SampleEstimator::convertDone()
     m_process.release()->deleteLater(); // it is the sender of the signal being handled
     const qint64 bytes = QFileInfo(m_samplePath).size();
     m_result.measured.append({m_sampleDuration, bytes, seconds});
-    m_timings.append({m_sampleDuration, seconds});
-    m_sizes.append({m_sampleDuration, double(bytes)});
     if (told.copied().contains(QLatin1String("video")))
         m_videoCopied = true;
     m_result.sampledSeconds += m_sampleDuration;

@@ -129,8 +129,6 @@ private:
     QString m_samplePath;
     double m_sampleDuration = 0;
     MeasuredEstimate m_result;
-    QList<SamplePoint> m_timings;
-    QList<SamplePoint> m_sizes;
     bool m_videoCopied = false;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QProcess> m_process;
