@@ -65,7 +65,14 @@ public:
         if (::mkdtemp(pattern.data()))
             m_path = pattern;
     }
-    ~PassLogFolder()
+    ~PassLogFolder() { remove(); }
+    PassLogFolder(const PassLogFolder &) = delete;
+    PassLogFolder &operator=(const PassLogFolder &) = delete;
+
+    std::string prefix() const { return m_path.empty() ? std::string("velmora-pass") : m_path + "/pass"; }
+
+    /// Removes the folder now: a converter killed outright would leave it behind.
+    void remove()
     {
         if (m_path.empty())
             return;
@@ -78,11 +85,8 @@ public:
             ::closedir(folder);
         }
         ::rmdir(m_path.c_str());
+        m_path.clear();
     }
-    PassLogFolder(const PassLogFolder &) = delete;
-    PassLogFolder &operator=(const PassLogFolder &) = delete;
-
-    std::string prefix() const { return m_path.empty() ? std::string("velmora-pass") : m_path + "/pass"; }
 
 private:
     std::string m_path;
@@ -228,6 +232,9 @@ int main(int argc, char *argv[])
             report.reportFailure(plan->refusal);
             return 1;
         }
+        // Only a first pass writes there; most recipes have none.
+        if (plan->passes.size() < 2)
+            passLog.remove();
         for (const auto &note : plan->notes)
             report.note("avformat.dll: " + note);
         if (plan->videoCopied)

@@ -83,6 +83,8 @@ private slots:
     void convertsAStretch_data();
     void convertsAStretch();
     void probesOnceForSeveralStretches();
+    void passFolderOnlyWhileNeeded_data();
+    void passFolderOnlyWhileNeeded();
 
 private:
     QString source(const QString &name) const { return m_dir.filePath(name); }
@@ -428,6 +430,46 @@ void TestRecipesEndToEnd::probesOnceForSeveralStretches()
     QVERIFY(!run.succeeded);
     QVERIFY2(run.errors.contains("no audio stream"), run.errors.right(2000).constData());
     QVERIFY(!QFile::exists(to));
+}
+
+void TestRecipesEndToEnd::passFolderOnlyWhileNeeded_data()
+{
+    QTest::addColumn<QString>("recipe");
+    QTest::addColumn<bool>("folderWhileConverting");
+    QTest::newRow("one pass") << "mp4-h264" << false;
+    QTest::newRow("two passes") << "mp4-10mb" << true;
+}
+
+void TestRecipesEndToEnd::passFolderOnlyWhileNeeded()
+{
+    // A converter killed outright cannot clean up after itself: a conversion that writes
+    // no first-pass analysis must not hold a folder for it while it runs.
+    QFETCH(QString, recipe);
+    QFETCH(bool, folderWhileConverting);
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    QProcess converter;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temporary.path());
+    converter.setProcessEnvironment(environment);
+    converter.setProcessChannelMode(QProcess::MergedChannels);
+    converter.start(AVFORMAT_DLL_PATH, {"-i", source("variable.mkv"), "-y", "-target", recipe, "-threads", "1",
+                                        m_dir.filePath("passes.mp4")});
+    // FFmpeg's first words come once the conversion has been planned.
+    QByteArray said;
+    while (!said.contains("@velmora ") && converter.waitForReadyRead(60000))
+        said += converter.readAll();
+    const QStringList folders = QDir(temporary.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const bool stillRunning = converter.state() == QProcess::Running;
+    converter.kill();
+    converter.waitForFinished();
+    QVERIFY2(said.contains("@velmora "), said.right(1000).constData());
+    if (folderWhileConverting) {
+        if (stillRunning)
+            QCOMPARE(folders.size(), 1);
+    } else {
+        QVERIFY2(folders.isEmpty(), qPrintable(folders.join(u' ')));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecipesEndToEnd)
