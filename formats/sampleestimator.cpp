@@ -3,13 +3,16 @@
 #include "commandline.h"
 #include "converteroutput.h"
 #include "converterprotocol.h"
+#include "mediaprobe.h"
 #include "requestcheck.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace velmora {
@@ -72,14 +75,50 @@ QList<double> SampleEstimator::KeyFrameStarts(const QList<double> &starts, doubl
     return moved;
 }
 
-QList<double> SampleEstimator::ParsePacketTimes(const QByteArray &output)
+QList<double> SampleEstimator::KeyFrameTimes(const QByteArray &flat, int streamIndex)
 {
+    struct Packet
+    {
+        int stream = -1;
+        std::optional<double> time;
+        bool key = false;
+    };
+    std::map<int, Packet> packets;
+    static const QByteArray prefix = "packets.packet.";
+    for (const QByteArray &line : flat.split('\n')) {
+        if (!line.startsWith(prefix))
+            continue;
+        const int dot = line.indexOf('.', prefix.size());
+        const int equals = line.indexOf('=', dot);
+        if (dot < 0 || equals < 0)
+            continue;
+        bool numbered = false;
+        const int number = line.mid(prefix.size(), dot - prefix.size()).toInt(&numbered);
+        if (!numbered)
+            continue;
+        const QByteArray key = line.mid(dot + 1, equals - dot - 1);
+        QByteArray value = line.mid(equals + 1);
+        if (value.startsWith('"') && value.endsWith('"') && value.size() >= 2)
+            value = value.mid(1, value.size() - 2);
+        Packet &packet = packets[number];
+        if (key == "stream_index") {
+            bool ok = false;
+            packet.stream = value.toInt(&ok);
+            if (!ok)
+                packet.stream = -1;
+        } else if (key == "pts_time") {
+            bool ok = false;
+            const double time = value.toDouble(&ok);
+            if (ok && std::isfinite(time))
+                packet.time = time;
+        } else if (key == "flags") {
+            packet.key = value.startsWith('K');
+        }
+    }
     QList<double> times;
-    for (const QByteArray &line : output.split('\n')) {
-        bool ok = false;
-        const double time = line.split(',').first().trimmed().toDouble(&ok);
-        if (ok && std::isfinite(time))
-            times << time;
+    for (const auto &[number, packet] : packets) {
+        if (packet.stream == streamIndex && packet.key && packet.time)
+            times << *packet.time;
     }
     return times;
 }
@@ -165,6 +204,7 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
     m_converter = converterFile;
     m_result = {};
     m_videoCopied = false;
+    m_probeSeconds = 0;
     m_current = 0;
     if (!source.isDescribed() || source.duration <= 0) {
         m_starts.clear();
@@ -178,15 +218,22 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
         nextStep();
         return;
     }
-    // The first packet after a seek to each start is the key frame before it; only the
-    // index is read, nothing is decoded.
+    // One ffprobe reads the source as the converter would, for the converters of all the
+    // samples (which read it back rather than probing again), and the key frame before
+    // each start: a seek's first packets, read from the index, nothing decoded. Probed
+    // here, the first sample's timing holds no more than the others'.
     QStringList intervals;
     for (const double start : std::as_const(m_starts))
-        intervals << QString::number(start, 'f', 3) + QStringLiteral("%+#1");
-    run(QStringLiteral("ffprobe"),
-        {"-v", "error", "-select_streams", "V:0", "-read_intervals", intervals.join(u','), "-show_entries",
-         "packet=pts_time,flags", "-of", "csv=p=0", QStringLiteral("file:") + source.file},
-        &SampleEstimator::keyFramesDone);
+        intervals << QString::number(start, 'f', 3) + QStringLiteral("%+#16");
+    QStringList arguments;
+    for (const std::string &argument : ::ProbeArguments(source.file.toStdString()))
+        arguments << QString::fromStdString(argument);
+    arguments.insert(arguments.size() - 1, QStringLiteral("-show_entries"));
+    arguments.insert(arguments.size() - 1, QStringLiteral("packet=stream_index,pts_time,flags"));
+    arguments.insert(arguments.size() - 1, QStringLiteral("-read_intervals"));
+    arguments.insert(arguments.size() - 1, intervals.join(u','));
+    m_clock.start();
+    run(QStringLiteral("ffprobe"), arguments, &SampleEstimator::probeDone);
 }
 
 double SampleEstimator::keyFrameSeconds() const
@@ -200,14 +247,40 @@ double SampleEstimator::keyFrameSeconds() const
     return 0;
 }
 
-void SampleEstimator::keyFramesDone()
+void SampleEstimator::probeDone()
 {
     // Without key frames (a sound file, an index ffprobe cannot read) the samples stay
-    // where they were and the converter decodes its way to them.
-    if (m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0)
-        m_starts = KeyFrameStarts(m_starts, m_source.duration, ParsePacketTimes(m_process->readAllStandardOutput()));
+    // where they were and the converter decodes its way to them; without a reading, the
+    // first converter probes the source itself.
+    if (m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0) {
+        // The conversion reads the source as this did, before it converts anything.
+        m_probeSeconds = m_clock.elapsed() / 1000.0;
+        const QByteArray output = m_process->readAllStandardOutput();
+        int videoIndex = -1;
+        for (const StreamDescription &stream : std::as_const(m_source.streams)) {
+            if (stream.kind == StreamDescription::Kind::Video && !stream.attachedPicture) {
+                videoIndex = stream.index;
+                break;
+            }
+        }
+        m_starts = KeyFrameStarts(m_starts, m_source.duration, KeyFrameTimes(output, videoIndex));
+        QByteArray reading;
+        for (const QByteArray &line : output.split('\n')) {
+            if (!line.startsWith("packets."))
+                reading += line + '\n';
+        }
+        reading.chop(1);
+        QFile kept(keptProbePath());
+        if (reading.contains("streams.stream.") && kept.open(QIODevice::WriteOnly))
+            kept.write(reading);
+    }
     m_process.release()->deleteLater(); // it is the sender of the signal being handled
     nextStep();
+}
+
+QString SampleEstimator::keptProbePath() const
+{
+    return m_folder->filePath(QStringLiteral("source-probe"));
 }
 
 void SampleEstimator::cancel()
@@ -255,7 +328,7 @@ void SampleEstimator::nextStep()
             m_result.bytes = m_source.size;
         else
             m_result.bytes = qint64(ExtrapolateBytes(sizes, m_source.duration, keyFrameSeconds()));
-        m_result.seconds = Extrapolate(timings, m_source.duration);
+        m_result.seconds = Extrapolate(timings, m_source.duration) + m_probeSeconds;
         emit finished(m_result);
         return;
     }
@@ -293,7 +366,7 @@ void SampleEstimator::convertSample(double start, double length)
     m_samplePath = options.text(JobField::DestFile);
     // Every sample reads the same source: the converter probes it once, for all of them.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(protocol::ProbeKeptInVariable), m_folder->filePath(QStringLiteral("source-probe")));
+    environment.insert(QLatin1String(protocol::ProbeKeptInVariable), keptProbePath());
     m_clock.start();
     run(program, command, &SampleEstimator::convertDone, environment);
 }

@@ -79,9 +79,10 @@ public:
     static constexpr double PastKeyFrame = 0.14;
     static QList<double> KeyFrameStarts(const QList<double> &starts, double duration, const QList<double> &keyFrames);
 
-    /// The times ffprobe printed for packets as "pts_time,flags" lines; lines without a
+    /// The times of the key frames of stream `streamIndex` among the packets ffprobe
+    /// printed in its "flat" format ("packets.packet.N.pts_time=..."); packets without a
     /// time are left out.
-    static QList<double> ParsePacketTimes(const QByteArray &output);
+    static QList<double> KeyFrameTimes(const QByteArray &flat, int streamIndex);
 
     /// One measure of a converted sample: how much of the source it held, and what it
     /// cost (the seconds it took, or the bytes it wrote).
@@ -111,7 +112,8 @@ signals:
     void finished(const velmora::MeasuredEstimate &estimate);
 
 private:
-    void keyFramesDone();
+    void probeDone();
+    QString keptProbePath() const;
     /// How far apart the output's key frames come: 0 without a picture.
     double keyFrameSeconds() const;
     void nextStep();
@@ -128,6 +130,7 @@ private:
     int m_current = 0;
     QString m_samplePath;
     double m_sampleDuration = 0;
+    double m_probeSeconds = 0;
     MeasuredEstimate m_result;
     bool m_videoCopied = false;
     std::unique_ptr<QTemporaryDir> m_folder;

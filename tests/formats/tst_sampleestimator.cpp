@@ -89,6 +89,23 @@ void tst_SampleEstimator::sampleStarts()
         QVERIFY(starts.at(i) + SampleEstimator::SampleLength(i, duration) <= duration);
 }
 
+namespace {
+
+/// ffprobe's flat lines for packets of the video stream 0, each "time,flags".
+QByteArray videoPackets(const QList<QByteArray> &packets)
+{
+    QByteArray flat;
+    for (int i = 0; i < packets.size(); ++i) {
+        const QList<QByteArray> fields = packets.at(i).split(',');
+        const QByteArray prefix = "packets.packet." + QByteArray::number(i) + '.';
+        flat += prefix + "stream_index=0\n" + prefix + "pts_time=\"" + fields.at(0) + "\"\n" + prefix + "flags=\""
+                + fields.value(1) + "\"\n";
+    }
+    return flat;
+}
+
+} // namespace
+
 void tst_SampleEstimator::keyFrameStarts_data()
 {
     QTest::addColumn<QByteArray>("probed");
@@ -96,16 +113,28 @@ void tst_SampleEstimator::keyFrameStarts_data()
 
     // Half a minute: samples of 0.5, 1 and 1.5 s wanted at 4.75, 14.5 and 24.25 s, moved
     // to 0.14 s past their key frames.
-    QTest::newRow("key frames every 10 s") << QByteArray("0.000000,K_\n10.000000,K_\n20.000000,K_\n")
+    QTest::newRow("key frames every 10 s") << videoPackets({"0.000000,K_", "10.000000,K_", "20.000000,K_"})
                                            << QList<double>{0.14, 10.14, 20.14};
     QTest::newRow("a key frame at the start itself, printed rounded")
-        << QByteArray("4.750400,K_\n14.000000,K_\n24.000000,K_\n") << QList<double>{4.8904, 14.14, 24.14};
+        << videoPackets({"4.750400,K_", "14.000000,K_", "24.000000,K_"}) << QList<double>{4.8904, 14.14, 24.14};
     // Moving back would make two samples one: the later ones stay and are decoded to.
-    QTest::newRow("key frames 25 s apart") << QByteArray("0.000000,K_\n0.000000,K_\n0.000000,K_\n")
+    QTest::newRow("key frames 25 s apart") << videoPackets({"0.000000,K_", "0.000000,K_", "0.000000,K_"})
                                            << QList<double>{0.14, 14.5, 24.25};
+    // As ffprobe prints a seek's first packets: the sound's among the picture's, and the
+    // picture's that follow its key frame. Only the picture's key frames count.
+    QTest::newRow("sound and later frames among them")
+        << QByteArray("packets.packet.0.stream_index=1\npackets.packet.0.pts_time=\"4.500000\"\n"
+                      "packets.packet.0.flags=\"K_\"\n"
+                      "packets.packet.1.stream_index=0\npackets.packet.1.pts_time=\"3.000000\"\n"
+                      "packets.packet.1.flags=\"K_\"\n"
+                      "packets.packet.2.stream_index=0\npackets.packet.2.pts_time=\"3.033000\"\n"
+                      "packets.packet.2.flags=\"__\"\n"
+                      "streams.stream.0.index=0\nformat.duration=\"30.000000\"\n")
+        << QList<double>{3.14, 14.5, 24.25};
     const QList<double> unmoved{4.75, 14.5, 24.25};
     QTest::newRow("a sound file: none") << QByteArray() << unmoved;
-    QTest::newRow("no times") << QByteArray("N/A,K_\n\ngarbage\n") << unmoved;
+    QTest::newRow("no times") << videoPackets({"N/A,K_", "", "garbage"}) << unmoved;
+    QTest::newRow("no key frames") << videoPackets({"4.000000,__", "14.000000,__"}) << unmoved;
 }
 
 void tst_SampleEstimator::keyFrameStarts()
@@ -113,7 +142,7 @@ void tst_SampleEstimator::keyFrameStarts()
     QFETCH(QByteArray, probed);
     QFETCH(QList<double>, starts);
     const QList<double> wanted = SampleEstimator::SampleStarts(30);
-    const QList<double> moved = SampleEstimator::KeyFrameStarts(wanted, 30, SampleEstimator::ParsePacketTimes(probed));
+    const QList<double> moved = SampleEstimator::KeyFrameStarts(wanted, 30, SampleEstimator::KeyFrameTimes(probed, 0));
     QCOMPARE(moved.size(), starts.size());
     for (int i = 0; i < starts.size(); ++i)
         QVERIFY2(qAbs(moved.at(i) - starts.at(i)) < 1e-9, qPrintable(QString::number(moved.at(i))));
