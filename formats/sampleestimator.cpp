@@ -63,14 +63,25 @@ QList<double> SampleEstimator::KeyFrameStarts(const QList<double> &starts, doubl
     QList<double> moved;
     double previousEnd = 0;
     for (int i = 0; i < starts.size(); ++i) {
-        double best = -1;
+        const double start = starts.at(i);
+        const double length = SampleLength(i, duration);
+        std::optional<double> before;
+        std::optional<double> after;
         for (const double time : keyFrames) {
             // Times are printed to the microsecond; a key frame at the start itself counts.
-            if (time <= starts.at(i) + 1e-3 && time > best)
-                best = time;
+            if (time <= start + 1e-3) {
+                if (time + PastKeyFrame >= previousEnd && (!before || time > *before))
+                    before = time;
+            } else if (time - start <= MostMovedForward && time + PastKeyFrame + length <= duration
+                       && (!after || time < *after)) {
+                after = time;
+            }
         }
-        moved << (best >= 0 && best + PastKeyFrame >= previousEnd ? best + PastKeyFrame : starts.at(i));
-        previousEnd = moved.last() + SampleLength(i, duration);
+        std::optional<double> nearest = before;
+        if (after && (!before || *after - start < start - *before))
+            nearest = after;
+        moved << (nearest ? *nearest + PastKeyFrame : start);
+        previousEnd = moved.last() + length;
     }
     return moved;
 }
@@ -222,9 +233,13 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
     // samples (which read it back rather than probing again), and the key frame before
     // each start: a seek's first packets, read from the index, nothing decoded. Probed
     // here, the first sample's timing holds no more than the others'.
+    // Each start is sought twice: from the start itself, ffprobe lands on the key frame
+    // before it; from MostMovedForward later, on one after it, when one is that near.
     QStringList intervals;
-    for (const double start : std::as_const(m_starts))
+    for (const double start : std::as_const(m_starts)) {
         intervals << QString::number(start, 'f', 3) + QStringLiteral("%+#16");
+        intervals << QString::number(start + MostMovedForward, 'f', 3) + QStringLiteral("%+#16");
+    }
     QStringList arguments;
     for (const std::string &argument : ::ProbeArguments(source.file.toStdString()))
         arguments << QString::fromStdString(argument);

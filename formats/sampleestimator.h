@@ -68,15 +68,19 @@ public:
     /// How long sample number `index` of a source of `duration` seconds is, in seconds.
     static double SampleLength(int index, double duration);
 
-    /// Where the samples start once moved back to just after the key frames before them
+    /// Where the samples start once moved to just after the key frame nearest to them
     /// (`keyFrames`, in seconds, in any order): a converter that seeks decodes from the key
     /// frame before its stretch, which for far-apart key frames costs more than the
-    /// stretch itself. FFmpeg seeks a little before the time asked for (3/23 s, for
-    /// streams with B-frames), so a sample starts PastKeyFrame after its key frame, or
-    /// the seek would land on the key frame before that. A sample stays where it was when
-    /// no key frame precedes it, or when its key frame lies before the end of the sample
-    /// before it.
+    /// stretch itself. The key frame after a start is taken when it is nearer and at most
+    /// MostMovedForward away: always moving back would take every sample up to a whole
+    /// key-frame interval early, and a source whose picture changes along it would be
+    /// measured where it was simpler or busier. FFmpeg seeks a little before the time asked
+    /// for (3/23 s, for streams with B-frames), so a sample starts PastKeyFrame after its
+    /// key frame, or the seek would land on the key frame before that. A sample stays where
+    /// it was when no key frame is near it, or when its key frame lies before the end of
+    /// the sample before it.
     static constexpr double PastKeyFrame = 0.14;
+    static constexpr double MostMovedForward = 5;
     static QList<double> KeyFrameStarts(const QList<double> &starts, double duration, const QList<double> &keyFrames);
 
     /// The times of the key frames of stream `streamIndex` among the packets ffprobe

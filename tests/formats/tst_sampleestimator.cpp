@@ -112,11 +112,17 @@ void tst_SampleEstimator::keyFrameStarts_data()
     QTest::addColumn<QList<double>>("starts");
 
     // Half a minute: samples of 0.5, 1 and 1.5 s wanted at 4.75, 14.5 and 24.25 s, moved
-    // to 0.14 s past their key frames.
-    QTest::newRow("key frames every 10 s") << videoPackets({"0.000000,K_", "10.000000,K_", "20.000000,K_"})
+    // to 0.14 s past their nearest key frames, those after them at most 5 s on.
+    QTest::newRow("key frames every 10 s: those before are nearer") << videoPackets({"0.000000,K_", "10.000000,K_", "20.000000,K_"})
                                            << QList<double>{0.14, 10.14, 20.14};
     QTest::newRow("a key frame at the start itself, printed rounded")
         << videoPackets({"4.750400,K_", "14.000000,K_", "24.000000,K_"}) << QList<double>{4.8904, 14.14, 24.14};
+    QTest::newRow("key frames just after the starts are nearer")
+        << videoPackets({"0.000000,K_", "5.000000,K_", "15.000000,K_", "25.000000,K_"})
+        << QList<double>{5.14, 15.14, 25.14};
+    // 29 s would leave no room for the last 1.5 s: the key frame before is taken.
+    QTest::newRow("none after a start fits in the source")
+        << videoPackets({"20.000000,K_", "29.000000,K_"}) << QList<double>{4.75, 14.5, 20.14};
     // Moving back would make two samples one: the later ones stay and are decoded to.
     QTest::newRow("key frames 25 s apart") << videoPackets({"0.000000,K_", "0.000000,K_", "0.000000,K_"})
                                            << QList<double>{0.14, 14.5, 24.25};
