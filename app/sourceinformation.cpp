@@ -230,6 +230,10 @@ int RunEstimate(const Invocation &invocation)
                                            {QStringLiteral("bytes"), sample.bytes},
                                            {QStringLiteral("encodeSeconds"), sample.encodeSeconds}});
             object.insert(QStringLiteral("measured"), samples);
+            if (measured.startUp.encodeSeconds >= 0)
+                object.insert(QStringLiteral("startUp"),
+                              QJsonObject{{QStringLiteral("sourceSeconds"), measured.startUp.sourceSeconds},
+                                          {QStringLiteral("encodeSeconds"), measured.startUp.encodeSeconds}});
             estimated += 1;
             total += measured.bytes;
             line += (measured.samples == 1

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace velmora {
 
@@ -189,6 +190,18 @@ double inProportion(const QList<SampleEstimator::SamplePoint> &points, double du
     return sourceSum > 0 ? valueSum / sourceSum * duration : -1;
 }
 
+/// Each sample's rate stands for an equal share of the source.
+double bySharesOfTheSource(const QList<SampleEstimator::SamplePoint> &points, double duration)
+{
+    double rates = 0;
+    for (const SampleEstimator::SamplePoint &point : points) {
+        if (point.sourceSeconds <= 0)
+            return inProportion(points, duration);
+        rates += point.value / point.sourceSeconds;
+    }
+    return points.isEmpty() ? -1 : rates / points.size() * duration;
+}
+
 } // namespace
 
 double SampleEstimator::Extrapolate(const QList<SamplePoint> &points, double duration)
@@ -204,7 +217,24 @@ double SampleEstimator::ExtrapolateBytes(const QList<SamplePoint> &points, doubl
         const double keyFrames = keyFrameSeconds > 0 ? std::max(1.0, duration / keyFrameSeconds) : 1.0;
         return line->once * keyFrames + line->rate * duration;
     }
-    return inProportion(points, duration);
+    return bySharesOfTheSource(points, duration);
+}
+
+double SampleEstimator::ExtrapolateSeconds(const QList<SamplePoint> &timings, const SamplePoint &startUp,
+                                           double duration)
+{
+    if (startUp.value > 0 && !timings.isEmpty()) {
+        double paces = 0;
+        for (const SamplePoint &point : timings) {
+            if (point.sourceSeconds <= startUp.sourceSeconds)
+                return Extrapolate(timings, duration);
+            paces += (point.value - startUp.value) / (point.sourceSeconds - startUp.sourceSeconds);
+        }
+        const double pace = paces / timings.size();
+        if (pace > 0)
+            return std::max(0.0, startUp.value - pace * startUp.sourceSeconds) + pace * duration;
+    }
+    return Extrapolate(timings, duration);
 }
 
 void SampleEstimator::start(const WindowChoices &choices, const MediaDescription &source, const QString &converterFile)
@@ -217,6 +247,7 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
     m_videoCopied = false;
     m_probeSeconds = 0;
     m_current = 0;
+    m_measuringStartUp = false;
     if (!source.isDescribed() || source.duration <= 0) {
         m_starts.clear();
         QMetaObject::invokeMethod(this, [this] { fail(QStringLiteral("the source's duration is unknown")); },
@@ -343,25 +374,34 @@ void SampleEstimator::nextStep()
             m_result.bytes = m_source.size;
         else
             m_result.bytes = qint64(ExtrapolateBytes(sizes, m_source.duration, keyFrameSeconds()));
-        m_result.seconds = Extrapolate(timings, m_source.duration) + m_probeSeconds;
+        m_result.seconds = ExtrapolateSeconds(timings, {m_result.startUp.sourceSeconds, m_result.startUp.encodeSeconds},
+                                              m_source.duration)
+                           + m_probeSeconds;
         emit finished(m_result);
         return;
     }
     if (m_starts.size() == 1) {
         // A short source is converted whole, as it is.
-        convertSample(0, m_source.duration);
+        convertSample(0, m_source.duration, QStringLiteral("whole"));
         return;
     }
-    convertSample(m_starts.at(m_current), SampleLength(m_current, m_source.duration));
+    if (m_current == 0 && m_result.startUp.encodeSeconds < 0) {
+        // Where the first sample starts: the same seek, the same key frame decoded.
+        m_measuringStartUp = true;
+        convertSample(m_starts.first(), StartUpLength, QStringLiteral("start-up"));
+        return;
+    }
+    convertSample(m_starts.at(m_current), SampleLength(m_current, m_source.duration),
+                  QStringLiteral("sample-%1").arg(m_current));
 }
 
-void SampleEstimator::convertSample(double start, double length)
+void SampleEstimator::convertSample(double start, double length, const QString &title)
 {
     m_sampleDuration = length;
     WindowChoices choices = m_choices;
     choices.sourceFile = m_source.file;
     choices.destFolder = m_folder->path() + u'/';
-    choices.fileTitle = QStringLiteral("sample-%1").arg(m_current);
+    choices.fileTitle = title;
     JobOptions options;
     if (!AssembleRequest(choices.format, choices, options)) {
         fail(QStringLiteral("no such format"));
@@ -401,6 +441,11 @@ void SampleEstimator::convertDone()
         m_sampleDuration = double(told.durationUs()) / 1e6;
     m_process.release()->deleteLater(); // it is the sender of the signal being handled
     const qint64 bytes = QFileInfo(m_samplePath).size();
+    if (std::exchange(m_measuringStartUp, false)) {
+        m_result.startUp = {m_sampleDuration, bytes, seconds};
+        nextStep();
+        return;
+    }
     m_result.measured.append({m_sampleDuration, bytes, seconds});
     if (told.copied().contains(QLatin1String("video")))
         m_videoCopied = true;

@@ -30,6 +30,10 @@ struct MeasuredEstimate
         double encodeSeconds = 0;
     };
     QList<Sample> measured;
+    /// A stretch of a few frames, converted to measure what every conversion pays
+    /// whatever its length (starting the converter, seeking, setting the encoders up,
+    /// closing the file); no bytes and negative seconds when the source was converted whole.
+    Sample startUp{0, 0, -1};
     QString reason;
 
     bool isValid() const { return bytes >= 0; }
@@ -101,9 +105,22 @@ public:
     /// without measures.
     static double Extrapolate(const QList<SamplePoint> &points, double duration);
 
+    /// How long converting `duration` seconds of source takes, from the samples' timings
+    /// and that of a stretch of a few frames (`startUp`): against it, each sample's extra
+    /// seconds over its extra length give its pace, which stands for its share of the
+    /// source, and what every conversion pays once is what the few frames took less their
+    /// own encoding. A line through the samples alone would take its slope from stretches
+    /// that differ in place as much as in length. Without a start-up measure, Extrapolate.
+    static double ExtrapolateSeconds(const QList<SamplePoint> &timings, const SamplePoint &startUp, double duration);
+    /// The length of the stretch that measures the start-up.
+    static constexpr double StartUpLength = 0.1;
+
     /// The bytes of `duration` seconds of output, from the samples' sizes: what each sample
     /// paid once is, for a picture, mostly its first key frame, and the whole output pays
     /// it again at every key frame, `keyFrameSeconds` apart (0: once, as sound does).
+    /// Samples that lie on no line tell a picture that changes along the source: each then
+    /// stands for its own share of it, however long it is, or the longest (the last)
+    /// would weigh three times the first.
     static double ExtrapolateBytes(const QList<SamplePoint> &points, double duration, double keyFrameSeconds);
     /// The encoders' own distance between key frames, in frames.
     static constexpr double KeyFrameFrames = 250;
@@ -121,7 +138,7 @@ private:
     /// How far apart the output's key frames come: 0 without a picture.
     double keyFrameSeconds() const;
     void nextStep();
-    void convertSample(double start, double length);
+    void convertSample(double start, double length, const QString &title);
     void convertDone();
     void fail(const QString &reason);
     void run(const QString &program, const QStringList &arguments, void (SampleEstimator::*then)(),
@@ -132,6 +149,7 @@ private:
     QString m_converter;
     QList<double> m_starts;
     int m_current = 0;
+    bool m_measuringStartUp = false;
     QString m_samplePath;
     double m_sampleDuration = 0;
     double m_probeSeconds = 0;

@@ -28,6 +28,8 @@ private slots:
     void keyFrameStarts();
     void extrapolate_data();
     void extrapolate();
+    void extrapolateSeconds_data();
+    void extrapolateSeconds();
     void extrapolateBytes_data();
     void extrapolateBytes();
     void measuredAgainstTheRealConversion_data();
@@ -182,6 +184,35 @@ void tst_SampleEstimator::extrapolate()
     QVERIFY2(qAbs(extrapolated - value) < 1e-6 * qMax(1.0, value), qPrintable(QString::number(extrapolated, 'f', 3)));
 }
 
+void tst_SampleEstimator::extrapolateSeconds_data()
+{
+    QTest::addColumn<Points>("timings");
+    QTest::addColumn<SampleEstimator::SamplePoint>("startUp");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("seconds");
+
+    // Paces of 0.5, 2 and 1 s a second against a start-up of 1 s for 0.1 s: 1.17 s a
+    // second, and 0.88 s paid once.
+    QTest::newRow("each sample's pace from the start-up")
+        << Points{{0.5, 1.2}, {1, 2.8}, {1.5, 2.4}} << SampleEstimator::SamplePoint{0.1, 1.0} << 60.0
+        << 1.0 - 0.1 * 3.5 / 3 + 3.5 / 3 * 60;
+    QTest::newRow("samples no slower than the start-up: a line through them")
+        << Points{{1, 1.5}, {2, 2}, {3, 2.5}} << SampleEstimator::SamplePoint{0.1, 3.0} << 30.0 << 16.0;
+    QTest::newRow("no start-up measured: a line through the samples")
+        << Points{{1, 1.5}, {2, 2}, {3, 2.5}} << SampleEstimator::SamplePoint{0, -1} << 30.0 << 16.0;
+    QTest::newRow("the source converted whole") << Points{{5, 2}} << SampleEstimator::SamplePoint{0, -1} << 5.0 << 2.0;
+}
+
+void tst_SampleEstimator::extrapolateSeconds()
+{
+    QFETCH(Points, timings);
+    QFETCH(SampleEstimator::SamplePoint, startUp);
+    QFETCH(double, duration);
+    QFETCH(double, seconds);
+    const double extrapolated = SampleEstimator::ExtrapolateSeconds(timings, startUp, duration);
+    QVERIFY2(qAbs(extrapolated - seconds) < 1e-6 * qMax(1.0, seconds), qPrintable(QString::number(extrapolated, 'f', 3)));
+}
+
 void tst_SampleEstimator::extrapolateBytes_data()
 {
     QTest::addColumn<Points>("points");
@@ -195,12 +226,14 @@ void tst_SampleEstimator::extrapolateBytes_data()
     QTest::newRow("key frames paid again") << automaton << 150.0 << 250.0 / 30 << 12129860.0;
     QTest::newRow("sound: paid once") << automaton << 150.0 << 0.0 << 7134353.3;
     QTest::newRow("shorter than a key frame's distance: once") << automaton << 5.0 << 250.0 / 30 << 521870.0;
-    QTest::newRow("no line: in proportion") << Points{{0.5, 700}, {1, 600}, {1.5, 650}} << 90.0 << 250.0 / 30
-                                            << 58500.0;
+    // No line: each sample's rate (1400, 600 and 433 bytes a second) for a third of 90 s.
+    QTest::newRow("no line: each sample for its share") << Points{{0.5, 700}, {1, 600}, {1.5, 650}} << 90.0
+                                                        << 250.0 / 30 << 73000.0;
     // Cellular life thins out along the source: the samples' sizes tell their places, not
-    // their lengths. A line through them would take nearly all for key frames.
-    QTest::newRow("samples far from a line: in proportion")
-        << Points{{0.5, 696765}, {1, 633258}, {1.5, 710789}} << 90.0 << 250.0 / 30 << 61224360.0;
+    // their lengths. A line through them would take nearly all for key frames; in
+    // proportion to their lengths, the last and sparsest would count three times the first.
+    QTest::newRow("samples far from a line: each for its share")
+        << Points{{0.5, 696765}, {1, 633258}, {1.5, 710789}} << 90.0 << 250.0 / 30 << 75019420.0;
 }
 
 void tst_SampleEstimator::extrapolateBytes()
@@ -254,6 +287,11 @@ void tst_SampleEstimator::measuredAgainstTheRealConversion()
     // What was sampled is what the converter said it read: the 0.5 + 1 + 1.5 s asked for.
     if (samples == 3)
         QVERIFY2(qAbs(estimate.sampledSeconds - 3) < 0.05, qPrintable(QString::number(estimate.sampledSeconds)));
+    // Sampled sources measure the converter's start-up on a few frames; a whole one needs none.
+    QCOMPARE(estimate.startUp.encodeSeconds > 0, samples == 3);
+    if (samples == 3)
+        QVERIFY2(estimate.startUp.sourceSeconds > 0 && estimate.startUp.sourceSeconds < 0.5,
+                 qPrintable(QString::number(estimate.startUp.sourceSeconds)));
 
     // The same conversion of the whole source.
     QTemporaryDir output;
