@@ -230,9 +230,9 @@ double SampleEstimator::ExtrapolateSeconds(const QList<SamplePoint> &timings, co
                 return Extrapolate(timings, duration);
             paces += (point.value - startUp.value) / (point.sourceSeconds - startUp.sourceSeconds);
         }
-        const double pace = paces / timings.size();
-        if (pace > 0)
-            return std::max(0.0, startUp.value - pace * startUp.sourceSeconds) + pace * duration;
+        // Samples no slower than the few frames (a copy) cost what starting costs.
+        const double pace = std::max(0.0, paces / timings.size());
+        return std::max(0.0, startUp.value - pace * startUp.sourceSeconds) + pace * duration;
     }
     return Extrapolate(timings, duration);
 }

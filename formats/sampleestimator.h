@@ -110,7 +110,9 @@ public:
     /// seconds over its extra length give its pace, which stands for its share of the
     /// source, and what every conversion pays once is what the few frames took less their
     /// own encoding. A line through the samples alone would take its slope from stretches
-    /// that differ in place as much as in length. Without a start-up measure, Extrapolate.
+    /// that differ in place as much as in length; in proportion, a copy's start-up would
+    /// count once for every sample's length in the source. Without a start-up measure,
+    /// Extrapolate.
     static double ExtrapolateSeconds(const QList<SamplePoint> &timings, const SamplePoint &startUp, double duration);
     /// The length of the stretch that measures the start-up.
     static constexpr double StartUpLength = 0.1;

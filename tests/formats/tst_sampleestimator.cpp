@@ -196,8 +196,11 @@ void tst_SampleEstimator::extrapolateSeconds_data()
     QTest::newRow("each sample's pace from the start-up")
         << Points{{0.5, 1.2}, {1, 2.8}, {1.5, 2.4}} << SampleEstimator::SamplePoint{0.1, 1.0} << 60.0
         << 1.0 - 0.1 * 3.5 / 3 + 3.5 / 3 * 60;
-    QTest::newRow("samples no slower than the start-up: a line through them")
-        << Points{{1, 1.5}, {2, 2}, {3, 2.5}} << SampleEstimator::SamplePoint{0.1, 3.0} << 30.0 << 16.0;
+    // Copying 40 s of picture and sound: the samples take what the few frames take, and so
+    // does the whole (0.6 s here, where in proportion to the samples it would be 6.8 s).
+    QTest::newRow("samples no slower than the start-up: what starting takes")
+        << Points{{0.5, 0.163}, {1, 0.145}, {1.5, 0.205}} << SampleEstimator::SamplePoint{0.1, 0.184} << 40.0
+        << 0.184;
     QTest::newRow("no start-up measured: a line through the samples")
         << Points{{1, 1.5}, {2, 2}, {3, 2.5}} << SampleEstimator::SamplePoint{0, -1} << 30.0 << 16.0;
     QTest::newRow("the source converted whole") << Points{{5, 2}} << SampleEstimator::SamplePoint{0, -1} << 5.0 << 2.0;
