@@ -14,7 +14,6 @@
 #include <cmath>
 #include <map>
 #include <optional>
-#include <utility>
 
 namespace velmora {
 
@@ -247,7 +246,6 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
     m_videoCopied = false;
     m_probeSeconds = 0;
     m_current = 0;
-    m_measuringStartUp = false;
     if (!source.isDescribed() || source.duration <= 0) {
         m_starts.clear();
         QMetaObject::invokeMethod(this, [this] { fail(QStringLiteral("the source's duration is unknown")); },
@@ -261,11 +259,11 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
         return;
     }
     // One ffprobe reads the source as the converter would, for the converters of all the
-    // samples (which read it back rather than probing again), and the key frame before
-    // each start: a seek's first packets, read from the index, nothing decoded. Probed
-    // here, the first sample's timing holds no more than the others'.
-    // Each start is sought twice: from the start itself, ffprobe lands on the key frame
-    // before it; from MostMovedForward later, on one after it, when one is that near.
+    // samples (which read it back rather than probing again), and the key frames around
+    // each start: a seek's first packets, read from the index, nothing decoded. Sought
+    // from the start, ffprobe lands on the key frame before it; from MostMovedForward
+    // later, on one after it when one is that near. Probed here, the first sample's
+    // timing holds no more than the others'.
     QStringList intervals;
     for (const double start : std::as_const(m_starts)) {
         intervals << QString::number(start, 'f', 3) + QStringLiteral("%+#16");
@@ -385,9 +383,8 @@ void SampleEstimator::nextStep()
         convertSample(0, m_source.duration, QStringLiteral("whole"));
         return;
     }
-    if (m_current == 0 && m_result.startUp.encodeSeconds < 0) {
+    if (measuringStartUp()) {
         // Where the first sample starts: the same seek, the same key frame decoded.
-        m_measuringStartUp = true;
         convertSample(m_starts.first(), StartUpLength, QStringLiteral("start-up"));
         return;
     }
@@ -441,7 +438,7 @@ void SampleEstimator::convertDone()
         m_sampleDuration = double(told.durationUs()) / 1e6;
     m_process.release()->deleteLater(); // it is the sender of the signal being handled
     const qint64 bytes = QFileInfo(m_samplePath).size();
-    if (std::exchange(m_measuringStartUp, false)) {
+    if (measuringStartUp()) {
         m_result.startUp = {m_sampleDuration, bytes, seconds};
         nextStep();
         return;

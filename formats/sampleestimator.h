@@ -140,6 +140,8 @@ private:
     /// How far apart the output's key frames come: 0 without a picture.
     double keyFrameSeconds() const;
     void nextStep();
+    /// Sampled sources first convert a few frames, to measure the start-up.
+    bool measuringStartUp() const { return m_starts.size() > 1 && m_result.startUp.encodeSeconds < 0; }
     void convertSample(double start, double length, const QString &title);
     void convertDone();
     void fail(const QString &reason);
@@ -151,7 +153,6 @@ private:
     QString m_converter;
     QList<double> m_starts;
     int m_current = 0;
-    bool m_measuringStartUp = false;
     QString m_samplePath;
     double m_sampleDuration = 0;
     double m_probeSeconds = 0;
