@@ -228,7 +228,8 @@ int RunEstimate(const Invocation &invocation)
             for (const velmora::MeasuredEstimate::Sample &sample : measured.measured)
                 samples.append(QJsonObject{{QStringLiteral("sourceSeconds"), sample.sourceSeconds},
                                            {QStringLiteral("bytes"), sample.bytes},
-                                           {QStringLiteral("encodeSeconds"), sample.encodeSeconds}});
+                                           {QStringLiteral("encodeSeconds"), sample.encodeSeconds},
+                                           {QStringLiteral("weight"), sample.weight}});
             object.insert(QStringLiteral("measured"), samples);
             if (measured.startUp.encodeSeconds >= 0)
                 object.insert(QStringLiteral("startUp"),

@@ -86,15 +86,9 @@ QList<double> SampleEstimator::KeyFrameStarts(const QList<double> &starts, doubl
     return moved;
 }
 
-QList<double> SampleEstimator::KeyFrameTimes(const QByteArray &flat, int streamIndex)
+QList<SampleEstimator::ProbedPacket> SampleEstimator::ProbedPackets(const QByteArray &flat)
 {
-    struct Packet
-    {
-        int stream = -1;
-        std::optional<double> time;
-        bool key = false;
-    };
-    std::map<int, Packet> packets;
+    std::map<int, ProbedPacket> packets;
     static const QByteArray prefix = "packets.packet.";
     for (const QByteArray &line : flat.split('\n')) {
         if (!line.startsWith(prefix))
@@ -111,27 +105,136 @@ QList<double> SampleEstimator::KeyFrameTimes(const QByteArray &flat, int streamI
         QByteArray value = line.mid(equals + 1);
         if (value.startsWith('"') && value.endsWith('"') && value.size() >= 2)
             value = value.mid(1, value.size() - 2);
-        Packet &packet = packets[number];
+        ProbedPacket &packet = packets[number];
+        bool ok = false;
         if (key == "stream_index") {
-            bool ok = false;
             packet.stream = value.toInt(&ok);
             if (!ok)
                 packet.stream = -1;
         } else if (key == "pts_time") {
-            bool ok = false;
             const double time = value.toDouble(&ok);
             if (ok && std::isfinite(time))
                 packet.time = time;
+        } else if (key == "size") {
+            packet.size = std::max<qint64>(-1, value.toLongLong(&ok));
+            if (!ok)
+                packet.size = -1;
+        } else if (key == "pos") {
+            packet.pos = std::max<qint64>(-1, value.toLongLong(&ok));
+            if (!ok)
+                packet.pos = -1;
         } else if (key == "flags") {
             packet.key = value.startsWith('K');
         }
     }
+    QList<ProbedPacket> list;
+    list.reserve(qsizetype(packets.size()));
+    for (const auto &[number, packet] : packets)
+        list << packet;
+    return list;
+}
+
+QList<double> SampleEstimator::KeyFrameTimes(const QByteArray &flat, int streamIndex)
+{
+    return KeyFrameTimes(ProbedPackets(flat), streamIndex);
+}
+
+QList<double> SampleEstimator::KeyFrameTimes(const QList<ProbedPacket> &packets, int streamIndex)
+{
     QList<double> times;
-    for (const auto &[number, packet] : packets) {
+    for (const ProbedPacket &packet : packets) {
         if (packet.stream == streamIndex && packet.key && packet.time)
             times << *packet.time;
     }
     return times;
+}
+
+QList<double> SampleEstimator::ComplexityWeights(const QList<ProbedPacket> &packets, int videoStream,
+                                                 const QList<double> &starts, double duration, qint64 fileSize)
+{
+    QList<double> weights(starts.size(), 1.0);
+    if (duration <= 0 || videoStream < 0)
+        return weights;
+    // Where each key frame lies in the file, by time; the file's end closes the last group.
+    struct KeyFrame
+    {
+        qint64 pos = 0;
+        qint64 size = 0;
+    };
+    std::map<double, KeyFrame> keyFrames;
+    // Intervals read for neighbouring samples may overlap: a packet counts once.
+    std::map<std::pair<int, qint64>, const ProbedPacket *> unique;
+    for (const ProbedPacket &packet : packets) {
+        if (!packet.time || packet.pos < 0 || packet.size < 0)
+            continue;
+        unique.emplace(std::pair{packet.stream, packet.pos}, &packet);
+        if (packet.stream == videoStream && packet.key)
+            keyFrames[*packet.time] = {packet.pos, packet.size};
+    }
+    if (keyFrames.empty())
+        return weights;
+    if (fileSize > keyFrames.rbegin()->second.pos && duration > keyFrames.rbegin()->first)
+        keyFrames[duration] = {fileSize, 0};
+    if (keyFrames.size() < 2)
+        return weights;
+    // The file's bytes up to a time, in a straight line between the key frames around it.
+    const auto bytesBefore = [&](double time) {
+        auto after = keyFrames.upper_bound(time);
+        if (after == keyFrames.begin())
+            ++after;
+        if (after == keyFrames.end())
+            --after;
+        const auto before = std::prev(after);
+        const double share = (time - before->first) / (after->first - before->first);
+        return double(before->second.pos) + share * double(after->second.pos - before->second.pos);
+    };
+    for (int i = 0; i < starts.size(); ++i) {
+        const double start = starts.at(i);
+        const double end = start + SampleLength(i, duration);
+        const auto next = keyFrames.upper_bound(start);
+        if (next == keyFrames.begin() || next == keyFrames.end())
+            continue;
+        const auto own = std::prev(next);
+        // The sample's own frames, as far as the packets read cover them.
+        double frameBytes = 0;
+        int frames = 0;
+        int framesIn = 0;
+        double first = end;
+        double last = start;
+        for (const auto &[where, packet] : unique) {
+            if (packet->stream != videoStream || *packet->time < start || *packet->time >= end)
+                continue;
+            ++framesIn;
+            first = std::min(first, *packet->time);
+            last = std::max(last, *packet->time);
+            if (!packet->key) {
+                frameBytes += double(packet->size);
+                ++frames;
+            }
+        }
+        if (frames == 0 || framesIn < 2 || last <= first)
+            continue;
+        const double covered = (last - first) * framesIn / (framesIn - 1);
+        // The other streams' packets over the same time, each frame's time in its middle.
+        const double halfFrame = covered / framesIn / 2;
+        double otherBytes = 0;
+        for (const auto &[where, packet] : unique) {
+            if (packet->stream != videoStream && *packet->time >= first - halfFrame
+                && *packet->time < last + halfFrame)
+                otherBytes += double(packet->size);
+        }
+        // Its group of pictures, the other frames all like the sample's.
+        const double group = next->first - own->first;
+        const double groupFrames = std::max(0.0, group * framesIn / covered - 1);
+        const double sampleRate = (double(own->second.size) + frameBytes / frames * groupFrames) / group
+                                  + otherBytes / covered;
+        const double shareStart = duration * i / starts.size();
+        const double shareEnd = duration * (i + 1) / starts.size();
+        const double shareRate = (bytesBefore(shareEnd) - bytesBefore(shareStart)) / (shareEnd - shareStart);
+        if (sampleRate > 0 && shareRate > 0)
+            weights[i] = std::clamp(shareRate / sampleRate, 1 / MostWeighed, MostWeighed);
+    }
+    return weights;
 }
 
 namespace {
@@ -244,6 +347,7 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
     m_converter = converterFile;
     m_result = {};
     m_videoCopied = false;
+    m_weights.clear();
     m_probeSeconds = 0;
     m_current = 0;
     if (!source.isDescribed() || source.duration <= 0) {
@@ -259,23 +363,32 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
         return;
     }
     // One ffprobe reads the source as the converter would, for the converters of all the
-    // samples (which read it back rather than probing again), and the key frames around
-    // each start: a seek's first packets, read from the index, nothing decoded. Sought
-    // from the start, ffprobe lands on the key frame before it; from MostMovedForward
-    // later, on one after it when one is that near. Probed here, the first sample's
-    // timing holds no more than the others'.
-    QStringList intervals;
-    for (const double start : std::as_const(m_starts)) {
-        intervals << QString::number(start, 'f', 3) + QStringLiteral("%+#16");
-        intervals << QString::number(start + MostMovedForward, 'f', 3) + QStringLiteral("%+#16");
+    // samples (which read it back rather than probing again), and from the index, nothing
+    // decoded: every packet from the key frame before each sample's start to as far as
+    // the sample could move forward and still be whole, which tells the key frames near
+    // it and how busy it is; and the first packets at places spread over the source,
+    // which tell where its key frames lie in the file, and so how busy each stretch of it
+    // is. Probed here, the first sample's timing holds no more than the others'.
+    std::map<double, QString> intervals;
+    for (int i = 0; i < m_starts.size(); ++i) {
+        // An end given as an offset would count from the key frame the read starts at.
+        const double end = m_starts.at(i) + MostMovedForward + PastKeyFrame + SampleLength(i, source.duration) + 0.5;
+        intervals[m_starts.at(i)] = QStringLiteral("%1%%2").arg(m_starts.at(i), 0, 'f', 3).arg(end, 0, 'f', 3);
     }
+    for (int place = 0; place < PlacesLookedUp; ++place) {
+        const double time = source.duration * place / PlacesLookedUp;
+        intervals.emplace(time, QString::number(time, 'f', 3) + QStringLiteral("%+#8"));
+    }
+    QStringList reads;
+    for (const auto &[time, interval] : intervals)
+        reads << interval;
     QStringList arguments;
     for (const std::string &argument : ::ProbeArguments(source.file.toStdString()))
         arguments << QString::fromStdString(argument);
     arguments.insert(arguments.size() - 1, QStringLiteral("-show_entries"));
-    arguments.insert(arguments.size() - 1, QStringLiteral("packet=stream_index,pts_time,flags"));
+    arguments.insert(arguments.size() - 1, QStringLiteral("packet=stream_index,pts_time,size,pos,flags"));
     arguments.insert(arguments.size() - 1, QStringLiteral("-read_intervals"));
-    arguments.insert(arguments.size() - 1, intervals.join(u','));
+    arguments.insert(arguments.size() - 1, reads.join(u','));
     m_clock.start();
     run(QStringLiteral("ffprobe"), arguments, &SampleEstimator::probeDone);
 }
@@ -307,7 +420,10 @@ void SampleEstimator::probeDone()
                 break;
             }
         }
-        m_starts = KeyFrameStarts(m_starts, m_source.duration, KeyFrameTimes(output, videoIndex));
+        const QList<ProbedPacket> packets = ProbedPackets(output);
+        m_starts = KeyFrameStarts(m_starts, m_source.duration, KeyFrameTimes(packets, videoIndex));
+        m_weights = ComplexityWeights(packets, videoIndex, m_starts, m_source.duration,
+                                      QFileInfo(m_source.file).size());
         QByteArray reading;
         for (const QByteArray &line : output.split('\n')) {
             if (!line.startsWith("packets."))
@@ -365,7 +481,7 @@ void SampleEstimator::nextStep()
         QList<SamplePoint> sizes;
         QList<SamplePoint> timings;
         for (const MeasuredEstimate::Sample &sample : std::as_const(m_result.measured)) {
-            sizes.append({sample.sourceSeconds, double(sample.bytes)});
+            sizes.append({sample.sourceSeconds, double(sample.bytes) * sample.weight});
             timings.append({sample.sourceSeconds, sample.encodeSeconds});
         }
         if (m_videoCopied && m_source.size > 0 && m_starts.size() > 1)
@@ -443,7 +559,7 @@ void SampleEstimator::convertDone()
         nextStep();
         return;
     }
-    m_result.measured.append({m_sampleDuration, bytes, seconds});
+    m_result.measured.append({m_sampleDuration, bytes, seconds, m_weights.value(m_current, 1.0)});
     if (told.copied().contains(QLatin1String("video")))
         m_videoCopied = true;
     m_result.sampledSeconds += m_sampleDuration;

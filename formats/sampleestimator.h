@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace velmora {
 
@@ -28,6 +29,9 @@ struct MeasuredEstimate
         double sourceSeconds = 0;
         qint64 bytes = 0;
         double encodeSeconds = 0;
+        /// How busy the part of the source the sample stands for is against the sample
+        /// itself, by the source's own bytes a second; its size counts that many times.
+        double weight = 1;
     };
     QList<Sample> measured;
     /// A stretch of a few frames, converted to measure what every conversion pays
@@ -87,10 +91,38 @@ public:
     static constexpr double MostMovedForward = 5;
     static QList<double> KeyFrameStarts(const QList<double> &starts, double duration, const QList<double> &keyFrames);
 
+    /// A packet as ffprobe printed it in its "flat" format ("packets.packet.N.pts_time=..."):
+    /// its stream, time, size and place in the file (negative where not printed).
+    struct ProbedPacket
+    {
+        int stream = -1;
+        std::optional<double> time;
+        qint64 size = -1;
+        qint64 pos = -1;
+        bool key = false;
+    };
+    static QList<ProbedPacket> ProbedPackets(const QByteArray &flat);
+
     /// The times of the key frames of stream `streamIndex` among the packets ffprobe
-    /// printed in its "flat" format ("packets.packet.N.pts_time=..."); packets without a
-    /// time are left out.
+    /// printed in its "flat" format; packets without a time are left out.
     static QList<double> KeyFrameTimes(const QByteArray &flat, int streamIndex);
+    static QList<double> KeyFrameTimes(const QList<ProbedPacket> &packets, int streamIndex);
+
+    /// How many times each sample's size counts, from the source's own bytes: a source
+    /// stored at a steady quality spends bytes where its picture is busy, and so will the
+    /// output. Each sample (placed at `starts`, of SampleLength) stands for its share of
+    /// the source; the weight is the source's bytes a second over that share against those
+    /// over the sample's own group of pictures, its non-key frames as busy as the sample's.
+    /// The bytes over a share come from where the key frames of stream `videoStream` lie
+    /// in the file (`packets`, and `fileSize` at the end); a sample's from its packets.
+    /// A picture that grows ever busier along the source is thus not measured at three
+    /// points alone. 1 where the packets do not tell; within [1/MostWeighed, MostWeighed].
+    static QList<double> ComplexityWeights(const QList<ProbedPacket> &packets, int videoStream,
+                                           const QList<double> &starts, double duration, qint64 fileSize);
+    static constexpr double MostWeighed = 4;
+    /// Where the source's key frames are looked up, besides around each sample: that many
+    /// places spread evenly over it.
+    static constexpr int PlacesLookedUp = 24;
 
     /// One measure of a converted sample: how much of the source it held, and what it
     /// cost (the seconds it took, or the bytes it wrote).
@@ -156,6 +188,7 @@ private:
     QString m_samplePath;
     double m_sampleDuration = 0;
     double m_probeSeconds = 0;
+    QList<double> m_weights;
     MeasuredEstimate m_result;
     bool m_videoCopied = false;
     std::unique_ptr<QTemporaryDir> m_folder;

@@ -26,6 +26,8 @@ private slots:
     void sampleStarts();
     void keyFrameStarts_data();
     void keyFrameStarts();
+    void complexityWeights_data();
+    void complexityWeights();
     void extrapolate_data();
     void extrapolate();
     void extrapolateSeconds_data();
@@ -154,6 +156,127 @@ void tst_SampleEstimator::keyFrameStarts()
     QCOMPARE(moved.size(), starts.size());
     for (int i = 0; i < starts.size(); ++i)
         QVERIFY2(qAbs(moved.at(i) - starts.at(i)) < 1e-9, qPrintable(QString::number(moved.at(i))));
+}
+
+namespace {
+
+/// ffprobe's flat lines for a 30 s source as it reads it at `times`: a picture of 10
+/// frames a second in groups of `group` seconds, each key frame 5 times the size of the
+/// other frames, which weigh `busy(t)` kB; a sound packet of 100 bytes with every frame.
+/// `placed`: whether ffprobe prints where the packets lie.
+template<typename Busy>
+QByteArray readSource(Busy busy, const QList<std::pair<double, double>> &times, double group = 2, bool placed = true)
+{
+    struct Written
+    {
+        int stream;
+        double time;
+        qint64 size;
+        qint64 pos;
+        bool key;
+    };
+    QList<Written> file;
+    qint64 pos = 4000;
+    for (int frame = 0; frame < 300; ++frame) {
+        const double time = frame / 10.0;
+        const bool key = std::fmod(time + 1e-9, group) < 1e-6;
+        file.append({1, time, 100, pos, true});
+        pos += 100;
+        const qint64 size = qint64(busy(time) * 1000 * (key ? 5 : 1));
+        file.append({0, time, size, pos, key});
+        pos += size;
+    }
+    QByteArray flat;
+    int number = 0;
+    for (const auto &[from, to] : times) {
+        // A read starts at the key frame at or before its time.
+        double start = 0;
+        for (const Written &packet : std::as_const(file)) {
+            if (packet.stream == 0 && packet.key && packet.time <= from + 1e-9)
+                start = packet.time;
+        }
+        // A read of a few packets: those of its key frame's first few tenths of a second.
+        const double end = to < 0 ? start + 0.3 : to;
+        for (const Written &packet : std::as_const(file)) {
+            if (packet.time < start - 1e-9 || packet.time > end)
+                continue;
+            const QByteArray prefix = "packets.packet." + QByteArray::number(number++) + '.';
+            flat += prefix + "stream_index=" + QByteArray::number(packet.stream) + '\n';
+            flat += prefix + "pts_time=\"" + QByteArray::number(packet.time, 'f', 6) + "\"\n";
+            flat += prefix + "size=\"" + QByteArray::number(packet.size) + "\"\n";
+            flat += prefix + "pos=\"" + (placed ? QByteArray::number(packet.pos) : QByteArray("N/A")) + "\"\n";
+            flat += prefix + "flags=\"" + (packet.key ? "K_" : "__") + "\"\n";
+        }
+    }
+    return flat + "format.size=\"" + QByteArray::number(pos) + "\"\n";
+}
+
+/// As the estimator reads a 30 s source: its samples' stretches and 24 places, 1.25 s apart.
+QList<std::pair<double, double>> estimatorsReads()
+{
+    QList<std::pair<double, double>> reads{{4.75, 10.5}, {14.5, 20.75}, {24.25, 30}};
+    for (int place = 0; place < 24; ++place)
+        reads.append({place * 1.25, -1});
+    return reads;
+}
+
+qint64 fileSizeOf(const QByteArray &flat)
+{
+    const int at = flat.lastIndexOf("format.size=\"");
+    return flat.mid(at + 13).chopped(2).toLongLong();
+}
+
+} // namespace
+
+void tst_SampleEstimator::complexityWeights_data()
+{
+    QTest::addColumn<QByteArray>("probed");
+    QTest::addColumn<QList<double>>("weights");
+
+    // Samples of 0.5, 1 and 1.5 s just after the key frames at 4, 14 and 24 s, standing for
+    // 0-10, 10-20 and 20-30 s.
+    const auto steady = [](double) { return 1.0; };
+    const QList<double> even{1, 1, 1};
+    QTest::newRow("steady: each as it is") << readSource(steady, estimatorsReads()) << even;
+    // Key frames five times the others' size every second weigh more of the source's
+    // bytes than every 2 s; the samples' own groups count them alike.
+    QTest::newRow("steady, key frames every second") << readSource(steady, estimatorsReads(), 1) << even;
+    // The first share is four times as busy over half of it, away from its sample: its
+    // 316 kB over 10 s against its sample's group, 26 kB over 2 s. The others are as their
+    // samples.
+    const auto busyEnds = [](double t) { return t < 2.5 || (t >= 7.5 && t < 10) ? 4.0 : 1.0; };
+    QTest::newRow("busy away from the first sample")
+        << readSource(busyEnds, estimatorsReads()) << QList<double>{31.6 / 13, 1, 1};
+    // Ever busier: each sample, in the middle of its share, stands for it.
+    const auto rising = [](double t) { return 1 + t / 10; };
+    QTest::newRow("ever busier") << readSource(rising, estimatorsReads()) << even;
+    // A still picture where the sound is all: nothing to weigh.
+    const auto still = [](double) { return 0.01; };
+    QTest::newRow("a still picture and its sound") << readSource(still, estimatorsReads()) << even;
+    const auto quietFirst = [](double t) { return t < 10 && (t < 4 || t >= 5) ? 100.0 : 1.0; };
+    QTest::newRow("far busier than its sample: bounded") << readSource(quietFirst, estimatorsReads())
+                                                         << QList<double>{SampleEstimator::MostWeighed, 1, 1};
+    QTest::newRow("no places printed") << readSource(busyEnds, estimatorsReads(), 2, false) << even;
+    // The first sample's frames partly read, at a place: they tell as much.
+    QTest::newRow("the samples' stretches partly read")
+        << readSource(busyEnds, estimatorsReads().mid(3)) << QList<double>{31.6 / 13, 1, 1};
+    const QList<std::pair<double, double>> farPlaces{{0, -1}, {10, -1}, {20, -1}, {29, -1}};
+    QTest::newRow("the samples' stretches not read") << readSource(busyEnds, farPlaces) << even;
+    QTest::newRow("nothing read") << QByteArray() << even;
+}
+
+void tst_SampleEstimator::complexityWeights()
+{
+    QFETCH(QByteArray, probed);
+    QFETCH(QList<double>, weights);
+    const QList<double> starts{4.14, 14.14, 24.14};
+    const QList<double> computed = SampleEstimator::ComplexityWeights(SampleEstimator::ProbedPackets(probed), 0, starts,
+                                                                      30, probed.isEmpty() ? -1 : fileSizeOf(probed));
+    QCOMPARE(computed.size(), weights.size());
+    // Within a few per cent: a sample's frames are not all of its group's.
+    for (int i = 0; i < weights.size(); ++i)
+        QVERIFY2(qAbs(computed.at(i) - weights.at(i)) < 0.06 * weights.at(i),
+                 qPrintable(QStringLiteral("sample %1: %2").arg(i).arg(computed.at(i))));
 }
 
 void tst_SampleEstimator::extrapolate_data()
