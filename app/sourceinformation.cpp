@@ -234,6 +234,7 @@ int RunEstimate(const Invocation &invocation)
             if (measured.startUp.encodeSeconds >= 0)
                 object.insert(QStringLiteral("startUp"),
                               QJsonObject{{QStringLiteral("sourceSeconds"), measured.startUp.sourceSeconds},
+                                          {QStringLiteral("bytes"), measured.startUp.bytes},
                                           {QStringLiteral("encodeSeconds"), measured.startUp.encodeSeconds}});
             estimated += 1;
             total += measured.bytes;

@@ -292,14 +292,14 @@ double inProportion(const QList<SampleEstimator::SamplePoint> &points, double du
     return sourceSum > 0 ? valueSum / sourceSum * duration : -1;
 }
 
-/// Each sample's rate stands for an equal share of the source.
+/// Each sample's rate stands for an equal share of the source, weighed as the share is busy.
 double bySharesOfTheSource(const QList<SampleEstimator::SamplePoint> &points, double duration)
 {
     double rates = 0;
     for (const SampleEstimator::SamplePoint &point : points) {
         if (point.sourceSeconds <= 0)
             return inProportion(points, duration);
-        rates += point.value / point.sourceSeconds;
+        rates += point.value / point.sourceSeconds * point.weight;
     }
     return points.isEmpty() ? -1 : rates / points.size() * duration;
 }
@@ -320,6 +320,23 @@ double SampleEstimator::ExtrapolateBytes(const QList<SamplePoint> &points, doubl
         return line->once * keyFrames + line->rate * duration;
     }
     return bySharesOfTheSource(points, duration);
+}
+
+double SampleEstimator::ExtrapolateBytes(const QList<SamplePoint> &points, const SamplePoint &startUp, double duration,
+                                         double keyFrameSeconds)
+{
+    if (startUp.value <= 0 || points.isEmpty())
+        return ExtrapolateBytes(points, duration, keyFrameSeconds);
+    double flows = 0;
+    for (const SamplePoint &point : points) {
+        if (point.sourceSeconds <= startUp.sourceSeconds)
+            return ExtrapolateBytes(points, duration, keyFrameSeconds);
+        flows += std::max(0.0, point.value - startUp.value) / (point.sourceSeconds - startUp.sourceSeconds)
+                 * point.weight;
+    }
+    const double flow = flows / points.size();
+    const double keyFrames = keyFrameSeconds > 0 ? std::max(1.0, duration / keyFrameSeconds) : 1.0;
+    return std::max(0.0, startUp.value - flow * startUp.sourceSeconds) * keyFrames + flow * duration;
 }
 
 double SampleEstimator::ExtrapolateSeconds(const QList<SamplePoint> &timings, const SamplePoint &startUp,
@@ -481,13 +498,15 @@ void SampleEstimator::nextStep()
         QList<SamplePoint> sizes;
         QList<SamplePoint> timings;
         for (const MeasuredEstimate::Sample &sample : std::as_const(m_result.measured)) {
-            sizes.append({sample.sourceSeconds, double(sample.bytes) * sample.weight});
+            sizes.append({sample.sourceSeconds, double(sample.bytes), sample.weight});
             timings.append({sample.sourceSeconds, sample.encodeSeconds});
         }
         if (m_videoCopied && m_source.size > 0 && m_starts.size() > 1)
             m_result.bytes = m_source.size;
         else
-            m_result.bytes = qint64(ExtrapolateBytes(sizes, m_source.duration, keyFrameSeconds()));
+            m_result.bytes = qint64(ExtrapolateBytes(
+                sizes, {m_result.startUp.sourceSeconds, double(m_result.startUp.bytes)}, m_source.duration,
+                keyFrameSeconds()));
         m_result.seconds = ExtrapolateSeconds(timings, {m_result.startUp.sourceSeconds, m_result.startUp.encodeSeconds},
                                               m_source.duration)
                            + m_probeSeconds;

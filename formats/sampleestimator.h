@@ -130,6 +130,8 @@ public:
     {
         double sourceSeconds = 0;
         double value = 0;
+        /// How many times the point counts for the share of the source it stands for.
+        double weight = 1;
     };
     /// What converting `duration` seconds of source costs, from the samples' measures: a
     /// cost paid once (the converter's start-up; the headers and first key frame of a
@@ -156,6 +158,14 @@ public:
     /// stands for its own share of it, however long it is, or the longest (the last)
     /// would weigh three times the first.
     static double ExtrapolateBytes(const QList<SamplePoint> &points, double duration, double keyFrameSeconds);
+    /// The same, with what the few frames of the start-up wrote (`startUp`): the headers
+    /// and a key frame, which the output pays again at every key frame. Against it, each
+    /// sample's extra bytes over its extra length are the flow of its share of the source,
+    /// counted `weight` times; the flows' mean over the duration and the key frames give
+    /// the size. A line through the samples alone would take for key frames what a
+    /// picture that changes along the source spends at their places.
+    static double ExtrapolateBytes(const QList<SamplePoint> &points, const SamplePoint &startUp, double duration,
+                                   double keyFrameSeconds);
     /// The encoders' own distance between key frames, in frames.
     static constexpr double KeyFrameFrames = 250;
 

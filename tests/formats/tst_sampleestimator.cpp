@@ -342,33 +342,58 @@ void tst_SampleEstimator::extrapolateSeconds()
 void tst_SampleEstimator::extrapolateBytes_data()
 {
     QTest::addColumn<Points>("points");
+    QTest::addColumn<QList<double>>("startUp"); // seconds and bytes, or none
     QTest::addColumn<double>("duration");
     QTest::addColumn<double>("keyFrameSeconds");
     QTest::addColumn<double>("bytes");
 
+    const QList<double> none;
     // A cellular automaton scrolling by: a detailed key frame of 294 kB, then cheap
     // pictures at 46 kB/s; 150 s with key frames every 250 frames at 30 fps hold 18 of them.
     const Points automaton{{0.75, 322132}, {1.5, 374106}, {2.25, 390537}};
-    QTest::newRow("key frames paid again") << automaton << 150.0 << 250.0 / 30 << 12129860.0;
-    QTest::newRow("sound: paid once") << automaton << 150.0 << 0.0 << 7134353.3;
-    QTest::newRow("shorter than a key frame's distance: once") << automaton << 5.0 << 250.0 / 30 << 521870.0;
+    QTest::newRow("key frames paid again") << automaton << none << 150.0 << 250.0 / 30 << 12129860.0;
+    QTest::newRow("sound: paid once") << automaton << none << 150.0 << 0.0 << 7134353.3;
+    QTest::newRow("shorter than a key frame's distance: once") << automaton << none << 5.0 << 250.0 / 30 << 521870.0;
     // No line: each sample's rate (1400, 600 and 433 bytes a second) for a third of 90 s.
-    QTest::newRow("no line: each sample for its share") << Points{{0.5, 700}, {1, 600}, {1.5, 650}} << 90.0
-                                                        << 250.0 / 30 << 73000.0;
+    const Points noLine{{0.5, 700}, {1, 600}, {1.5, 650}};
+    QTest::newRow("no line: each sample for its share") << noLine << none << 90.0 << 250.0 / 30 << 73000.0;
+    QTest::newRow("no line, weighed: 2, 1 and 1 times") << Points{{0.5, 700, 2}, {1, 600}, {1.5, 650}} << none << 90.0
+                                                       << 250.0 / 30 << 115000.0;
     // Cellular life thins out along the source: the samples' sizes tell their places, not
     // their lengths. A line through them would take nearly all for key frames; in
     // proportion to their lengths, the last and sparsest would count three times the first.
-    QTest::newRow("samples far from a line: each for its share")
-        << Points{{0.5, 696765}, {1, 633258}, {1.5, 710789}} << 90.0 << 250.0 / 30 << 75019420.0;
+    const Points life{{0.5, 696765}, {1, 633258}, {1.5, 710789}};
+    QTest::newRow("samples far from a line: each for its share") << life << none << 90.0 << 250.0 / 30 << 75019420.0;
+
+    // With the start-up's few frames, the key frame is measured: the automaton's 294 kB
+    // and 4.6 kB of its flow in 0.1 s, 18 times over 150 s, and 46 kB/s.
+    const QList<double> automatonStart{0.1, 298600};
+    const Points automatonSamples{{0.75, 328500}, {1.5, 363000}, {2.25, 397500}};
+    QTest::newRow("start-up: key frames paid again") << automatonSamples << automatonStart << 150.0 << 250.0 / 30
+                                                     << 12192000.0;
+    QTest::newRow("start-up, sound: paid once") << automatonSamples << automatonStart << 150.0 << 0.0 << 7194000.0;
+    // Life's few frames are no dearer than its others: no key frame to speak of, however
+    // the samples lie.
+    QTest::newRow("start-up: life, each sample's flow for its share")
+        << life << QList<double>{0.1, 140000} << 90.0 << 250.0 / 30 << 71097335.2;
+    QTest::newRow("start-up: weighed flows")
+        << Points{{0.5, 221892, 0.987}, {1, 1985982, 0.595}, {1.5, 3424488, 0.809}} << QList<double>{0.1, 30000} << 60.0
+        << 250.0 / 30 << 74562881.6;
+    QTest::newRow("a start-up as long as a sample: as without") << noLine << QList<double>{0.5, 100} << 90.0
+                                                               << 250.0 / 30 << 73000.0;
 }
 
 void tst_SampleEstimator::extrapolateBytes()
 {
     QFETCH(Points, points);
+    QFETCH(QList<double>, startUp);
     QFETCH(double, duration);
     QFETCH(double, keyFrameSeconds);
     QFETCH(double, bytes);
-    const double extrapolated = SampleEstimator::ExtrapolateBytes(points, duration, keyFrameSeconds);
+    const double extrapolated =
+        startUp.isEmpty() ? SampleEstimator::ExtrapolateBytes(points, duration, keyFrameSeconds)
+                          : SampleEstimator::ExtrapolateBytes(points, {startUp.at(0), startUp.at(1)}, duration,
+                                                              keyFrameSeconds);
     QVERIFY2(qAbs(extrapolated - bytes) < 1, qPrintable(QString::number(extrapolated, 'f', 1)));
 }
 
