@@ -304,6 +304,21 @@ double bySharesOfTheSource(const QList<SampleEstimator::SamplePoint> &points, do
     return points.isEmpty() ? -1 : rates / points.size() * duration;
 }
 
+/// The samples' weights, each in proportion to its rate: how much a whole estimated
+/// from them grows for the shares being busier or quieter than the samples.
+double weighedShare(const QList<SampleEstimator::SamplePoint> &points)
+{
+    double rates = 0;
+    double weighed = 0;
+    for (const SampleEstimator::SamplePoint &point : points) {
+        if (point.sourceSeconds <= 0)
+            return 1;
+        rates += point.value / point.sourceSeconds;
+        weighed += point.value / point.sourceSeconds * point.weight;
+    }
+    return rates > 0 ? weighed / rates : 1;
+}
+
 } // namespace
 
 double SampleEstimator::Extrapolate(const QList<SamplePoint> &points, double duration)
@@ -317,7 +332,7 @@ double SampleEstimator::ExtrapolateBytes(const QList<SamplePoint> &points, doubl
 {
     if (const std::optional<CostLine> line = fitLine(points)) {
         const double keyFrames = keyFrameSeconds > 0 ? std::max(1.0, duration / keyFrameSeconds) : 1.0;
-        return line->once * keyFrames + line->rate * duration;
+        return (line->once * keyFrames + line->rate * duration) * weighedShare(points);
     }
     return bySharesOfTheSource(points, duration);
 }
@@ -326,6 +341,11 @@ double SampleEstimator::ExtrapolateBytes(const QList<SamplePoint> &points, const
                                          double keyFrameSeconds)
 {
     if (startUp.value <= 0 || points.isEmpty())
+        return ExtrapolateBytes(points, duration, keyFrameSeconds);
+    // A key frame that is most of the shortest sample is the line's cost paid once, as
+    // it was encoded there: an encoder spends more on a key frame that many frames follow
+    // than on one of a few frames.
+    if (startUp.value > KeyFrameMost * points.first().value && fitLine(points))
         return ExtrapolateBytes(points, duration, keyFrameSeconds);
     double flows = 0;
     for (const SamplePoint &point : points) {

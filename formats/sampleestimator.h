@@ -156,16 +156,20 @@ public:
     /// it again at every key frame, `keyFrameSeconds` apart (0: once, as sound does).
     /// Samples that lie on no line tell a picture that changes along the source: each then
     /// stands for its own share of it, however long it is, or the longest (the last)
-    /// would weigh three times the first.
+    /// would weigh three times the first. The points' weights count either way.
     static double ExtrapolateBytes(const QList<SamplePoint> &points, double duration, double keyFrameSeconds);
     /// The same, with what the few frames of the start-up wrote (`startUp`): the headers
     /// and a key frame, which the output pays again at every key frame. Against it, each
     /// sample's extra bytes over its extra length are the flow of its share of the source,
     /// counted `weight` times; the flows' mean over the duration and the key frames give
     /// the size. A line through the samples alone would take for key frames what a
-    /// picture that changes along the source spends at their places.
+    /// picture that changes along the source spends at their places. Where the few frames
+    /// weigh more than KeyFrameMost of the shortest sample, the key frame is most of what
+    /// the samples hold, and the line through them, which has it as they encoded it, is
+    /// taken when there is one.
     static double ExtrapolateBytes(const QList<SamplePoint> &points, const SamplePoint &startUp, double duration,
                                    double keyFrameSeconds);
+    static constexpr double KeyFrameMost = 0.5;
     /// The encoders' own distance between key frames, in frames.
     static constexpr double KeyFrameFrames = 250;
 

@@ -365,8 +365,9 @@ void tst_SampleEstimator::extrapolateBytes_data()
     const Points life{{0.5, 696765}, {1, 633258}, {1.5, 710789}};
     QTest::newRow("samples far from a line: each for its share") << life << none << 90.0 << 250.0 / 30 << 75019420.0;
 
-    // With the start-up's few frames, the key frame is measured: the automaton's 294 kB
-    // and 4.6 kB of its flow in 0.1 s, 18 times over 150 s, and 46 kB/s.
+    // The start-up's few frames, the automaton's key frame and 4.6 kB of its flow, are
+    // most of its shortest sample: the line through the samples, 294 kB 18 times over
+    // 150 s, and 46 kB/s.
     const QList<double> automatonStart{0.1, 298600};
     const Points automatonSamples{{0.75, 328500}, {1.5, 363000}, {2.25, 397500}};
     QTest::newRow("start-up: key frames paid again") << automatonSamples << automatonStart << 150.0 << 250.0 / 30
@@ -379,6 +380,10 @@ void tst_SampleEstimator::extrapolateBytes_data()
     QTest::newRow("start-up: weighed flows")
         << Points{{0.5, 221892, 0.987}, {1, 1985982, 0.595}, {1.5, 3424488, 0.809}} << QList<double>{0.1, 30000} << 60.0
         << 250.0 / 30 << 74562881.6;
+    // As much a key frame, but the samples on no line: each flow against the few frames.
+    QTest::newRow("start-up: a key frame most of the samples, no line")
+        << Points{{0.5, 400000}, {1, 380000}, {1.5, 450000}} << QList<double>{0.1, 300000} << 90.0 << 250.0 / 30
+        << 16460381.0;
     QTest::newRow("a start-up as long as a sample: as without") << noLine << QList<double>{0.5, 100} << 90.0
                                                                << 250.0 / 30 << 73000.0;
 }
