@@ -86,25 +86,39 @@ QList<double> SampleEstimator::KeyFrameStarts(const QList<double> &starts, doubl
     return moved;
 }
 
-QList<SampleEstimator::ProbedPacket> SampleEstimator::ProbedPackets(const QByteArray &flat)
+QList<SampleEstimator::ProbedPacket> SampleEstimator::ProbedPackets(const QByteArray &flat, QByteArray *rest)
 {
-    std::map<int, ProbedPacket> packets;
-    static const QByteArray prefix = "packets.packet.";
-    for (const QByteArray &line : flat.split('\n')) {
-        if (!line.startsWith(prefix))
+    // A source read around its samples prints thousands of packets, read while the window
+    // waits: one pass over views, the packets by their numbers, which ffprobe gives in turn.
+    QList<ProbedPacket> packets;
+    static constexpr QByteArrayView prefix = "packets.packet.";
+    qsizetype from = 0;
+    while (from < flat.size()) {
+        qsizetype newline = flat.indexOf('\n', from);
+        if (newline < 0)
+            newline = flat.size();
+        const QByteArrayView line = QByteArrayView(flat).sliced(from, newline - from);
+        from = newline + 1;
+        if (!line.startsWith(prefix)) {
+            if (rest)
+                *rest += line.toByteArray() + '\n';
             continue;
-        const int dot = line.indexOf('.', prefix.size());
-        const int equals = line.indexOf('=', dot);
-        if (dot < 0 || equals < 0)
+        }
+        const qsizetype dot = line.indexOf('.', prefix.size());
+        const qsizetype equals = dot < 0 ? -1 : line.indexOf('=', dot);
+        if (equals < 0)
             continue;
         bool numbered = false;
-        const int number = line.mid(prefix.size(), dot - prefix.size()).toInt(&numbered);
-        if (!numbered)
+        const int number = line.sliced(prefix.size(), dot - prefix.size()).toInt(&numbered);
+        // Numbers far past the lines printed are not ffprobe's.
+        if (!numbered || number < 0 || number > flat.size() / 16)
             continue;
-        const QByteArray key = line.mid(dot + 1, equals - dot - 1);
-        QByteArray value = line.mid(equals + 1);
-        if (value.startsWith('"') && value.endsWith('"') && value.size() >= 2)
-            value = value.mid(1, value.size() - 2);
+        if (number >= packets.size())
+            packets.resize(number + 1);
+        const QByteArrayView key = line.sliced(dot + 1, equals - dot - 1);
+        QByteArrayView value = line.sliced(equals + 1);
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.sliced(1, value.size() - 2);
         ProbedPacket &packet = packets[number];
         bool ok = false;
         if (key == "stream_index") {
@@ -127,16 +141,7 @@ QList<SampleEstimator::ProbedPacket> SampleEstimator::ProbedPackets(const QByteA
             packet.key = value.startsWith('K');
         }
     }
-    QList<ProbedPacket> list;
-    list.reserve(qsizetype(packets.size()));
-    for (const auto &[number, packet] : packets)
-        list << packet;
-    return list;
-}
-
-QList<double> SampleEstimator::KeyFrameTimes(const QByteArray &flat, int streamIndex)
-{
-    return KeyFrameTimes(ProbedPackets(flat), streamIndex);
+    return packets;
 }
 
 QList<double> SampleEstimator::KeyFrameTimes(const QList<ProbedPacket> &packets, int streamIndex)
@@ -319,6 +324,30 @@ double weighedShare(const QList<SampleEstimator::SamplePoint> &points)
     return rates > 0 ? weighed / rates : 1;
 }
 
+/// How many key frames `duration` seconds of output hold, `keyFrameSeconds` apart (0:
+/// one, as sound's headers).
+double keyFramesIn(double duration, double keyFrameSeconds)
+{
+    return keyFrameSeconds > 0 ? std::max(1.0, duration / keyFrameSeconds) : 1.0;
+}
+
+/// The mean, weighed, of each point's extra cost over its extra length against the
+/// start-up's few frames; none where a point is no longer than they are. Points that cost
+/// no more than the few frames (a copy) give no rate, rather than a negative one.
+std::optional<double> rateAgainst(const QList<SampleEstimator::SamplePoint> &points,
+                                  const SampleEstimator::SamplePoint &startUp)
+{
+    if (startUp.value <= 0 || points.isEmpty())
+        return std::nullopt;
+    double rates = 0;
+    for (const SampleEstimator::SamplePoint &point : points) {
+        if (point.sourceSeconds <= startUp.sourceSeconds)
+            return std::nullopt;
+        rates += (point.value - startUp.value) / (point.sourceSeconds - startUp.sourceSeconds) * point.weight;
+    }
+    return std::max(0.0, rates / points.size());
+}
+
 } // namespace
 
 double SampleEstimator::Extrapolate(const QList<SamplePoint> &points, double duration)
@@ -330,49 +359,31 @@ double SampleEstimator::Extrapolate(const QList<SamplePoint> &points, double dur
 
 double SampleEstimator::ExtrapolateBytes(const QList<SamplePoint> &points, double duration, double keyFrameSeconds)
 {
-    if (const std::optional<CostLine> line = fitLine(points)) {
-        const double keyFrames = keyFrameSeconds > 0 ? std::max(1.0, duration / keyFrameSeconds) : 1.0;
-        return (line->once * keyFrames + line->rate * duration) * weighedShare(points);
-    }
+    if (const std::optional<CostLine> line = fitLine(points))
+        return (line->once * keyFramesIn(duration, keyFrameSeconds) + line->rate * duration) * weighedShare(points);
     return bySharesOfTheSource(points, duration);
 }
 
 double SampleEstimator::ExtrapolateBytes(const QList<SamplePoint> &points, const SamplePoint &startUp, double duration,
                                          double keyFrameSeconds)
 {
-    if (startUp.value <= 0 || points.isEmpty())
-        return ExtrapolateBytes(points, duration, keyFrameSeconds);
     // A key frame that is most of the shortest sample is the line's cost paid once, as
     // it was encoded there: an encoder spends more on a key frame that many frames follow
     // than on one of a few frames.
-    if (startUp.value > KeyFrameMost * points.first().value && fitLine(points))
+    const bool keyFrameMost = !points.isEmpty() && startUp.value > KeyFrameMost * points.first().value;
+    const std::optional<double> flow = rateAgainst(points, startUp);
+    if (!flow || (keyFrameMost && fitLine(points)))
         return ExtrapolateBytes(points, duration, keyFrameSeconds);
-    double flows = 0;
-    for (const SamplePoint &point : points) {
-        if (point.sourceSeconds <= startUp.sourceSeconds)
-            return ExtrapolateBytes(points, duration, keyFrameSeconds);
-        flows += std::max(0.0, point.value - startUp.value) / (point.sourceSeconds - startUp.sourceSeconds)
-                 * point.weight;
-    }
-    const double flow = flows / points.size();
-    const double keyFrames = keyFrameSeconds > 0 ? std::max(1.0, duration / keyFrameSeconds) : 1.0;
-    return std::max(0.0, startUp.value - flow * startUp.sourceSeconds) * keyFrames + flow * duration;
+    return std::max(0.0, startUp.value - *flow * startUp.sourceSeconds) * keyFramesIn(duration, keyFrameSeconds)
+           + *flow * duration;
 }
 
 double SampleEstimator::ExtrapolateSeconds(const QList<SamplePoint> &timings, const SamplePoint &startUp,
                                            double duration)
 {
-    if (startUp.value > 0 && !timings.isEmpty()) {
-        double paces = 0;
-        for (const SamplePoint &point : timings) {
-            if (point.sourceSeconds <= startUp.sourceSeconds)
-                return Extrapolate(timings, duration);
-            paces += (point.value - startUp.value) / (point.sourceSeconds - startUp.sourceSeconds);
-        }
-        // Samples no slower than the few frames (a copy) cost what starting costs.
-        const double pace = std::max(0.0, paces / timings.size());
-        return std::max(0.0, startUp.value - pace * startUp.sourceSeconds) + pace * duration;
-    }
+    // Samples no slower than the few frames (a copy) cost what starting costs.
+    if (const std::optional<double> pace = rateAgainst(timings, startUp))
+        return std::max(0.0, startUp.value - *pace * startUp.sourceSeconds) + *pace * duration;
     return Extrapolate(timings, duration);
 }
 
@@ -457,16 +468,11 @@ void SampleEstimator::probeDone()
                 break;
             }
         }
-        const QList<ProbedPacket> packets = ProbedPackets(output);
+        QByteArray reading;
+        const QList<ProbedPacket> packets = ProbedPackets(output, &reading);
         m_starts = KeyFrameStarts(m_starts, m_source.duration, KeyFrameTimes(packets, videoIndex));
         m_weights = ComplexityWeights(packets, videoIndex, m_starts, m_source.duration,
                                       QFileInfo(m_source.file).size());
-        QByteArray reading;
-        for (const QByteArray &line : output.split('\n')) {
-            if (!line.startsWith("packets."))
-                reading += line + '\n';
-        }
-        reading.chop(1);
         QFile kept(keptProbePath());
         if (reading.contains("streams.stream.") && kept.open(QIODevice::WriteOnly))
             kept.write(reading);

@@ -92,7 +92,8 @@ public:
     static QList<double> KeyFrameStarts(const QList<double> &starts, double duration, const QList<double> &keyFrames);
 
     /// A packet as ffprobe printed it in its "flat" format ("packets.packet.N.pts_time=..."):
-    /// its stream, time, size and place in the file (negative where not printed).
+    /// its stream, time, size and place in the file (negative where not printed). `rest`,
+    /// when given, gets the lines that are not packets' (the streams and the format).
     struct ProbedPacket
     {
         int stream = -1;
@@ -101,11 +102,10 @@ public:
         qint64 pos = -1;
         bool key = false;
     };
-    static QList<ProbedPacket> ProbedPackets(const QByteArray &flat);
+    static QList<ProbedPacket> ProbedPackets(const QByteArray &flat, QByteArray *rest = nullptr);
 
     /// The times of the key frames of stream `streamIndex` among the packets ffprobe
-    /// printed in its "flat" format; packets without a time are left out.
-    static QList<double> KeyFrameTimes(const QByteArray &flat, int streamIndex);
+    /// printed; packets without a time are left out.
     static QList<double> KeyFrameTimes(const QList<ProbedPacket> &packets, int streamIndex);
 
     /// How many times each sample's size counts, from the source's own bytes: a source

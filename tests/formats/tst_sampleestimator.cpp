@@ -152,7 +152,8 @@ void tst_SampleEstimator::keyFrameStarts()
     QFETCH(QByteArray, probed);
     QFETCH(QList<double>, starts);
     const QList<double> wanted = SampleEstimator::SampleStarts(30);
-    const QList<double> moved = SampleEstimator::KeyFrameStarts(wanted, 30, SampleEstimator::KeyFrameTimes(probed, 0));
+    const QList<double> moved =
+        SampleEstimator::KeyFrameStarts(wanted, 30, SampleEstimator::KeyFrameTimes(SampleEstimator::ProbedPackets(probed), 0));
     QCOMPARE(moved.size(), starts.size());
     for (int i = 0; i < starts.size(); ++i)
         QVERIFY2(qAbs(moved.at(i) - starts.at(i)) < 1e-9, qPrintable(QString::number(moved.at(i))));
