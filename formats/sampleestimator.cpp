@@ -251,6 +251,33 @@ struct CostLine
     double rate = 0;
 };
 
+/// The sums a least-squares line through the samples' measures is made of.
+struct Moments
+{
+    double sourceMean = 0;
+    double valueMean = 0;
+    double covariance = 0;
+    double variance = 0;
+    double spread = 0;
+};
+
+Moments momentsOf(const QList<SampleEstimator::SamplePoint> &points)
+{
+    Moments moments;
+    for (const SampleEstimator::SamplePoint &point : points) {
+        moments.sourceMean += point.sourceSeconds / points.size();
+        moments.valueMean += point.value / points.size();
+    }
+    for (const SampleEstimator::SamplePoint &point : points) {
+        const double source = point.sourceSeconds - moments.sourceMean;
+        const double value = point.value - moments.valueMean;
+        moments.covariance += source * value;
+        moments.variance += source * source;
+        moments.spread += value * value;
+    }
+    return moments;
+}
+
 /// The least-squares line through the samples' measures, where their lengths differ
 /// enough (1, 2 and 3 parts differ by half their mean), the line makes sense, and the
 /// samples lie near it. Samples whose cost depends more on where they were taken than on
@@ -260,20 +287,7 @@ std::optional<CostLine> fitLine(const QList<SampleEstimator::SamplePoint> &point
 {
     if (points.size() < 2)
         return std::nullopt;
-    double sourceMean = 0;
-    double valueMean = 0;
-    for (const SampleEstimator::SamplePoint &point : points) {
-        sourceMean += point.sourceSeconds / points.size();
-        valueMean += point.value / points.size();
-    }
-    double covariance = 0;
-    double variance = 0;
-    double spread = 0;
-    for (const SampleEstimator::SamplePoint &point : points) {
-        covariance += (point.sourceSeconds - sourceMean) * (point.value - valueMean);
-        variance += (point.sourceSeconds - sourceMean) * (point.sourceSeconds - sourceMean);
-        spread += (point.value - valueMean) * (point.value - valueMean);
-    }
+    const auto [sourceMean, valueMean, covariance, variance, spread] = momentsOf(points);
     if (variance <= 0.1 * sourceMean * sourceMean || covariance <= 0)
         return std::nullopt;
     const double rate = covariance / variance;
@@ -382,9 +396,17 @@ double SampleEstimator::ExtrapolateSeconds(const QList<SamplePoint> &timings, co
                                            double duration)
 {
     // Samples no slower than the few frames (a copy) cost what starting costs.
-    if (const std::optional<double> pace = rateAgainst(timings, startUp))
-        return std::max(0.0, startUp.value - *pace * startUp.sourceSeconds) + *pace * duration;
-    return Extrapolate(timings, duration);
+    std::optional<double> pace = rateAgainst(timings, startUp);
+    if (!pace)
+        return Extrapolate(timings, duration);
+    // Each sample also waits for the encoder's look-ahead to fill and drain, which the
+    // whole conversion does once: the paces against the few frames overstate the pace by
+    // it, and the slope through the samples does not count it. The slope also takes the
+    // differences between the samples' places for pace, so it is believed only down to a
+    // share of the paces' mean; above the mean, nothing but places can have raised it.
+    if (const Moments moments = momentsOf(timings); timings.size() > 1 && moments.variance > 0)
+        pace = std::clamp(moments.covariance / moments.variance, LeastPaceShare * *pace, *pace);
+    return std::max(0.0, startUp.value - *pace * startUp.sourceSeconds) + *pace * duration;
 }
 
 void SampleEstimator::start(const WindowChoices &choices, const MediaDescription &source, const QString &converterFile)

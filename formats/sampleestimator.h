@@ -147,7 +147,11 @@ public:
     /// that differ in place as much as in length; in proportion, a copy's start-up would
     /// count once for every sample's length in the source. Without a start-up measure,
     /// Extrapolate.
+    /// Each sample also waits for the encoder's look-ahead, which the whole conversion
+    /// waits for once; the slope through the samples, which leaves that wait out, is
+    /// taken when it is lower, down to LeastPaceShare of the paces' mean.
     static double ExtrapolateSeconds(const QList<SamplePoint> &timings, const SamplePoint &startUp, double duration);
+    static constexpr double LeastPaceShare = 0.7;
     /// The length of the stretch that measures the start-up.
     static constexpr double StartUpLength = 0.1;
 

@@ -316,10 +316,21 @@ void tst_SampleEstimator::extrapolateSeconds_data()
     QTest::addColumn<double>("seconds");
 
     // Paces of 0.5, 2 and 1 s a second against a start-up of 1 s for 0.1 s: 1.17 s a
-    // second, and 0.88 s paid once.
-    QTest::newRow("each sample's pace from the start-up")
+    // second, and 0.88 s paid once. The slope through the samples, 1.2, is above the
+    // mean: what raised it can only be the samples' places.
+    QTest::newRow("slope above the paces' mean: the mean")
         << Points{{0.5, 1.2}, {1, 2.8}, {1.5, 2.4}} << SampleEstimator::SamplePoint{0.1, 1.0} << 60.0
         << 1.0 - 0.1 * 3.5 / 3 + 3.5 / 3 * 60;
+    // 2 s a second, and each sample waits 0.4 s more for the encoder's look-ahead: against
+    // the start-up, the paces would say 2.58 s a second; the slope says 2.
+    QTest::newRow("samples that each wait for the look-ahead: the slope")
+        << Points{{0.5, 1.7}, {1, 2.7}, {1.5, 3.7}} << SampleEstimator::SamplePoint{0.1, 0.5} << 60.0
+        << 0.5 - 0.1 * 2 + 2.0 * 60;
+    // Paces of 2.5, 1.33 and 0.93 (mean 1.59); the slope, 0.3, is the places' doing: no
+    // lower than 0.7 of the mean, 1.11 s a second.
+    QTest::newRow("slope far below the paces: bounded")
+        << Points{{0.5, 2.0}, {1, 2.2}, {1.5, 2.3}} << SampleEstimator::SamplePoint{0.1, 1.0} << 60.0
+        << 1.0 - 0.1 * (0.7 * (2.5 + 1.2 / 0.9 + 1.3 / 1.4) / 3) + 0.7 * (2.5 + 1.2 / 0.9 + 1.3 / 1.4) / 3 * 60;
     // Copying 40 s of picture and sound: the samples take what the few frames take, and so
     // does the whole (0.6 s here, where in proportion to the samples it would be 6.8 s).
     QTest::newRow("samples no slower than the start-up: what starting takes")
