@@ -385,9 +385,18 @@ double SampleEstimator::ExtrapolateBytes(const QList<SamplePoint> &points, const
     // it was encoded there: an encoder spends more on a key frame that many frames follow
     // than on one of a few frames.
     const bool keyFrameMost = !points.isEmpty() && startUp.value > KeyFrameMost * points.first().value;
-    const std::optional<double> flow = rateAgainst(points, startUp);
+    std::optional<double> flow = rateAgainst(points, startUp);
     if (!flow || (keyFrameMost && fitLine(points)))
         return ExtrapolateBytes(points, duration, keyFrameSeconds);
+    if (keyFrameMost) {
+        // What the few frames miss of such a key frame is in every sample's flow, divided
+        // by the sample's length beyond them: the longest sample's holds least of it.
+        const SamplePoint &longest = *std::max_element(
+            points.cbegin(), points.cend(),
+            [](const SamplePoint &a, const SamplePoint &b) { return a.sourceSeconds < b.sourceSeconds; });
+        flow = std::max(0.0, (longest.value - startUp.value) / (longest.sourceSeconds - startUp.sourceSeconds)
+                                 * longest.weight);
+    }
     return std::max(0.0, startUp.value - *flow * startUp.sourceSeconds) * keyFramesIn(duration, keyFrameSeconds)
            + *flow * duration;
 }

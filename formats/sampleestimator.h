@@ -151,7 +151,7 @@ public:
     /// waits for once; the slope through the samples, which leaves that wait out, is
     /// taken when it is lower, down to LeastPaceShare of the paces' mean.
     static double ExtrapolateSeconds(const QList<SamplePoint> &timings, const SamplePoint &startUp, double duration);
-    static constexpr double LeastPaceShare = 0.7;
+    static constexpr double LeastPaceShare = 0.8;
     /// The length of the stretch that measures the start-up.
     static constexpr double StartUpLength = 0.1;
 
@@ -170,7 +170,8 @@ public:
     /// picture that changes along the source spends at their places. Where the few frames
     /// weigh more than KeyFrameMost of the shortest sample, the key frame is most of what
     /// the samples hold, and the line through them, which has it as they encoded it, is
-    /// taken when there is one.
+    /// taken when there is one; else the longest sample's flow, the least off by what the
+    /// few frames miss of that key frame.
     static double ExtrapolateBytes(const QList<SamplePoint> &points, const SamplePoint &startUp, double duration,
                                    double keyFrameSeconds);
     static constexpr double KeyFrameMost = 0.5;

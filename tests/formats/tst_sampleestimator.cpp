@@ -321,16 +321,16 @@ void tst_SampleEstimator::extrapolateSeconds_data()
     QTest::newRow("slope above the paces' mean: the mean")
         << Points{{0.5, 1.2}, {1, 2.8}, {1.5, 2.4}} << SampleEstimator::SamplePoint{0.1, 1.0} << 60.0
         << 1.0 - 0.1 * 3.5 / 3 + 3.5 / 3 * 60;
-    // 2 s a second, and each sample waits 0.4 s more for the encoder's look-ahead: against
-    // the start-up, the paces would say 2.58 s a second; the slope says 2.
+    // 2 s a second, and each sample waits 0.2 s more for the encoder's look-ahead: against
+    // the start-up, the paces would say 2.29 s a second; the slope says 2.
     QTest::newRow("samples that each wait for the look-ahead: the slope")
-        << Points{{0.5, 1.7}, {1, 2.7}, {1.5, 3.7}} << SampleEstimator::SamplePoint{0.1, 0.5} << 60.0
+        << Points{{0.5, 1.5}, {1, 2.5}, {1.5, 3.5}} << SampleEstimator::SamplePoint{0.1, 0.5} << 60.0
         << 0.5 - 0.1 * 2 + 2.0 * 60;
     // Paces of 2.5, 1.33 and 0.93 (mean 1.59); the slope, 0.3, is the places' doing: no
-    // lower than 0.7 of the mean, 1.11 s a second.
+    // lower than 0.8 of the mean, 1.27 s a second.
     QTest::newRow("slope far below the paces: bounded")
         << Points{{0.5, 2.0}, {1, 2.2}, {1.5, 2.3}} << SampleEstimator::SamplePoint{0.1, 1.0} << 60.0
-        << 1.0 - 0.1 * (0.7 * (2.5 + 1.2 / 0.9 + 1.3 / 1.4) / 3) + 0.7 * (2.5 + 1.2 / 0.9 + 1.3 / 1.4) / 3 * 60;
+        << 1.0 - 0.1 * (0.8 * (2.5 + 1.2 / 0.9 + 1.3 / 1.4) / 3) + 0.8 * (2.5 + 1.2 / 0.9 + 1.3 / 1.4) / 3 * 60;
     // Copying 40 s of picture and sound: the samples take what the few frames take, and so
     // does the whole (0.6 s here, where in proportion to the samples it would be 6.8 s).
     QTest::newRow("samples no slower than the start-up: what starting takes")
@@ -392,10 +392,14 @@ void tst_SampleEstimator::extrapolateBytes_data()
     QTest::newRow("start-up: weighed flows")
         << Points{{0.5, 221892, 0.987}, {1, 1985982, 0.595}, {1.5, 3424488, 0.809}} << QList<double>{0.1, 30000} << 60.0
         << 250.0 / 30 << 74562881.6;
-    // As much a key frame, but the samples on no line: each flow against the few frames.
-    QTest::newRow("start-up: a key frame most of the samples, no line")
+    // As much a key frame, but the samples on no line: the flow against the few frames of
+    // the longest sample, 107 kB/s (their mean, 147 kB/s, would be 3.7 MB more).
+    QTest::newRow("start-up: a key frame most of the samples, no line: the longest's flow")
         << Points{{0.5, 400000}, {1, 380000}, {1.5, 450000}} << QList<double>{0.1, 300000} << 90.0 << 250.0 / 30
-        << 16460381.0;
+        << 12767142.9;
+    QTest::newRow("start-up: the same, the longest weighed")
+        << Points{{1.5, 450000, 0.5}, {0.5, 400000}, {1, 380000}} << QList<double>{0.1, 300000} << 90.0 << 250.0 / 30
+        << (300000 - 0.1 * 150000 / 1.4 * 0.5) * 10.8 + 150000 / 1.4 * 0.5 * 90;
     QTest::newRow("a start-up as long as a sample: as without") << noLine << QList<double>{0.5, 100} << 90.0
                                                                << 250.0 / 30 << 73000.0;
 }
