@@ -101,7 +101,7 @@ QList<SampleEstimator::ProbedPacket> SampleEstimator::ProbedPackets(const QByteA
         from = newline + 1;
         if (!line.startsWith(prefix)) {
             if (rest)
-                *rest += line.toByteArray() + '\n';
+                rest->append(line).append('\n');
             continue;
         }
         const qsizetype dot = line.indexOf('.', prefix.size());
@@ -384,18 +384,19 @@ double SampleEstimator::ExtrapolateBytes(const QList<SamplePoint> &points, const
     // A key frame that is most of the shortest sample is the line's cost paid once, as
     // it was encoded there: an encoder spends more on a key frame that many frames follow
     // than on one of a few frames.
-    const bool keyFrameMost = !points.isEmpty() && startUp.value > KeyFrameMost * points.first().value;
     std::optional<double> flow = rateAgainst(points, startUp);
-    if (!flow || (keyFrameMost && fitLine(points)))
+    if (!flow)
         return ExtrapolateBytes(points, duration, keyFrameSeconds);
-    if (keyFrameMost) {
+    const auto [shortest, longest] = std::minmax_element(
+        points.cbegin(), points.cend(),
+        [](const SamplePoint &a, const SamplePoint &b) { return a.sourceSeconds < b.sourceSeconds; });
+    if (startUp.value > KeyFrameMost * shortest->value) {
+        if (fitLine(points))
+            return ExtrapolateBytes(points, duration, keyFrameSeconds);
         // What the few frames miss of such a key frame is in every sample's flow, divided
         // by the sample's length beyond them: the longest sample's holds least of it.
-        const SamplePoint &longest = *std::max_element(
-            points.cbegin(), points.cend(),
-            [](const SamplePoint &a, const SamplePoint &b) { return a.sourceSeconds < b.sourceSeconds; });
-        flow = std::max(0.0, (longest.value - startUp.value) / (longest.sourceSeconds - startUp.sourceSeconds)
-                                 * longest.weight);
+        flow = std::max(0.0, (longest->value - startUp.value) / (longest->sourceSeconds - startUp.sourceSeconds)
+                                 * longest->weight);
     }
     return std::max(0.0, startUp.value - *flow * startUp.sourceSeconds) * keyFramesIn(duration, keyFrameSeconds)
            + *flow * duration;
