@@ -419,6 +419,13 @@ double SampleEstimator::ExtrapolateSeconds(const QList<SamplePoint> &timings, co
     return std::max(0.0, startUp.value - *pace * startUp.sourceSeconds) + *pace * duration;
 }
 
+bool SampleEstimator::WantsWholeInterval(double startUpBytes, double shortestBytes, double keyFrameSeconds,
+                                          double duration)
+{
+    return keyFrameSeconds > 0 && startUpBytes > KeyFrameMost * shortestBytes
+           && keyFrameSeconds <= MostIntervalShare * duration;
+}
+
 void SampleEstimator::start(const WindowChoices &choices, const MediaDescription &source, const QString &converterFile)
 {
     cancel();
@@ -427,6 +434,7 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
     m_converter = converterFile;
     m_result = {};
     m_videoCopied = false;
+    m_wholeInterval = false;
     m_weights.clear();
     m_probeSeconds = 0;
     m_current = 0;
@@ -559,9 +567,17 @@ void SampleEstimator::nextStep()
             sizes.append({sample.sourceSeconds, double(sample.bytes), sample.weight});
             timings.append({sample.sourceSeconds, sample.encodeSeconds});
         }
-        if (m_videoCopied && m_source.size > 0 && m_starts.size() > 1)
+        if (m_videoCopied && m_source.size > 0 && m_starts.size() > 1) {
             m_result.bytes = m_source.size;
-        else
+        } else if (m_wholeInterval) {
+            // A whole interval holds its key frame once, as every interval of the output
+            // does; the share of the source it stands for is not weighed, which for such
+            // a picture would follow the source's key frames rather than the output's.
+            const MeasuredEstimate::Sample &interval = m_result.measured.last();
+            m_result.bytes = interval.sourceSeconds > 0
+                                 ? qint64(double(interval.bytes) / interval.sourceSeconds * m_source.duration)
+                                 : -1;
+        } else
             m_result.bytes = qint64(ExtrapolateBytes(
                 sizes, {m_result.startUp.sourceSeconds, double(m_result.startUp.bytes)}, m_source.duration,
                 keyFrameSeconds()));
@@ -581,7 +597,10 @@ void SampleEstimator::nextStep()
         convertSample(m_starts.first(), StartUpLength, QStringLiteral("start-up"));
         return;
     }
-    convertSample(m_starts.at(m_current), SampleLength(m_current, m_source.duration),
+    // Half a frame short of the interval: the frame at its end would be the next key frame.
+    const double frameSeconds = keyFrameSeconds() / KeyFrameFrames;
+    convertSample(m_starts.at(m_current),
+                  m_wholeInterval ? keyFrameSeconds() - frameSeconds / 2 : SampleLength(m_current, m_source.duration),
                   QStringLiteral("sample-%1").arg(m_current));
 }
 
@@ -636,12 +655,19 @@ void SampleEstimator::convertDone()
         nextStep();
         return;
     }
-    m_result.measured.append({m_sampleDuration, bytes, seconds, m_weights.value(m_current, 1.0)});
+    m_result.measured.append({m_sampleDuration, bytes, seconds, m_wholeInterval ? 1.0 : m_weights.value(m_current, 1.0)});
     if (told.copied().contains(QLatin1String("video")))
         m_videoCopied = true;
     m_result.sampledSeconds += m_sampleDuration;
     ++m_result.samples;
     ++m_current;
+    // The shortest sample tells whether the key frames are most of the output; if so, a
+    // whole interval in the middle of the source follows it instead of the other samples.
+    if (m_current == 1 && m_starts.size() == SampleCount && !m_videoCopied
+        && WantsWholeInterval(double(m_result.startUp.bytes), double(bytes), keyFrameSeconds(), m_source.duration)) {
+        m_wholeInterval = true;
+        m_starts.resize(2);
+    }
     nextStep();
 }
 

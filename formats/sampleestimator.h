@@ -47,8 +47,10 @@ struct MeasuredEstimate
 /// it (the whole source when it is short) are converted with the same options, by the same
 /// converter, into a temporary folder; their size and their encoding time per second of
 /// source are extrapolated to the whole duration. The stretches together hold about 3 % of
-/// the source, so that the measure costs a small share of the conversion. Runs in the
-/// background; a new start() or cancel() abandons a measure in progress.
+/// the source, so that the measure costs a small share of the conversion; for a picture
+/// that is mostly key frames, the shortest stretch and a whole interval between key frames
+/// (WantsWholeInterval). Runs in the background; a new start() or cancel() abandons a
+/// measure in progress.
 class SampleEstimator : public QObject
 {
     Q_OBJECT
@@ -177,6 +179,18 @@ public:
     /// The encoders' own distance between key frames, in frames.
     static constexpr double KeyFrameFrames = 250;
 
+    /// Whether the samples after the shortest give way to one stretch of a whole interval
+    /// between key frames (`keyFrameSeconds`): where the few frames of the start-up weigh
+    /// more than KeyFrameMost of the shortest sample (`startUpBytes`, `shortestBytes`),
+    /// the output is mostly key frames and what follows each, and how an encoder shares
+    /// the bytes between the two over a whole interval is not what it does over a second
+    /// or two: such samples' sizes were off by half or more, one way or the other, where
+    /// a whole interval came within a fifth. Only where the interval is at most
+    /// MostIntervalShare of the source (`duration`), which the stretch's conversion costs.
+    static bool WantsWholeInterval(double startUpBytes, double shortestBytes, double keyFrameSeconds,
+                                   double duration);
+    static constexpr double MostIntervalShare = 0.1;
+
     /// Measures and waits, for the command line.
     static MeasuredEstimate MeasureBlocking(const WindowChoices &choices, const MediaDescription &source,
                                             const QString &converterFile);
@@ -209,6 +223,8 @@ private:
     QList<double> m_weights;
     MeasuredEstimate m_result;
     bool m_videoCopied = false;
+    /// The second sample is a whole interval between key frames, and the last.
+    bool m_wholeInterval = false;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QProcess> m_process;
     QElapsedTimer m_clock;

@@ -34,6 +34,8 @@ private slots:
     void extrapolateSeconds();
     void extrapolateBytes_data();
     void extrapolateBytes();
+    void wantsWholeInterval_data();
+    void wantsWholeInterval();
     void measuredAgainstTheRealConversion_data();
     void measuredAgainstTheRealConversion();
     void unreadableSourceGivesAReason();
@@ -67,6 +69,17 @@ void tst_SampleEstimator::initTestCase()
         const MediaTools::ToolRun made = MediaTools::MakeClip(m_folder.filePath(QLatin1String(source.name)), clip);
         QVERIFY2(made.succeeded, made.errors.constData());
     }
+    // A picture that barely moves, every frame detailed: its output is mostly key frames.
+    const MediaTools::ToolRun made = MediaTools::RunTool(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sierpinski=s=320x180:r=30:seed=7"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=frequency=330"), QStringLiteral("-t"), QStringLiteral("90"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+         QStringLiteral("-qp"), QStringLiteral("0"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+         m_folder.filePath(QStringLiteral("fractal90.mp4"))});
+    QVERIFY2(made.succeeded, made.errors.constData());
 }
 
 void tst_SampleEstimator::sampleStarts_data()
@@ -418,6 +431,30 @@ void tst_SampleEstimator::extrapolateBytes()
     QVERIFY2(qAbs(extrapolated - bytes) < 1, qPrintable(QString::number(extrapolated, 'f', 1)));
 }
 
+void tst_SampleEstimator::wantsWholeInterval_data()
+{
+    QTest::addColumn<double>("startUpBytes");
+    QTest::addColumn<double>("shortestBytes");
+    QTest::addColumn<double>("keyFrameSeconds");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<bool>("wanted");
+
+    QTest::newRow("the key frame most of the shortest") << 150000.0 << 200000.0 << 250.0 / 30 << 90.0 << true;
+    QTest::newRow("the key frame a small part") << 9000.0 << 26000.0 << 250.0 / 30 << 120.0 << false;
+    QTest::newRow("an interval too much of the source") << 150000.0 << 200000.0 << 250.0 / 30 << 80.0 << false;
+    QTest::newRow("sound alone") << 3000.0 << 4000.0 << 0.0 << 300.0 << false;
+}
+
+void tst_SampleEstimator::wantsWholeInterval()
+{
+    QFETCH(double, startUpBytes);
+    QFETCH(double, shortestBytes);
+    QFETCH(double, keyFrameSeconds);
+    QFETCH(double, duration);
+    QFETCH(bool, wanted);
+    QCOMPARE(SampleEstimator::WantsWholeInterval(startUpBytes, shortestBytes, keyFrameSeconds, duration), wanted);
+}
+
 void tst_SampleEstimator::measuredAgainstTheRealConversion_data()
 {
     QTest::addColumn<QString>("source");
@@ -431,6 +468,10 @@ void tst_SampleEstimator::measuredAgainstTheRealConversion_data()
     QTest::newRow("three samples, VP9") << "clip24.avi" << "WebM VP9 + Opus (tamaño original)" << 3 << 0.25;
     // Short samples of a copied picture would each count a whole key frame.
     QTest::newRow("three samples, the picture copied") << "phone24.mp4" << "MP4 H.264 + AAC (tamaño original)" << 3 << 0.15;
+    // Samples of a second or two would miss how the encoder shares its bytes over a
+    // whole interval between key frames.
+    QTest::newRow("mostly key frames: the shortest sample and a whole interval")
+        << "fractal90.mp4" << "MP4 H.264 + AAC (tamaño original)" << 2 << 0.25;
 }
 
 void tst_SampleEstimator::measuredAgainstTheRealConversion()
@@ -457,11 +498,16 @@ void tst_SampleEstimator::measuredAgainstTheRealConversion()
     QVERIFY(estimate.seconds > 0);
     QVERIFY(!estimator.isRunning());
     // What was sampled is what the converter said it read: the 0.5 + 1 + 1.5 s asked for.
+    // A whole interval is 250 frames, here 8.33 s; the frame at its end is left out.
     if (samples == 3)
         QVERIFY2(qAbs(estimate.sampledSeconds - 3) < 0.05, qPrintable(QString::number(estimate.sampledSeconds)));
+    if (samples == 2) {
+        QVERIFY2(qAbs(estimate.measured.last().sourceSeconds - 249.0 / 30) < 0.05,
+                 qPrintable(QString::number(estimate.measured.last().sourceSeconds)));
+    }
     // Sampled sources measure the converter's start-up on a few frames; a whole one needs none.
-    QCOMPARE(estimate.startUp.encodeSeconds > 0, samples == 3);
-    if (samples == 3)
+    QCOMPARE(estimate.startUp.encodeSeconds > 0, samples > 1);
+    if (samples > 1)
         QVERIFY2(estimate.startUp.sourceSeconds > 0 && estimate.startUp.sourceSeconds < 0.5,
                  qPrintable(QString::number(estimate.startUp.sourceSeconds)));
 
