@@ -577,10 +577,11 @@ void SampleEstimator::nextStep()
             m_result.bytes = interval.sourceSeconds > 0
                                  ? qint64(double(interval.bytes) / interval.sourceSeconds * m_source.duration)
                                  : -1;
-        } else
+        } else {
             m_result.bytes = qint64(ExtrapolateBytes(
                 sizes, {m_result.startUp.sourceSeconds, double(m_result.startUp.bytes)}, m_source.duration,
                 keyFrameSeconds()));
+        }
         m_result.seconds = ExtrapolateSeconds(timings, {m_result.startUp.sourceSeconds, m_result.startUp.encodeSeconds},
                                               m_source.duration)
                            + m_probeSeconds;
@@ -655,7 +656,8 @@ void SampleEstimator::convertDone()
         nextStep();
         return;
     }
-    m_result.measured.append({m_sampleDuration, bytes, seconds, m_wholeInterval ? 1.0 : m_weights.value(m_current, 1.0)});
+    const double weight = m_wholeInterval ? 1.0 : m_weights.value(m_current, 1.0);
+    m_result.measured.append({m_sampleDuration, bytes, seconds, weight});
     if (told.copied().contains(QLatin1String("video")))
         m_videoCopied = true;
     m_result.sampledSeconds += m_sampleDuration;
