@@ -561,11 +561,13 @@ void SampleEstimator::nextStep()
         cancel();
         // A picture copied as it is weighs what it weighs in the source; each sample of it
         // starts with a whole key frame, which short samples would count many times over.
+        // A share of the source that spends more bytes is also longer to decode and to
+        // encode: each sample's pace counts its weight, as its size does.
         QList<SamplePoint> sizes;
         QList<SamplePoint> timings;
         for (const MeasuredEstimate::Sample &sample : std::as_const(m_result.measured)) {
             sizes.append({sample.sourceSeconds, double(sample.bytes), sample.weight});
-            timings.append({sample.sourceSeconds, sample.encodeSeconds});
+            timings.append({sample.sourceSeconds, sample.encodeSeconds, sample.weight});
         }
         if (m_videoCopied && m_source.size > 0 && m_starts.size() > 1) {
             m_result.bytes = m_source.size;

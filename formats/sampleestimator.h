@@ -144,9 +144,9 @@ public:
     /// How long converting `duration` seconds of source takes, from the samples' timings
     /// and that of a stretch of a few frames (`startUp`): against it, each sample's extra
     /// seconds over its extra length give its pace, which stands for its share of the
-    /// source, and what every conversion pays once is what the few frames took less their
-    /// own encoding; in proportion, a copy's start-up would count once for every sample's
-    /// length in the source. Each sample also waits for the encoder's look-ahead, which
+    /// source, counted `weight` times, and what every conversion pays once is what the
+    /// few frames took less their own encoding; in proportion, a copy's start-up would
+    /// count once for every sample's length in the source. Each sample also waits for the encoder's look-ahead, which
     /// the whole conversion waits for once, so the paces run high: the slope through the
     /// samples, which leaves that wait out, is taken when it is lower. It comes from
     /// stretches that differ in place as much as in length, so it is believed down to

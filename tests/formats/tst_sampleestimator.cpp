@@ -344,6 +344,11 @@ void tst_SampleEstimator::extrapolateSeconds_data()
     QTest::newRow("slope far below the paces: bounded")
         << Points{{0.5, 2.0}, {1, 2.2}, {1.5, 2.3}} << SampleEstimator::SamplePoint{0.1, 1.0} << 60.0
         << 1.0 - 0.1 * (0.8 * (2.5 + 1.2 / 0.9 + 1.3 / 1.4) / 3) + 0.8 * (2.5 + 1.2 / 0.9 + 1.3 / 1.4) / 3 * 60;
+    // The same samples, the first standing for a share of the source twice as busy as
+    // itself: its pace counts twice, and the mean is 2.42; the slope is bounded by it.
+    QTest::newRow("a sample of a busier share: its pace weighed")
+        << Points{{0.5, 2.0, 2}, {1, 2.2}, {1.5, 2.3}} << SampleEstimator::SamplePoint{0.1, 1.0} << 60.0
+        << 1.0 - 0.1 * (0.8 * (5 + 1.2 / 0.9 + 1.3 / 1.4) / 3) + 0.8 * (5 + 1.2 / 0.9 + 1.3 / 1.4) / 3 * 60;
     // Copying 40 s of picture and sound: the samples take what the few frames take, and so
     // does the whole (0.6 s here, where in proportion to the samples it would be 6.8 s).
     QTest::newRow("samples no slower than the start-up: what starting takes")
