@@ -569,6 +569,10 @@ void SampleEstimator::nextStep()
             sizes.append({sample.sourceSeconds, double(sample.bytes), sample.weight});
             timings.append({sample.sourceSeconds, sample.encodeSeconds, sample.weight});
         }
+        // A whole interval holds nearly all the seconds sampled; the shortest sample, a
+        // few frames longer than the start-up, has a pace that is mostly chance.
+        if (m_wholeInterval)
+            timings.remove(0, timings.size() - 1);
         if (m_videoCopied && m_source.size > 0 && m_starts.size() > 1) {
             m_result.bytes = m_source.size;
         } else if (m_wholeInterval) {

@@ -349,6 +349,10 @@ void tst_SampleEstimator::extrapolateSeconds_data()
     QTest::newRow("a sample of a busier share: its pace weighed")
         << Points{{0.5, 2.0, 2}, {1, 2.2}, {1.5, 2.3}} << SampleEstimator::SamplePoint{0.1, 1.0} << 60.0
         << 1.0 - 0.1 * (0.8 * (5 + 1.2 / 0.9 + 1.3 / 1.4) / 3) + 0.8 * (5 + 1.2 / 0.9 + 1.3 / 1.4) / 3 * 60;
+    // A whole interval between key frames, measured alone: its pace, with no slope.
+    QTest::newRow("one whole interval: its pace")
+        << Points{{8.317, 5.454}} << SampleEstimator::SamplePoint{0.1, 0.515} << 90.0
+        << 0.515 + (5.454 - 0.515) / 8.217 * (90 - 0.1);
     // Copying 40 s of picture and sound: the samples take what the few frames take, and so
     // does the whole (0.6 s here, where in proportion to the samples it would be 6.8 s).
     QTest::newRow("samples no slower than the start-up: what starting takes")
