@@ -579,10 +579,7 @@ void SampleEstimator::nextStep()
             // A whole interval holds its key frame once, as every interval of the output
             // does; the share of the source it stands for is not weighed, which for such
             // a picture would follow the source's key frames rather than the output's.
-            const MeasuredEstimate::Sample &interval = m_result.measured.last();
-            m_result.bytes = interval.sourceSeconds > 0
-                                 ? qint64(double(interval.bytes) / interval.sourceSeconds * m_source.duration)
-                                 : -1;
+            m_result.bytes = qint64(Extrapolate({sizes.last()}, m_source.duration));
         } else {
             m_result.bytes = qint64(ExtrapolateBytes(
                 sizes, {m_result.startUp.sourceSeconds, double(m_result.startUp.bytes)}, m_source.duration,

@@ -146,11 +146,12 @@ public:
     /// seconds over its extra length give its pace, which stands for its share of the
     /// source, counted `weight` times, and what every conversion pays once is what the
     /// few frames took less their own encoding; in proportion, a copy's start-up would
-    /// count once for every sample's length in the source. Each sample also waits for the encoder's look-ahead, which
-    /// the whole conversion waits for once, so the paces run high: the slope through the
-    /// samples, which leaves that wait out, is taken when it is lower. It comes from
-    /// stretches that differ in place as much as in length, so it is believed down to
-    /// LeastPaceShare of the paces' mean only. Without a start-up measure, Extrapolate.
+    /// count once for every sample's length in the source. Each sample also waits for the
+    /// encoder's look-ahead, which the whole conversion waits for once, so the paces run
+    /// high: the slope through the samples, which leaves that wait out, is taken when it
+    /// is lower. It comes from stretches that differ in place as much as in length, so it
+    /// is believed down to LeastPaceShare of the paces' mean only. Without a start-up
+    /// measure, Extrapolate.
     static double ExtrapolateSeconds(const QList<SamplePoint> &timings, const SamplePoint &startUp, double duration);
     static constexpr double LeastPaceShare = 0.8;
     /// The length of the stretch that measures the start-up.

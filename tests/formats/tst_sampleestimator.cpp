@@ -507,9 +507,9 @@ void tst_SampleEstimator::measuredAgainstTheRealConversion()
     QVERIFY(estimate.seconds > 0);
     QVERIFY(!estimator.isRunning());
     // What was sampled is what the converter said it read: the 0.5 + 1 + 1.5 s asked for.
-    // A whole interval is 250 frames, here 8.33 s; the frame at its end is left out.
     if (samples == 3)
         QVERIFY2(qAbs(estimate.sampledSeconds - 3) < 0.05, qPrintable(QString::number(estimate.sampledSeconds)));
+    // A whole interval is 250 frames, here 8.33 s; the frame at its end is left out.
     if (samples == 2) {
         QVERIFY2(qAbs(estimate.measured.last().sourceSeconds - 249.0 / 30) < 0.05,
                  qPrintable(QString::number(estimate.measured.last().sourceSeconds)));
