@@ -402,9 +402,21 @@ double SampleEstimator::ExtrapolateBytes(const QList<SamplePoint> &points, const
            + *flow * duration;
 }
 
-double SampleEstimator::ExtrapolateSeconds(const QList<SamplePoint> &timings, const SamplePoint &startUp,
+double SampleEstimator::ExtrapolateSeconds(const QList<SamplePoint> &timings, const SamplePoint &measuredStartUp,
                                            double duration)
 {
+    // The few frames start as the shortest sample does and convert less: where they took
+    // longer while the samples lie on a line, the machine held them up, and the line
+    // says what they would have taken. Against such a start-up every pace came out
+    // near nothing, and the whole conversion as long as its start.
+    SamplePoint startUp = measuredStartUp;
+    if (!timings.isEmpty()) {
+        const auto shortest = std::min_element(
+            timings.cbegin(), timings.cend(),
+            [](const SamplePoint &a, const SamplePoint &b) { return a.sourceSeconds < b.sourceSeconds; });
+        if (const std::optional<CostLine> line = fitLine(timings); line && startUp.value >= shortest->value)
+            startUp.value = line->once + line->rate * startUp.sourceSeconds;
+    }
     // Samples no slower than the few frames (a copy) cost what starting costs.
     std::optional<double> pace = rateAgainst(timings, startUp);
     if (!pace)

@@ -150,8 +150,9 @@ public:
     /// encoder's look-ahead, which the whole conversion waits for once, so the paces run
     /// high: the slope through the samples, which leaves that wait out, is taken when it
     /// is lower. It comes from stretches that differ in place as much as in length, so it
-    /// is believed down to LeastPaceShare of the paces' mean only. Without a start-up
-    /// measure, Extrapolate.
+    /// is believed down to LeastPaceShare of the paces' mean only. A start-up slower than
+    /// the shortest sample, where the samples lie on a line, is taken from the line.
+    /// Without a start-up measure, Extrapolate.
     static double ExtrapolateSeconds(const QList<SamplePoint> &timings, const SamplePoint &startUp, double duration);
     static constexpr double LeastPaceShare = 0.8;
     /// The length of the stretch that measures the start-up.

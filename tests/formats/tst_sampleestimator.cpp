@@ -349,6 +349,14 @@ void tst_SampleEstimator::extrapolateSeconds_data()
     QTest::newRow("a sample of a busier share: its pace weighed")
         << Points{{0.5, 2.0, 2}, {1, 2.2}, {1.5, 2.3}} << SampleEstimator::SamplePoint{0.1, 1.0} << 60.0
         << 1.0 - 0.1 * (0.8 * (5 + 1.2 / 0.9 + 1.3 / 1.4) / 3) + 0.8 * (5 + 1.2 / 0.9 + 1.3 / 1.4) / 3 * 60;
+    // A start-up held up by the machine (1.095 s, slower than the 0.6 s sample): the line
+    // through the samples, 0.4157 + 0.3783 s a second, says 0.4535 s for its 0.1 s; the
+    // paces against that, weighed, are 0.445, 0.337 and 0.406, their mean 0.396, and the
+    // slope, 0.378, is within 0.8 of it. Against the 1.095 s, the paces were below zero,
+    // and the whole took 1.3 s for 120 s of source.
+    QTest::newRow("a start-up slower than the shortest sample: from the line")
+        << Points{{0.6, 0.668, 1.038}, {1.2, 0.819, 1.013}, {1.8, 1.122, 1.032}}
+        << SampleEstimator::SamplePoint{0.1, 1.095} << 120.0 << 0.4156667 + 0.3783333 * 120;
     // A whole interval between key frames, measured alone: its pace, with no slope.
     QTest::newRow("one whole interval: its pace")
         << Points{{8.317, 5.454}} << SampleEstimator::SamplePoint{0.1, 0.515} << 90.0
