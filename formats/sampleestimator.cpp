@@ -362,6 +362,11 @@ std::optional<double> rateAgainst(const QList<SampleEstimator::SamplePoint> &poi
     return std::max(0.0, rates / points.size());
 }
 
+bool shorter(const SampleEstimator::SamplePoint &a, const SampleEstimator::SamplePoint &b)
+{
+    return a.sourceSeconds < b.sourceSeconds;
+}
+
 } // namespace
 
 double SampleEstimator::Extrapolate(const QList<SamplePoint> &points, double duration)
@@ -387,9 +392,7 @@ double SampleEstimator::ExtrapolateBytes(const QList<SamplePoint> &points, const
     std::optional<double> flow = rateAgainst(points, startUp);
     if (!flow)
         return ExtrapolateBytes(points, duration, keyFrameSeconds);
-    const auto [shortest, longest] = std::minmax_element(
-        points.cbegin(), points.cend(),
-        [](const SamplePoint &a, const SamplePoint &b) { return a.sourceSeconds < b.sourceSeconds; });
+    const auto [shortest, longest] = std::minmax_element(points.cbegin(), points.cend(), shorter);
     if (startUp.value > KeyFrameMost * shortest->value) {
         if (fitLine(points))
             return ExtrapolateBytes(points, duration, keyFrameSeconds);
@@ -411,9 +414,7 @@ double SampleEstimator::ExtrapolateSeconds(const QList<SamplePoint> &timings, co
     // near nothing, and the whole conversion as long as its start.
     SamplePoint startUp = measuredStartUp;
     if (!timings.isEmpty()) {
-        const auto shortest = std::min_element(
-            timings.cbegin(), timings.cend(),
-            [](const SamplePoint &a, const SamplePoint &b) { return a.sourceSeconds < b.sourceSeconds; });
+        const auto shortest = std::min_element(timings.cbegin(), timings.cend(), shorter);
         if (const std::optional<CostLine> line = fitLine(timings); line && startUp.value >= shortest->value)
             startUp.value = line->once + line->rate * startUp.sourceSeconds;
     }
