@@ -53,8 +53,8 @@ QList<double> SampleEstimator::SampleStarts(double duration)
 double SampleEstimator::SampleLength(int index, double duration)
 {
     const double sampled = std::clamp(duration * SampledShare, LeastSampled, MostSampled);
-    // In the proportions 1, 2 and 3: samples of unequal length let the converter's
-    // start-up be told apart from its speed.
+    // In the proportions 1 and 2: samples of unequal length let the converter's start-up
+    // be told apart from its speed.
     return sampled * (index + 1) * 2 / (SampleCount * (SampleCount + 1));
 }
 
@@ -279,8 +279,8 @@ Moments momentsOf(const QList<SampleEstimator::SamplePoint> &points)
 }
 
 /// The least-squares line through the samples' measures, where their lengths differ
-/// enough (1, 2 and 3 parts differ by half their mean), the line makes sense, and the
-/// samples lie near it. Samples whose cost depends more on where they were taken than on
+/// enough (1 and 2 parts do), the line makes sense, and the samples lie near it (two
+/// always do). Samples whose cost depends more on where they were taken than on
 /// their length (a picture that changes its nature along the source) give no line: its
 /// cost paid once would be a guess, and a key frame's cost is multiplied.
 std::optional<CostLine> fitLine(const QList<SampleEstimator::SamplePoint> &points)

@@ -43,11 +43,14 @@ struct MeasuredEstimate
     bool isValid() const { return bytes >= 0; }
 };
 
-/// Measures a quality-bound format on the source itself: three short stretches spread over
+/// Measures a quality-bound format on the source itself: two short stretches spread over
 /// it (the whole source when it is short) are converted with the same options, by the same
 /// converter, into a temporary folder; their size and their encoding time per second of
-/// source are extrapolated to the whole duration. The stretches together hold about 3 % of
-/// the source, so that the measure costs a small share of the conversion; for a picture
+/// source are extrapolated to the whole duration. The stretches together hold about 2 % of
+/// the source, so that the measure costs a small share of the conversion. Every converter
+/// run first pays FFmpeg's own start (a fifth of a second here), whatever its length: a
+/// third stretch cost more of the measure than it added to its accuracy, which the weights
+/// of ComplexityWeights carry over the whole source anyway. For a picture
 /// that is mostly key frames, the shortest stretch and a whole interval between key frames
 /// (WantsWholeInterval). Runs in the background; a new start() or cancel() abandons a
 /// measure in progress.
@@ -56,10 +59,10 @@ class SampleEstimator : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int SampleCount = 3;
+    static constexpr int SampleCount = 2;
     /// The share of the source the samples hold together, and its bounds in seconds.
-    static constexpr double SampledShare = 0.03;
-    static constexpr double LeastSampled = 3;
+    static constexpr double SampledShare = 0.02;
+    static constexpr double LeastSampled = 2;
     static constexpr double MostSampled = 15;
 
     explicit SampleEstimator(QObject *parent = nullptr);
@@ -117,7 +120,7 @@ public:
     /// over the sample's own group of pictures, its non-key frames as busy as the sample's.
     /// The bytes over a share come from where the key frames of stream `videoStream` lie
     /// in the file (`packets`, and `fileSize` at the end); a sample's from its packets.
-    /// A picture that grows ever busier along the source is thus not measured at three
+    /// A picture that grows ever busier along the source is thus not measured at two
     /// points alone. 1 where the packets do not tell; within [1/MostWeighed, MostWeighed].
     static QList<double> ComplexityWeights(const QList<ProbedPacket> &packets, int videoStream,
                                            const QList<double> &starts, double duration, qint64 fileSize);
@@ -163,7 +166,7 @@ public:
     /// it again at every key frame, `keyFrameSeconds` apart (0: once, as sound does).
     /// Samples that lie on no line tell a picture that changes along the source: each then
     /// stands for its own share of it, however long it is, or the longest (the last)
-    /// would weigh three times the first. The points' weights count either way.
+    /// would weigh more than the first by its length. The points' weights count either way.
     static double ExtrapolateBytes(const QList<SamplePoint> &points, double duration, double keyFrameSeconds);
     /// The same, with what the few frames of the start-up wrote (`startUp`): the headers
     /// and a key frame, which the output pays again at every key frame. Against it, each

@@ -87,11 +87,12 @@ void tst_SampleEstimator::sampleStarts_data()
     QTest::addColumn<double>("duration");
     QTest::addColumn<QList<double>>("starts");
 
-    // 3 % of the source, at least 3 s and at most 15 s, in lengths of 1, 2 and 3 parts.
+    // 2 % of the source, at least 2 s and at most 15 s, in lengths of 1 and 2 parts, each
+    // in the middle of its half.
     QTest::newRow("short: the whole source") << 7.9 << QList<double>{0};
-    QTest::newRow("half a minute: 3 s") << 30.0 << QList<double>{4.75, 14.5, 24.25};
-    QTest::newRow("five minutes: 9 s") << 300.0 << QList<double>{49.25, 148.5, 247.75};
-    QTest::newRow("an hour: 15 s") << 3600.0 << QList<double>{598.75, 1797.5, 2996.25};
+    QTest::newRow("half a minute: 2 s") << 30.0 << QList<double>{7.5 - 1.0 / 3, 22.5 - 2.0 / 3};
+    QTest::newRow("five minutes: 6 s") << 300.0 << QList<double>{74, 223};
+    QTest::newRow("an hour: 15 s") << 3600.0 << QList<double>{897.5, 2695};
 }
 
 void tst_SampleEstimator::sampleStarts()
@@ -128,21 +129,23 @@ void tst_SampleEstimator::keyFrameStarts_data()
     QTest::addColumn<QByteArray>("probed");
     QTest::addColumn<QList<double>>("starts");
 
-    // Half a minute: samples of 0.5, 1 and 1.5 s wanted at 4.75, 14.5 and 24.25 s, moved
-    // to 0.14 s past their nearest key frames, those after them at most 5 s on.
-    QTest::newRow("key frames every 10 s: those before are nearer") << videoPackets({"0.000000,K_", "10.000000,K_", "20.000000,K_"})
-                                           << QList<double>{0.14, 10.14, 20.14};
+    // Half a minute: samples of 2/3 and 4/3 s wanted at 7.17 and 21.83 s, moved to 0.14 s
+    // past their nearest key frames, those after them at most 5 s on.
+    const double first = 7.5 - 1.0 / 3;
+    const double second = 22.5 - 2.0 / 3;
+    QTest::newRow("key frames before the starts are nearer")
+        << videoPackets({"0.000000,K_", "6.000000,K_", "20.000000,K_"}) << QList<double>{6.14, 20.14};
     QTest::newRow("a key frame at the start itself, printed rounded")
-        << videoPackets({"4.750400,K_", "14.000000,K_", "24.000000,K_"}) << QList<double>{4.8904, 14.14, 24.14};
+        << videoPackets({"7.166700,K_", "21.000000,K_"}) << QList<double>{7.3067, 21.14};
     QTest::newRow("key frames just after the starts are nearer")
-        << videoPackets({"0.000000,K_", "5.000000,K_", "15.000000,K_", "25.000000,K_"})
-        << QList<double>{5.14, 15.14, 25.14};
-    // 29 s would leave no room for the last 1.5 s: the key frame before is taken.
+        << videoPackets({"0.000000,K_", "8.000000,K_", "15.000000,K_", "23.000000,K_"})
+        << QList<double>{8.14, 23.14};
+    // 29 s would leave no room for the last 4/3 s: the key frame before is taken.
     QTest::newRow("none after a start fits in the source")
-        << videoPackets({"20.000000,K_", "29.000000,K_"}) << QList<double>{4.75, 14.5, 20.14};
-    // Moving back would make two samples one: the later ones stay and are decoded to.
+        << videoPackets({"20.000000,K_", "29.000000,K_"}) << QList<double>{first, 20.14};
+    // Moving back would make two samples one: the later one stays and is decoded to.
     QTest::newRow("key frames 25 s apart") << videoPackets({"0.000000,K_", "0.000000,K_", "0.000000,K_"})
-                                           << QList<double>{0.14, 14.5, 24.25};
+                                           << QList<double>{0.14, second};
     // As ffprobe prints a seek's first packets: the sound's among the picture's, and the
     // picture's that follow its key frame. Only the picture's key frames count.
     QTest::newRow("sound and later frames among them")
@@ -153,8 +156,8 @@ void tst_SampleEstimator::keyFrameStarts_data()
                       "packets.packet.2.stream_index=0\npackets.packet.2.pts_time=\"3.033000\"\n"
                       "packets.packet.2.flags=\"__\"\n"
                       "streams.stream.0.index=0\nformat.duration=\"30.000000\"\n")
-        << QList<double>{3.14, 14.5, 24.25};
-    const QList<double> unmoved{4.75, 14.5, 24.25};
+        << QList<double>{3.14, second};
+    const QList<double> unmoved{first, second};
     QTest::newRow("a sound file: none") << QByteArray() << unmoved;
     QTest::newRow("no times") << videoPackets({"N/A,K_", "", "garbage"}) << unmoved;
     QTest::newRow("no key frames") << videoPackets({"4.000000,__", "14.000000,__"}) << unmoved;
@@ -228,7 +231,7 @@ QByteArray readSource(Busy busy, const QList<std::pair<double, double>> &times, 
 /// As the estimator reads a 30 s source: its samples' stretches and 24 places, 1.25 s apart.
 QList<std::pair<double, double>> estimatorsReads()
 {
-    QList<std::pair<double, double>> reads{{4.75, 10.5}, {14.5, 20.75}, {24.25, 30}};
+    QList<std::pair<double, double>> reads{{7.17, 13.47}, {21.83, 28.81}};
     for (int place = 0; place < 24; ++place)
         reads.append({place * 1.25, -1});
     return reads;
@@ -247,33 +250,33 @@ void tst_SampleEstimator::complexityWeights_data()
     QTest::addColumn<QByteArray>("probed");
     QTest::addColumn<QList<double>>("weights");
 
-    // Samples of 0.5, 1 and 1.5 s just after the key frames at 4, 14 and 24 s, standing for
-    // 0-10, 10-20 and 20-30 s.
+    // Samples of 2/3 and 4/3 s just after the key frames at 8 and 22 s, standing for 0-15
+    // and 15-30 s.
     const auto steady = [](double) { return 1.0; };
-    const QList<double> even{1, 1, 1};
+    const QList<double> even{1, 1};
     QTest::newRow("steady: each as it is") << readSource(steady, estimatorsReads()) << even;
     // Key frames five times the others' size every second weigh more of the source's
     // bytes than every 2 s; the samples' own groups count them alike.
     QTest::newRow("steady, key frames every second") << readSource(steady, estimatorsReads(), 1) << even;
-    // The first share is four times as busy over half of it, away from its sample: its
-    // 316 kB over 10 s against its sample's group, 26 kB over 2 s. The others are as their
-    // samples.
-    const auto busyEnds = [](double t) { return t < 2.5 || (t >= 7.5 && t < 10) ? 4.0 : 1.0; };
-    QTest::newRow("busy away from the first sample")
-        << readSource(busyEnds, estimatorsReads()) << QList<double>{31.6 / 13, 1, 1};
+    // The first share is four times as busy over a third of it, away from its sample: its
+    // 395 kB over 15 s against its sample's group, 26 kB over 2 s. The other is as its
+    // sample.
+    const auto busyEnds = [](double t) { return t < 2.5 || (t >= 10 && t < 12.5) ? 4.0 : 1.0; };
+    const QList<double> busyFirst{395.0 / 15 / 13, 1};
+    QTest::newRow("busy away from the first sample") << readSource(busyEnds, estimatorsReads()) << busyFirst;
     // Ever busier: each sample, in the middle of its share, stands for it.
     const auto rising = [](double t) { return 1 + t / 10; };
     QTest::newRow("ever busier") << readSource(rising, estimatorsReads()) << even;
     // A still picture where the sound is all: nothing to weigh.
     const auto still = [](double) { return 0.01; };
     QTest::newRow("a still picture and its sound") << readSource(still, estimatorsReads()) << even;
-    const auto quietFirst = [](double t) { return t < 10 && (t < 4 || t >= 5) ? 100.0 : 1.0; };
+    const auto quietFirst = [](double t) { return t < 14 && (t < 8 || t >= 10) ? 100.0 : 1.0; };
     QTest::newRow("far busier than its sample: bounded") << readSource(quietFirst, estimatorsReads())
-                                                         << QList<double>{SampleEstimator::MostWeighed, 1, 1};
+                                                         << QList<double>{SampleEstimator::MostWeighed, 1};
     QTest::newRow("no places printed") << readSource(busyEnds, estimatorsReads(), 2, false) << even;
     // The first sample's frames partly read, at a place: they tell as much.
     QTest::newRow("the samples' stretches partly read")
-        << readSource(busyEnds, estimatorsReads().mid(3)) << QList<double>{31.6 / 13, 1, 1};
+        << readSource(busyEnds, estimatorsReads().mid(2)) << busyFirst;
     const QList<std::pair<double, double>> farPlaces{{0, -1}, {10, -1}, {20, -1}, {29, -1}};
     QTest::newRow("the samples' stretches not read") << readSource(busyEnds, farPlaces) << even;
     QTest::newRow("nothing read") << QByteArray() << even;
@@ -283,7 +286,7 @@ void tst_SampleEstimator::complexityWeights()
 {
     QFETCH(QByteArray, probed);
     QFETCH(QList<double>, weights);
-    const QList<double> starts{4.14, 14.14, 24.14};
+    const QList<double> starts{8.14, 22.14};
     const QList<double> computed = SampleEstimator::ComplexityWeights(SampleEstimator::ProbedPackets(probed), 0, starts,
                                                                       30, probed.isEmpty() ? -1 : fileSizeOf(probed));
     QCOMPARE(computed.size(), weights.size());
@@ -477,18 +480,20 @@ void tst_SampleEstimator::measuredAgainstTheRealConversion_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("format");
     QTest::addColumn<int>("samples");
+    QTest::addColumn<bool>("wholeInterval");
     QTest::addColumn<double>("tolerance");
 
     // A short source is converted whole, so the estimate is the output's own size.
-    QTest::newRow("short, H.264") << "clip5.avi" << "MP4 H.264 + AAC (tamaño original)" << 1 << 0.02;
-    QTest::newRow("three samples, H.264") << "clip24.avi" << "MP4 H.264 + AAC (tamaño original)" << 3 << 0.25;
-    QTest::newRow("three samples, VP9") << "clip24.avi" << "WebM VP9 + Opus (tamaño original)" << 3 << 0.25;
+    QTest::newRow("short, H.264") << "clip5.avi" << "MP4 H.264 + AAC (tamaño original)" << 1 << false << 0.02;
+    QTest::newRow("two samples, H.264") << "clip24.avi" << "MP4 H.264 + AAC (tamaño original)" << 2 << false << 0.25;
+    QTest::newRow("two samples, VP9") << "clip24.avi" << "WebM VP9 + Opus (tamaño original)" << 2 << false << 0.25;
     // Short samples of a copied picture would each count a whole key frame.
-    QTest::newRow("three samples, the picture copied") << "phone24.mp4" << "MP4 H.264 + AAC (tamaño original)" << 3 << 0.15;
+    QTest::newRow("two samples, the picture copied")
+        << "phone24.mp4" << "MP4 H.264 + AAC (tamaño original)" << 2 << false << 0.15;
     // Samples of a second or two would miss how the encoder shares its bytes over a
     // whole interval between key frames.
     QTest::newRow("mostly key frames: the shortest sample and a whole interval")
-        << "fractal90.mp4" << "MP4 H.264 + AAC (tamaño original)" << 2 << 0.25;
+        << "fractal90.mp4" << "MP4 H.264 + AAC (tamaño original)" << 2 << true << 0.25;
 }
 
 void tst_SampleEstimator::measuredAgainstTheRealConversion()
@@ -496,6 +501,7 @@ void tst_SampleEstimator::measuredAgainstTheRealConversion()
     QFETCH(QString, source);
     QFETCH(QString, format);
     QFETCH(int, samples);
+    QFETCH(bool, wholeInterval);
     QFETCH(double, tolerance);
 
     const QString path = m_folder.filePath(source);
@@ -514,11 +520,11 @@ void tst_SampleEstimator::measuredAgainstTheRealConversion()
     QCOMPARE(estimate.samples, samples);
     QVERIFY(estimate.seconds > 0);
     QVERIFY(!estimator.isRunning());
-    // What was sampled is what the converter said it read: the 0.5 + 1 + 1.5 s asked for.
-    if (samples == 3)
-        QVERIFY2(qAbs(estimate.sampledSeconds - 3) < 0.05, qPrintable(QString::number(estimate.sampledSeconds)));
+    // What was sampled is what the converter said it read: the 2/3 + 4/3 s asked for.
+    if (samples > 1 && !wholeInterval)
+        QVERIFY2(qAbs(estimate.sampledSeconds - 2) < 0.05, qPrintable(QString::number(estimate.sampledSeconds)));
     // A whole interval is 250 frames, here 8.33 s; the frame at its end is left out.
-    if (samples == 2) {
+    if (wholeInterval) {
         QVERIFY2(qAbs(estimate.measured.last().sourceSeconds - 249.0 / 30) < 0.05,
                  qPrintable(QString::number(estimate.measured.last().sourceSeconds)));
     }
