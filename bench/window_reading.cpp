@@ -1,8 +1,7 @@
-// The main window's longest pass of its event loop while it reads a source it was
-// given: the description from FFmpeg's prober, then, for a quality-bound format, the
+// The longest the main window cannot answer while it reads a source it was given: the description from FFmpeg's prober, then, for a quality-bound format, the
 // measured estimate (the probe of the source's packets, the samples' converters and
 // their outputs), from the source handed over until the estimate shows. The reference,
-// in the same run: the same window idle for as long. Goal: no pass over 10 ms.
+// in the same run: the same window idle for as long. Goal: never over 10 ms.
 //
 //   bench_window_reading [SOURCE...]
 //
@@ -41,21 +40,30 @@ T *named(const QObject &parent, const char *name)
     return parent.findChild<T *>(QString::fromLatin1(name));
 }
 
-/// The longest pass of the event loop, in milliseconds, while it runs until `done`
-/// (checked at every pass) or `limitMs` have passed; `seconds` gets how long it ran.
-/// A timer of no interval fires once a pass, so the gap between two of its firings is
-/// what that pass did besides.
+/// Every how often the window is asked to answer while it is measured.
+constexpr int TickMs = 2;
+
+/// The longest the event loop kept a timer waiting past its time, in milliseconds,
+/// while it runs until `done` (checked at every tick) or `limitMs` have passed:
+/// the longest the window could not have answered its user. A timer firing every
+/// TickMs leaves the loop asleep between its ticks, as an idle window is, so that
+/// measuring takes no processor from what the window waits for. `seconds` gets how
+/// long it ran, `when` how far into it the longest wait ended.
 template<typename Done>
-double longestPass(Done done, int limitMs, double *seconds)
+double longestPass(Done done, int limitMs, double *seconds, double *when = nullptr)
 {
     QEventLoop loop;
     QElapsedTimer clock;
     QElapsedTimer sinceLast;
     double longest = 0;
     QTimer tick;
-    tick.setInterval(0);
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(TickMs);
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        longest = std::max(longest, double(sinceLast.nsecsElapsed()) / 1e6);
+        const double late = double(sinceLast.nsecsElapsed()) / 1e6 - TickMs;
+        if (late > longest && when)
+            *when = double(clock.elapsed()) / 1000;
+        longest = std::max(longest, late);
         sinceLast.restart();
         if (done() || clock.elapsed() > limitMs)
             loop.quit();
@@ -128,6 +136,7 @@ int main(int argc, char **argv)
     int failures = 0;
     for (const QString &source : std::as_const(sources)) {
         double seconds = 0;
+        double longestAt = 0;
         double described = -1;
         QElapsedTimer sinceGiven;
         sinceGiven.start();
@@ -138,7 +147,7 @@ int main(int argc, char **argv)
                     described = double(sinceGiven.elapsed()) / 1000;
                 return estimate->text().startsWith(u"≈ ");
             },
-            180000, &seconds);
+            180000, &seconds, &longestAt);
         if (!estimate->text().startsWith(u"≈ ")) {
             std::fprintf(stderr, "%s: no estimate after %.0f s (\"%s\")\n", qPrintable(QFileInfo(source).fileName()),
                          seconds, qPrintable(estimate->text()));
@@ -147,10 +156,10 @@ int main(int argc, char **argv)
         }
         double idleSeconds = 0;
         const double idle = longestPass([] { return false; }, int(seconds * 1000), &idleSeconds);
-        std::printf("%-10s described in %.2f s, estimated in %.2f s (\"%s\"): longest pass %.2f ms; "
+        std::printf("%-10s described in %.2f s, estimated in %.2f s (\"%s\"): longest wait %.2f ms, at %.2f s; "
                     "idle for as long: %.2f ms (goal: at most 10 ms)\n",
                     qPrintable(QFileInfo(source).fileName()), described, seconds, qPrintable(estimate->text()),
-                    reading, idle);
+                    reading, longestAt, idle);
     }
     return failures == 0 ? 0 : 1;
 }

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -560,6 +562,14 @@ void SampleEstimator::run(const QString &program, const QStringList &arguments, 
     if (!environment.isEmpty())
         m_process->setProcessEnvironment(environment);
     m_process->setStandardInputFile(QProcess::nullDevice());
+    // The measure is background work while the window waits for its user: a converter's
+    // many threads at the window's own priority kept it from answering for 16 ms at a
+    // time on two processors. Below it, they wait only while it has something to do.
+    m_process->setChildProcessModifier([] {
+        if (::nice(MeasureNiceness) == -1) {
+            // Not lowered: the measure runs as it would have.
+        }
+    });
     connect(m_process.get(), &QProcess::finished, this, then);
     connect(m_process.get(), &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)

@@ -195,6 +195,8 @@ public:
     static bool WantsWholeInterval(double startUpBytes, double shortestBytes, double keyFrameSeconds,
                                    double duration);
     static constexpr double MostIntervalShare = 0.1;
+    /// How far below the caller's priority the measure's prober and converters run.
+    static constexpr int MeasureNiceness = 10;
 
     /// Measures and waits, for the command line.
     static MeasuredEstimate MeasureBlocking(const WindowChoices &choices, const MediaDescription &source,

@@ -5,10 +5,15 @@
 #include "mediatools.h"
 #include "sampleestimator.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+
+#include <sys/resource.h>
 
 using velmora::MeasuredEstimate;
 using velmora::MediaDescription;
@@ -39,6 +44,7 @@ private slots:
     void measuredAgainstTheRealConversion_data();
     void measuredAgainstTheRealConversion();
     void unreadableSourceGivesAReason();
+    void measureRunsBelowTheCallersPriority();
 
 private:
     QTemporaryDir m_folder;
@@ -561,6 +567,35 @@ void tst_SampleEstimator::unreadableSourceGivesAReason()
         QStringLiteral(VELMORA_CONVERTER_FILE));
     QVERIFY(!estimate.isValid());
     QVERIFY2(estimate.reason.contains(QLatin1String("duration is unknown")), qPrintable(estimate.reason));
+}
+
+void tst_SampleEstimator::measureRunsBelowTheCallersPriority()
+{
+    // A converter that says at what priority it runs, and refuses the sample.
+    QTemporaryDir dir;
+    const QString told = dir.filePath(QStringLiteral("niceness"));
+    const QString converter = dir.filePath(QStringLiteral("converter"));
+    {
+        QFile script(converter);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nps -o ni= -p $$ > '%1'\nexit 1\n").arg(told).toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(converter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const MediaDescription description = MediaReader::ReadBlocking(m_folder.filePath(QStringLiteral("clip5.avi")));
+    QVERIFY(description.isDescribed());
+    WindowChoices choices;
+    choices.format = QStringLiteral("MP4 H.264 + AAC (tamaño original)");
+    const MeasuredEstimate estimate = SampleEstimator::MeasureBlocking(choices, description, converter);
+    QVERIFY(!estimate.isValid());
+
+    QFile niceness(told);
+    QVERIFY(niceness.open(QIODevice::ReadOnly));
+    const int own = ::getpriority(PRIO_PROCESS, 0);
+    if (own >= 19)
+        QSKIP("this test already runs at the lowest priority");
+    const int converters = niceness.readAll().trimmed().toInt();
+    QVERIFY2(converters > own, qPrintable(QStringLiteral("the converter ran at %1, the caller at %2").arg(converters).arg(own)));
+    QCOMPARE(converters, std::min(19, own + SampleEstimator::MeasureNiceness));
 }
 
 QTEST_GUILESS_MAIN(tst_SampleEstimator)
