@@ -1,14 +1,14 @@
-// The longest the main window cannot answer while it reads a source it was given: the description from FFmpeg's prober, then, for a quality-bound format, the
-// measured estimate (the probe of the source's packets, the samples' converters and
-// their outputs), from the source handed over until the estimate shows. The reference,
-// in the same run: the same window idle for as long. Goal: never over 10 ms.
+// The longest the main window cannot answer while it reads a source it was given:
+// the description from FFmpeg's prober, then, for a quality-bound format, the measured
+// estimate (the probe of the source's packets, the samples' converters and their
+// outputs), from the source handed over until the estimate shows. The reference, in
+// the same run: the same window idle for as long. Goal: never over 10 ms.
 //
 //   bench_window_reading [SOURCE...]
 //
 // Without sources it makes two: a 4K60 H.264 clip with sound, whose probe prints the
 // most packets to parse, and a two-minute 1080p one; both in 4:4:4, which the format
 // encodes again rather than copying.
-#include "choices.h"
 #include "converterlock.h"
 #include "fakedialogs.h"
 #include "form1.h"
@@ -16,13 +16,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -50,7 +48,7 @@ constexpr int TickMs = 2;
 /// measuring takes no processor from what the window waits for. `seconds` gets how
 /// long it ran, `when` how far into it the longest wait ended.
 template<typename Done>
-double longestPass(Done done, int limitMs, double *seconds, double *when = nullptr)
+double longestWait(Done done, int limitMs, double *seconds, double *when = nullptr)
 {
     QEventLoop loop;
     QElapsedTimer clock;
@@ -141,11 +139,11 @@ int main(int argc, char **argv)
         QElapsedTimer sinceGiven;
         sinceGiven.start();
         window.OpenSources({source});
-        const double reading = longestPass(
+        const double reading = longestWait(
             [&] {
                 if (described < 0 && !summary->toolTip().isEmpty() && !summary->toolTip().startsWith(u"Leyendo"))
                     described = double(sinceGiven.elapsed()) / 1000;
-                return estimate->text().startsWith(u"≈ ");
+                return described >= 0 && estimate->text().startsWith(u"≈ ");
             },
             180000, &seconds, &longestAt);
         if (!estimate->text().startsWith(u"≈ ")) {
@@ -155,7 +153,7 @@ int main(int argc, char **argv)
             continue;
         }
         double idleSeconds = 0;
-        const double idle = longestPass([] { return false; }, int(seconds * 1000), &idleSeconds);
+        const double idle = longestWait([] { return false; }, int(seconds * 1000), &idleSeconds);
         std::printf("%-10s described in %.2f s, estimated in %.2f s (\"%s\"): longest wait %.2f ms, at %.2f s; "
                     "idle for as long: %.2f ms (goal: at most 10 ms)\n",
                     qPrintable(QFileInfo(source).fileName()), described, seconds, qPrintable(estimate->text()),
