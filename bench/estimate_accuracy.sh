@@ -26,18 +26,7 @@ trap 'rm -rf "$WORK"' EXIT
 export LC_ALL=C.UTF-8
 unset LANGUAGE
 
-declare -A SOURCES=(
-    [still-music]="color=c=0x336699:s=$SIZE:r=30"
-    [talking-head]="color=c=0x808070:s=$SIZE:r=30,drawbox=x='iw/3+20*sin(t)':y='ih/4+10*cos(2*t)':w=iw/3:h=ih/2:c=0xd0a080:t=fill"
-    [camera-talk]="color=c=0x707060:s=$SIZE:r=30,drawbox=x='iw/3+30*sin(t/2)':y='ih/4+8*cos(t)':w=iw/3:h=ih/2:c=0xc09070:t=fill,noise=alls=5:allf=t"
-    [screen]="testsrc=s=$SIZE:r=30"
-    [animation]="mandelbrot=s=$SIZE:r=30"
-    [cartoon]="gradients=s=$SIZE:r=30:speed=0.02"
-    [fractal]="sierpinski=s=$SIZE:r=30"
-    [automaton]="cellauto=s=$SIZE:r=30:rule=110:scroll=1"
-    [grain]="testsrc2=s=$SIZE:r=30,noise=alls=14:allf=t+u"
-    [life]="life=s=$SIZE:r=30:mold=10:ratio=0.2:death_color=#2040a0:life_color=#e0e080"
-)
+source "$(dirname "$0")/estimate_sources.sh"
 # Seconds, before BENCH_SCALE: spread over 1 to 5 minutes.
 declare -A LENGTHS=(
     [still-music]=300 [talking-head]=180 [camera-talk]=120 [screen]=120 [animation]=60
