@@ -563,8 +563,8 @@ void SampleEstimator::run(const QString &program, const QStringList &arguments, 
         m_process->setProcessEnvironment(environment);
     m_process->setStandardInputFile(QProcess::nullDevice());
     // The measure is background work while the window waits for its user: a converter's
-    // many threads at the window's own priority kept it from answering for 16 ms at a
-    // time on two processors. Below it, they wait only while it has something to do.
+    // many threads at the window's own priority kept it from answering for up to 14 ms
+    // at a time on two processors. Below it, they wait only while it has something to do.
     m_process->setChildProcessModifier([] {
         if (::nice(MeasureNiceness) == -1) {
             // Not lowered: the measure runs as it would have.

@@ -4,6 +4,7 @@
 #include "converterlock.h"
 #include "mediatools.h"
 #include "sampleestimator.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -575,11 +576,10 @@ void tst_SampleEstimator::measureRunsBelowTheCallersPriority()
     QTemporaryDir dir;
     const QString told = dir.filePath(QStringLiteral("niceness"));
     const QString converter = dir.filePath(QStringLiteral("converter"));
-    {
-        QFile script(converter);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nps -o ni= -p $$ > '%1'\nexit 1\n").arg(told).toUtf8());
-    }
+    // The 19th field of /proc's stat line is the niceness.
+    QVERIFY(writeFile(converter, QStringLiteral("#!/bin/sh\ncut -d' ' -f19 /proc/$$/stat > '%1'\nexit 1\n")
+                                     .arg(told)
+                                     .toUtf8()));
     QVERIFY(QFile::setPermissions(converter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const MediaDescription description = MediaReader::ReadBlocking(m_folder.filePath(QStringLiteral("clip5.avi")));
     QVERIFY(description.isDescribed());
@@ -588,12 +588,12 @@ void tst_SampleEstimator::measureRunsBelowTheCallersPriority()
     const MeasuredEstimate estimate = SampleEstimator::MeasureBlocking(choices, description, converter);
     QVERIFY(!estimate.isValid());
 
-    QFile niceness(told);
-    QVERIFY(niceness.open(QIODevice::ReadOnly));
     const int own = ::getpriority(PRIO_PROCESS, 0);
     if (own >= 19)
         QSKIP("this test already runs at the lowest priority");
-    const int converters = niceness.readAll().trimmed().toInt();
+    bool read = false;
+    const int converters = readFile(told).trimmed().toInt(&read);
+    QVERIFY2(read, "the converter told no priority");
     QVERIFY2(converters > own, qPrintable(QStringLiteral("the converter ran at %1, the caller at %2").arg(converters).arg(own)));
     QCOMPARE(converters, std::min(19, own + SampleEstimator::MeasureNiceness));
 }
