@@ -229,13 +229,18 @@ int RunEstimate(const Invocation &invocation)
                 samples.append(QJsonObject{{QStringLiteral("sourceSeconds"), sample.sourceSeconds},
                                            {QStringLiteral("bytes"), sample.bytes},
                                            {QStringLiteral("encodeSeconds"), sample.encodeSeconds},
-                                           {QStringLiteral("weight"), sample.weight}});
+                                           {QStringLiteral("weight"), sample.weight},
+                                           {QStringLiteral("warmUpSeconds"), sample.warmUpSeconds}});
             object.insert(QStringLiteral("measured"), samples);
             if (measured.startUp.encodeSeconds >= 0)
                 object.insert(QStringLiteral("startUp"),
                               QJsonObject{{QStringLiteral("sourceSeconds"), measured.startUp.sourceSeconds},
                                           {QStringLiteral("bytes"), measured.startUp.bytes},
                                           {QStringLiteral("encodeSeconds"), measured.startUp.encodeSeconds}});
+            if (measured.keyFrame.bytes > 0)
+                object.insert(QStringLiteral("keyFrame"),
+                              QJsonObject{{QStringLiteral("sourceSeconds"), measured.keyFrame.sourceSeconds},
+                                          {QStringLiteral("bytes"), measured.keyFrame.bytes}});
             estimated += 1;
             total += measured.bytes;
             line += (measured.samples == 1

@@ -110,6 +110,12 @@ void ConversionReport::copied(std::string_view what)
     flush();
 }
 
+void ConversionReport::ceiling(std::int64_t bitsPerSecond, std::int64_t bufferBits)
+{
+    writeOwnLine(Protocol::ceilingLine(bitsPerSecond, bufferBits));
+    flush();
+}
+
 void ConversionReport::beginPass(int index, int count)
 {
     m_passIndex = std::max(0, index);

@@ -55,6 +55,8 @@ public:
     void beginPass(int index, int count);
     /// Says that a stream of kind `what` ("video", "audio") is copied as it was.
     void copied(std::string_view what);
+    /// Says what the picture's encoder may spend at most (bits a second, and its buffer).
+    void ceiling(std::int64_t bitsPerSecond, std::int64_t bufferBits);
     /// Only a stretch of the source is converted: the duration reported is the stretch's.
     void setWindow(const SourceWindow &window) { m_window = window; }
     /// Every later line of the log names `to` where FFmpeg wrote `from`.

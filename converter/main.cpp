@@ -117,6 +117,10 @@ std::vector<Translation> runsOf(const Translation &translation, const RecipePlan
                 run.arguments.insert(run.arguments.end(), {"-t", translation.windowLength});
                 added += 2;
             }
+            if (!translation.windowKeyFrame.empty()) {
+                run.arguments.insert(run.arguments.end(), {"-force_key_frames:v", translation.windowKeyFrame});
+                added += 2;
+            }
             run.arguments.insert(run.arguments.end(), afterSource, pass.arguments.end());
             if (pass.destinationIndex)
                 run.destinationIndex = *pass.destinationIndex + added;
@@ -241,6 +245,8 @@ int main(int argc, char *argv[])
             report.copied("video");
         if (plan->audioCopied)
             report.copied("audio");
+        if (plan->videoCeiling > 0)
+            report.ceiling(plan->videoCeiling, plan->videoCeilingBuffer);
     }
     std::optional<TemporaryOutput> output;
     if (WritesThroughTemporary(destination)) {

@@ -195,14 +195,14 @@ std::vector<std::string> evenSizeFilter(const MediaStream &video)
 
 /// The rate and buffer ceiling of a picture's level (kbit/s): 4.0 up to 1080p,
 /// 5.0 up to 1440p, 5.1 beyond, with the same buffer-to-rate share as level 4.
-std::pair<std::string, std::string> h264RateCeiling(const MediaStream &video)
+std::pair<int, int> h264RateCeiling(const MediaStream &video)
 {
     const int lines = std::min(video.width, video.height);
     if (lines <= 1088)
-        return {"20000k", "25000k"};
+        return {20000, 25000};
     if (lines <= 1440)
-        return {"40000k", "50000k"};
-    return {"60000k", "75000k"};
+        return {40000, 50000};
+    return {60000, 75000};
 }
 
 RecipePlan planVideo(const VideoTarget &target, const std::string &source, const std::string &destination,
@@ -241,7 +241,10 @@ RecipePlan planVideo(const VideoTarget &target, const std::string &source, const
             // reads (level 4's 20 Mbit/s), and grow to twice the size for grain
             // nobody sees.
             const auto [rate, buffer] = h264RateCeiling(*video);
-            videoOptions.insert(videoOptions.end(), {"-maxrate:v", rate, "-bufsize:v", buffer});
+            videoOptions.insert(videoOptions.end(), {"-maxrate:v", std::to_string(rate) + 'k', "-bufsize:v",
+                                                     std::to_string(buffer) + 'k'});
+            plan.videoCeiling = std::int64_t(rate) * 1000;
+            plan.videoCeilingBuffer = std::int64_t(buffer) * 1000;
         }
         if (target.twoPass)
             videoOptions.insert(videoOptions.end(), {"-passlogfile", passLogPrefix});

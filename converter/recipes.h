@@ -34,6 +34,10 @@ struct RecipePlan
     std::int64_t sizeLimit = 0;
     /// Whether the destination's container holds sound only.
     bool audioOnly = false;
+    /// The most the picture's encoder may spend, in bits a second and with a buffer of
+    /// that many bits; 0 when the recipe sets no ceiling.
+    std::int64_t videoCeiling = 0;
+    std::int64_t videoCeilingBuffer = 0;
 };
 
 /// How a size-limited recipe spends its budget on a source: the same sums

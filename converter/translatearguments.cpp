@@ -56,6 +56,8 @@ const std::vector<OptionRow> &optionRows()
         // A stretch of the source, as FFmpeg has it; recipes need to know it.
         {"-ss", "-ss"},
         {"-t", "-t"},
+        // A key frame at a time of the output, which a measure counts its bytes from.
+        {"-force_key_frames", "-force_key_frames:v"},
     };
     return rows;
 }
@@ -402,6 +404,8 @@ Translation TranslateArguments(const std::vector<std::string> &legacy, const Enc
             result.windowStart = *item.value;
         } else if (item.name == "-t" && item.value && afterSource && isBareNumber(*item.value)) {
             result.windowLength = *item.value;
+        } else if (item.name == "-force_key_frames" && item.value && afterSource && isBareNumber(*item.value)) {
+            result.windowKeyFrame = *item.value;
         }
     }
 
@@ -416,7 +420,8 @@ Translation TranslateArguments(const std::vector<std::string> &legacy, const Enc
     }
     const auto droppedForCopy = [&](const Item &item) -> const char * {
         static const Names videoShaping = {"-b", "-r", "-s", "-bt", "-maxrate", "-bufsize", "-qscale", "-g",
-                                           "-aspect", "-vf", "-filter:v", "-deinterlace", "-sameq"};
+                                           "-aspect", "-vf", "-filter:v", "-deinterlace", "-sameq",
+                                           "-force_key_frames"};
         static const Names audioShaping = {"-ab", "-ar", "-ac"};
         if (videoCopied && contains(videoShaping, item.name))
             return "the video is copied";

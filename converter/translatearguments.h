@@ -40,6 +40,9 @@ struct Translation
     /// so they apply these to each of their runs.
     std::string windowStart;
     std::string windowLength;
+    /// A key frame forced at that many seconds into the output ("-force_key_frames" after
+    /// the source, as a plain number), which recipes also apply to each of their runs.
+    std::string windowKeyFrame;
 };
 
 /// The stretch of the source a line converts, in seconds: from `start`, for at most

@@ -131,6 +131,12 @@ ConverterLine parseFrontLine(Text rest)
     } else if (word == protocol::CopiedWord) {
         if (argument == "video" || argument == "audio")
             result.copied = QString::fromLatin1(argument.data(), qsizetype(argument.size()));
+    } else if (word == protocol::CeilingWord) {
+        const size_t between = argument.find(' ');
+        const auto rate = parseInteger(argument.substr(0, between));
+        const auto buffer = between == Text::npos ? std::nullopt : parseInteger(trimmed(argument.substr(between + 1)));
+        if (rate && buffer && *rate > 0 && *buffer >= 0)
+            result.ceiling = std::pair{*rate, *buffer};
     } else if (word == protocol::ReasonWord) {
         if (!argument.empty())
             result.reason = QString::fromLocal8Bit(argument.data(), qsizetype(argument.size()));
@@ -290,6 +296,8 @@ void ConverterOutput::takeLine(QByteArrayView line)
         m_reason = *parsed.reason;
     if (!parsed.copied.isEmpty() && !m_copied.contains(parsed.copied))
         m_copied.append(parsed.copied);
+    if (parsed.ceiling)
+        m_ceiling = *parsed.ceiling;
 
     switch (parsed.kind) {
     case ConverterLine::Kind::MachineReadable:

@@ -23,6 +23,7 @@ struct ConverterLine
     bool ended = false;                ///< the converter says it has converted everything
     std::optional<QString> reason;     ///< the one line that names why the converter failed
     QString copied;                    ///< "video" or "audio": a stream of that kind was copied as it was
+    std::optional<std::pair<qint64, qint64>> ceiling; ///< the picture's most bits a second, and its buffer's bits
 
     bool operator==(const ConverterLine &) const = default;
 };
@@ -75,6 +76,9 @@ public:
     QString failureReason() const;
     /// The kinds of stream ("video", "audio") the converter copied without re-encoding.
     QStringList copied() const { return m_copied; }
+    /// The most the picture's encoder may spend: bits a second on average, and the bits of
+    /// its rate-control buffer; 0 and 0 when the converter set no ceiling.
+    std::pair<qint64, qint64> videoCeiling() const { return m_ceiling; }
 
 private:
     void takeLine(QByteArrayView line);
@@ -84,6 +88,7 @@ private:
     bool m_lastIsStatus = false;
     QString m_reason;
     QStringList m_copied;
+    std::pair<qint64, qint64> m_ceiling{0, 0};
     qint64 m_durationUs = -1;
     bool m_durationSeen = false;
     // The converter front's own duration line outranks FFmpeg's text, which may name the

@@ -24,6 +24,31 @@ namespace {
 /// A source shorter than this is converted whole: the samples would cover much of it anyway.
 constexpr double WholeSourceBelow = 8;
 
+/// The picture's stream among those ffprobe printed in its "flat" format; -1 without one.
+int videoStreamOf(const QByteArray &flat)
+{
+    static constexpr QByteArrayView prefix = "streams.stream.";
+    std::map<QByteArray, int> indexes;
+    QList<QByteArray> videos;
+    for (const QByteArray &line : flat.split('\n')) {
+        if (!line.startsWith(prefix))
+            continue;
+        const qsizetype dot = line.indexOf('.', prefix.size());
+        if (dot < 0)
+            continue;
+        const QByteArray number = line.sliced(prefix.size(), dot - prefix.size());
+        const QByteArrayView entry = QByteArrayView(line).sliced(dot + 1);
+        if (entry == "codec_type=\"video\"")
+            videos << number;
+        else if (entry.startsWith("index="))
+            indexes[number] = entry.sliced(6).toInt();
+    }
+    if (videos.isEmpty())
+        return -1;
+    const auto index = indexes.find(videos.first());
+    return index != indexes.end() ? index->second : videos.first().toInt();
+}
+
 QString lastLine(const QByteArray &text)
 {
     const QList<QByteArray> lines = text.trimmed().split('\n');
@@ -154,6 +179,37 @@ QList<double> SampleEstimator::KeyFrameTimes(const QList<ProbedPacket> &packets,
             times << *packet.time;
     }
     return times;
+}
+
+SampleEstimator::WarmedBytes SampleEstimator::BytesAfterWarmUp(const QList<ProbedPacket> &packets, int videoStream,
+                                                              double warmUp, qint64 fileSize)
+{
+    // FFmpeg forces the key frame on the first frame at or after the time asked for.
+    const ProbedPacket *forced = nullptr;
+    qint64 packetBytes = 0;
+    for (const ProbedPacket &packet : packets) {
+        packetBytes += std::max<qint64>(0, packet.size);
+        if (packet.stream == videoStream && packet.time && packet.size >= 0 && *packet.time >= warmUp - 1e-3
+            && (!forced || *packet.time < *forced->time))
+            forced = &packet;
+    }
+    if (!forced || fileSize < packetBytes)
+        return {};
+    // Some encoders make the frame a picture of its own without flagging it as a key
+    // frame; one that ignores the request makes an ordinary frame, smaller than some other.
+    qint64 before = 0;
+    qint64 otherStreams = 0;
+    for (const ProbedPacket &packet : packets) {
+        if (!packet.time || packet.size < 0)
+            continue;
+        if (*packet.time < *forced->time - 1e-6)
+            before += packet.size;
+        else if (packet.stream != videoStream)
+            otherStreams += packet.size;
+        else if (!forced->key && packet.size > forced->size)
+            return {};
+    }
+    return {fileSize - before, forced->size, fileSize - packetBytes, *forced->time, otherStreams};
 }
 
 QList<double> SampleEstimator::ComplexityWeights(const QList<ProbedPacket> &packets, int videoStream,
@@ -434,6 +490,15 @@ double SampleEstimator::ExtrapolateSeconds(const QList<SamplePoint> &timings, co
     return std::max(0.0, startUp.value - *pace * startUp.sourceSeconds) + *pace * duration;
 }
 
+double SampleEstimator::WithinCeiling(double bytes, double duration, qint64 bitsPerSecond, qint64 bufferBits,
+                                     double otherBytesPerSecond)
+{
+    if (bitsPerSecond <= 0 || duration <= 0)
+        return bytes;
+    return std::min(bytes, (double(bitsPerSecond) / 8 + std::max(0.0, otherBytesPerSecond)) * duration
+                               + double(std::max<qint64>(0, bufferBits)) / 8);
+}
+
 bool SampleEstimator::WantsWholeInterval(double startUpBytes, double shortestBytes, double keyFrameSeconds,
                                           double duration)
 {
@@ -451,6 +516,7 @@ void SampleEstimator::start(const WindowChoices &choices, const MediaDescription
     m_videoCopied = false;
     m_wholeInterval = false;
     m_weights.clear();
+    m_ceiling = {0, 0};
     m_probeSeconds = 0;
     m_current = 0;
     if (!source.isDescribed() || source.duration <= 0) {
@@ -543,8 +609,10 @@ QString SampleEstimator::keptProbePath() const
 
 void SampleEstimator::cancel()
 {
-    if (m_process) {
-        QProcess *process = m_process.release();
+    for (std::unique_ptr<QProcess> *slot : {&m_process, &m_outputProbe}) {
+        if (!*slot)
+            continue;
+        QProcess *process = slot->release();
         process->disconnect(this);
         connect(process, &QProcess::finished, process, &QObject::deleteLater);
         if (process->state() != QProcess::NotRunning)
@@ -552,45 +620,80 @@ void SampleEstimator::cancel()
         else
             process->deleteLater();
     }
+    m_unprobed.clear();
     m_folder.reset();
 }
 
 void SampleEstimator::run(const QString &program, const QStringList &arguments, void (SampleEstimator::*then)(),
                           const QProcessEnvironment &environment)
 {
-    m_process = std::make_unique<QProcess>();
+    m_process = startProcess(program, arguments, then, environment, MeasureNiceness);
+}
+
+std::unique_ptr<QProcess> SampleEstimator::startProcess(const QString &program, const QStringList &arguments,
+                                                        void (SampleEstimator::*then)(),
+                                                        const QProcessEnvironment &environment, int niceness)
+{
+    auto process = std::make_unique<QProcess>();
     if (!environment.isEmpty())
-        m_process->setProcessEnvironment(environment);
-    m_process->setStandardInputFile(QProcess::nullDevice());
+        process->setProcessEnvironment(environment);
+    process->setStandardInputFile(QProcess::nullDevice());
     // The measure is background work while the window waits for its user: a converter's
     // many threads at the window's own priority kept it from answering for up to 14 ms
     // at a time on two processors. Below it, they wait only while it has something to do.
-    m_process->setChildProcessModifier([] {
-        if (::nice(MeasureNiceness) == -1) {
+    process->setChildProcessModifier([niceness] {
+        if (::nice(niceness) == -1) {
             // Not lowered: the measure runs as it would have.
         }
     });
-    connect(m_process.get(), &QProcess::finished, this, then);
-    connect(m_process.get(), &QProcess::errorOccurred, this, [this, program](QProcess::ProcessError error) {
+    connect(process.get(), &QProcess::finished, this, then);
+    QProcess *started = process.get();
+    connect(started, &QProcess::errorOccurred, this, [this, program, started](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            fail(QStringLiteral("cannot run %1: %2").arg(program, m_process->errorString()));
+            fail(QStringLiteral("cannot run %1: %2").arg(program, started->errorString()));
     });
-    m_process->start(program, arguments);
+    process->start(program, arguments);
+    return process;
 }
 
 void SampleEstimator::nextStep()
 {
     if (m_current == m_starts.size()) {
+        // The outputs' packets still to be read come first; their reading calls back.
+        if (m_outputProbe || !m_unprobed.isEmpty())
+            return;
+        // The shortest sample tells whether the key frames are most of the output; if so,
+        // a whole interval in the middle of the source takes the other sample's place.
+        // Asked only now, the shortest sample's output is read while the other converts.
+        if (!m_wholeInterval && m_starts.size() == SampleCount && m_result.measured.size() == SampleCount
+            && !m_videoCopied) {
+            const MeasuredEstimate::Sample &shortest = m_result.measured.first();
+            const MeasuredEstimate::Sample &once = shortest.warmUpSeconds > 0 ? m_result.keyFrame : m_result.startUp;
+            if (WantsWholeInterval(double(once.bytes), double(shortest.bytes), keyFrameSeconds(),
+                                   m_source.duration)) {
+                m_wholeInterval = true;
+                m_result.measured.resize(1);
+                m_current = 1;
+                nextStep();
+                return;
+            }
+        }
         cancel();
+        for (const MeasuredEstimate::Sample &sample : std::as_const(m_result.measured))
+            m_result.sampledSeconds += sample.sourceSeconds;
+        m_result.samples = int(m_result.measured.size());
         // A picture copied as it is weighs what it weighs in the source; each sample of it
         // starts with a whole key frame, which short samples would count many times over.
         // A share of the source that spends more bytes is also longer to decode and to
         // encode: each sample's pace counts its weight, as its size does.
         QList<SamplePoint> sizes;
         QList<SamplePoint> timings;
+        bool warmed = !m_result.measured.isEmpty();
         for (const MeasuredEstimate::Sample &sample : std::as_const(m_result.measured)) {
             sizes.append({sample.sourceSeconds, double(sample.bytes), sample.weight});
-            timings.append({sample.sourceSeconds, sample.encodeSeconds, sample.weight});
+            // The run converted the warm-up too, as the start-up's run did not.
+            timings.append({sample.sourceSeconds + sample.warmUpSeconds, sample.encodeSeconds, sample.weight});
+            warmed = warmed && sample.warmUpSeconds > 0;
         }
         // A whole interval holds nearly all the seconds sampled; the shortest sample, a
         // few frames longer than the start-up, has a pace that is mostly chance.
@@ -604,10 +707,25 @@ void SampleEstimator::nextStep()
             // a picture would follow the source's key frames rather than the output's.
             m_result.bytes = qint64(Extrapolate({sizes.last()}, m_source.duration));
         } else {
-            m_result.bytes = qint64(ExtrapolateBytes(
-                sizes, {m_result.startUp.sourceSeconds, double(m_result.startUp.bytes)}, m_source.duration,
-                keyFrameSeconds()));
+            // A warmed sample's key frame is one of the output's; the few frames of the
+            // start-up hold a first one, which an encoder that has just started makes
+            // smaller or larger than it makes the others.
+            const MeasuredEstimate::Sample &once = warmed ? m_result.keyFrame : m_result.startUp;
+            m_result.bytes = qint64(ExtrapolateBytes(sizes, {once.sourceSeconds, double(once.bytes)},
+                                                     m_source.duration, keyFrameSeconds()));
         }
+        // The sound's bytes a second, where the warmed samples' packets told them.
+        double otherBytes = 0;
+        double otherSeconds = 0;
+        for (const MeasuredEstimate::Sample &sample : std::as_const(m_result.measured)) {
+            if (sample.otherStreamBytes >= 0) {
+                otherBytes += double(sample.otherStreamBytes);
+                otherSeconds += sample.sourceSeconds;
+            }
+        }
+        if (!m_videoCopied)
+            m_result.bytes = qint64(WithinCeiling(double(m_result.bytes), m_source.duration, m_ceiling.first,
+                                                  m_ceiling.second, otherSeconds > 0 ? otherBytes / otherSeconds : 0));
         m_result.seconds = ExtrapolateSeconds(timings, {m_result.startUp.sourceSeconds, m_result.startUp.encodeSeconds},
                                               m_source.duration)
                            + m_probeSeconds;
@@ -626,14 +744,19 @@ void SampleEstimator::nextStep()
     }
     // Half a frame short of the interval: the frame at its end would be the next key frame.
     const double frameSeconds = keyFrameSeconds() / KeyFrameFrames;
+    // Sound, and a picture copied as it is, have no key frame to warm up to.
+    const double warmUp = keyFrameSeconds() > 0 && !m_videoCopied ? WarmUpLength : 0.0;
+    // Each sample has a file of its own: the one before may still be read.
     convertSample(m_starts.at(m_current),
                   m_wholeInterval ? keyFrameSeconds() - frameSeconds / 2 : SampleLength(m_current, m_source.duration),
-                  QStringLiteral("sample-%1").arg(m_current));
+                  m_wholeInterval ? QStringLiteral("interval.src") : QStringLiteral("sample-%1.src").arg(m_current),
+                  warmUp);
 }
 
-void SampleEstimator::convertSample(double start, double length, const QString &title)
+void SampleEstimator::convertSample(double start, double length, const QString &title, double warmUp)
 {
-    m_sampleDuration = length;
+    m_warmUp = warmUp;
+    m_sampleDuration = warmUp + length;
     WindowChoices choices = m_choices;
     choices.sourceFile = m_source.file;
     choices.destFolder = m_folder->path() + u'/';
@@ -652,7 +775,11 @@ void SampleEstimator::convertSample(double start, double length, const QString &
         command.insert(0, QString::number(start, 'f', 3));
         command.insert(0, QStringLiteral("-ss"));
         command.insert(4, QStringLiteral("-t"));
-        command.insert(5, QString::number(length, 'f', 3));
+        command.insert(5, QString::number(warmUp + length, 'f', 3));
+        if (warmUp > 0) {
+            command.insert(6, QStringLiteral("-force_key_frames"));
+            command.insert(7, QString::number(warmUp, 'f', 3));
+        }
     }
     m_samplePath = options.text(JobField::DestFile);
     // Every sample reads the same source: the converter probes it once, for all of them.
@@ -677,26 +804,64 @@ void SampleEstimator::convertDone()
         m_sampleDuration = double(told.durationUs()) / 1e6;
     m_process.release()->deleteLater(); // it is the sender of the signal being handled
     const qint64 bytes = QFileInfo(m_samplePath).size();
+    // A picture copied as it is has no key frame to warm up to; the few frames tell.
+    if (told.copied().contains(QLatin1String("video")))
+        m_videoCopied = true;
     if (measuringStartUp()) {
         m_result.startUp = {m_sampleDuration, bytes, seconds};
         nextStep();
         return;
     }
     const double weight = m_wholeInterval ? 1.0 : m_weights.value(m_current, 1.0);
+    if (told.videoCeiling().first > 0)
+        m_ceiling = told.videoCeiling();
     m_result.measured.append({m_sampleDuration, bytes, seconds, weight});
-    if (told.copied().contains(QLatin1String("video")))
-        m_videoCopied = true;
-    m_result.sampledSeconds += m_sampleDuration;
-    ++m_result.samples;
-    ++m_current;
-    // The shortest sample tells whether the key frames are most of the output; if so, a
-    // whole interval in the middle of the source follows it instead of the other samples.
-    if (m_current == 1 && m_starts.size() == SampleCount && !m_videoCopied
-        && WantsWholeInterval(double(m_result.startUp.bytes), double(bytes), keyFrameSeconds(), m_source.duration)) {
-        m_wholeInterval = true;
-        m_starts.resize(2);
+    // Where the warm-up ended, and what it wrote, only the output's packets tell; they are
+    // read while the next sample converts.
+    if (m_warmUp > 0 && !m_videoCopied) {
+        m_unprobed.append({int(m_result.measured.size()) - 1, m_samplePath, m_warmUp});
+        probeNextOutput();
     }
+    ++m_current;
     nextStep();
+}
+
+void SampleEstimator::probeNextOutput()
+{
+    if (m_outputProbe || m_unprobed.isEmpty())
+        return;
+    m_probing = m_unprobed.takeFirst();
+    // Below the converters: on two processors a reading at their priority held the sample
+    // converting beside it up.
+    m_outputProbe = startProcess(QStringLiteral("ffprobe"),
+                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                  QStringLiteral("packet=stream_index,pts_time,size,flags:stream=index,codec_type"),
+                                  QStringLiteral("-of"), QStringLiteral("flat"), QStringLiteral("file:") + m_probing.path},
+                                 &SampleEstimator::outputProbed, {}, OutputProbeNiceness);
+}
+
+void SampleEstimator::outputProbed()
+{
+    if (m_outputProbe->exitStatus() == QProcess::NormalExit && m_outputProbe->exitCode() == 0
+        && m_probing.index < m_result.measured.size()) {
+        MeasuredEstimate::Sample &sample = m_result.measured[m_probing.index];
+        QByteArray streams;
+        const QList<ProbedPacket> packets = ProbedPackets(m_outputProbe->readAllStandardOutput(), &streams);
+        const WarmedBytes warmed = BytesAfterWarmUp(packets, videoStreamOf(streams), m_probing.warmUp, sample.bytes);
+        if (warmed.isValid() && warmed.from < sample.sourceSeconds) {
+            sample.warmUpSeconds = warmed.from;
+            sample.sourceSeconds -= warmed.from;
+            sample.bytes = warmed.bytes;
+            sample.otherStreamBytes = warmed.otherStreams;
+            if (m_probing.index == 0)
+                m_result.keyFrame = {keyFrameSeconds() / KeyFrameFrames, warmed.keyFrame + warmed.container, -1};
+        }
+    }
+    // Unread, the run counts whole, as a sample of its whole length.
+    m_outputProbe.release()->deleteLater(); // it is the sender of the signal being handled
+    probeNextOutput();
+    if (!m_process)
+        nextStep();
 }
 
 void SampleEstimator::fail(const QString &reason)

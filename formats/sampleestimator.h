@@ -32,12 +32,20 @@ struct MeasuredEstimate
         /// How busy the part of the source the sample stands for is against the sample
         /// itself, by the source's own bytes a second; its size counts that many times.
         double weight = 1;
+        /// The seconds converted before the sample, whose bytes are not counted (0: none).
+        /// The run took `encodeSeconds` for them and the sample together.
+        double warmUpSeconds = 0;
+        /// Of `bytes`, those of the streams besides the picture; negative where not read.
+        qint64 otherStreamBytes = -1;
     };
     QList<Sample> measured;
     /// A stretch of a few frames, converted to measure what every conversion pays
     /// whatever its length (starting the converter, seeking, setting the encoders up,
     /// closing the file); no bytes and negative seconds when the source was converted whole.
     Sample startUp{0, 0, -1};
+    /// What each sample after a warm-up paid once, from its first sample: its forced key
+    /// frame and the file's headers, over one frame; no bytes without warm-ups.
+    Sample keyFrame;
     QString reason;
 
     bool isValid() const { return bytes >= 0; }
@@ -46,14 +54,20 @@ struct MeasuredEstimate
 /// Measures a quality-bound format on the source itself: two short stretches spread over
 /// it (the whole source when it is short) are converted with the same options, by the same
 /// converter, into a temporary folder; their size and their encoding time per second of
-/// source are extrapolated to the whole duration. The stretches together hold about 2 % of
+/// source are extrapolated to the whole duration. The stretches together hold about 1.5 % of
 /// the source, so that the measure costs a small share of the conversion. Every converter
 /// run first pays FFmpeg's own start (a fifth of a second here), whatever its length: a
 /// third stretch cost more of the measure than it added to its accuracy, which the weights
 /// of ComplexityWeights carry over the whole source anyway. For a picture
 /// that is mostly key frames, the shortest stretch and a whole interval between key frames
-/// (WantsWholeInterval). Runs in the background; a new start() or cancel() abandons a
-/// measure in progress.
+/// (WantsWholeInterval). Each stretch of a picture follows a warm-up (WarmUpLength) that
+/// ends in a key frame forced where the stretch starts: an encoder that has just started
+/// spends less on its first interval between key frames than it does later on some
+/// pictures, and every short stretch converted alone is such a first interval. Warmed,
+/// stretches of 1.5 % came as close as unwarmed ones of 2 %, and the warm-ups cost what the
+/// shorter stretches save. Where the converter holds the picture under a ceiling, the size
+/// stays within it (WithinCeiling). Runs in the background; a new start() or cancel()
+/// abandons a measure in progress.
 class SampleEstimator : public QObject
 {
     Q_OBJECT
@@ -61,8 +75,8 @@ class SampleEstimator : public QObject
 public:
     static constexpr int SampleCount = 2;
     /// The share of the source the samples hold together, and its bounds in seconds.
-    static constexpr double SampledShare = 0.02;
-    static constexpr double LeastSampled = 2;
+    static constexpr double SampledShare = 0.015;
+    static constexpr double LeastSampled = 1.5;
     static constexpr double MostSampled = 15;
 
     explicit SampleEstimator(QObject *parent = nullptr);
@@ -72,7 +86,7 @@ public:
     /// `converterFile`; finished() follows.
     void start(const WindowChoices &choices, const MediaDescription &source, const QString &converterFile);
     void cancel();
-    bool isRunning() const { return m_process != nullptr; }
+    bool isRunning() const { return m_process != nullptr || m_outputProbe != nullptr; }
 
     /// Where the samples start for a source of `duration` seconds: evenly spread, each
     /// in the middle of its share; a single 0 when the source is too short to sample.
@@ -195,8 +209,48 @@ public:
     static bool WantsWholeInterval(double startUpBytes, double shortestBytes, double keyFrameSeconds,
                                    double duration);
     static constexpr double MostIntervalShare = 0.1;
+    /// The most `bytes` of output over `duration` seconds can weigh where the converter
+    /// holds the picture's encoder under `bitsPerSecond` on average with a buffer of
+    /// `bufferBits` (0: no ceiling), the other streams spending `otherBytesPerSecond`.
+    /// A short sample starts with that buffer full, and may spend it on top of the rate,
+    /// as the whole conversion can only once: a busy picture near the ceiling measured
+    /// half again what the conversion then wrote.
+    static double WithinCeiling(double bytes, double duration, qint64 bitsPerSecond, qint64 bufferBits,
+                                double otherBytesPerSecond);
+
+    /// The seconds converted before each sample of a picture, which end in a key frame
+    /// forced where the sample starts; the sample's bytes are counted from that key frame.
+    /// With half a second (15 frames), a noisy 1080p picture's sample spent what the
+    /// whole conversion spends over the same stretch, where without it it spent a fifth
+    /// less; 0.1 s and 0.3 s did not bring it there.
+    static constexpr double WarmUpLength = 0.5;
+
+    /// What a sample converted after a warm-up wrote, from the converted file's packets
+    /// as ffprobe printed them (`packets`, the picture's being stream `videoStream`) and
+    /// the file's size: `bytes` counts from the key frame forced at `warmUp` seconds on,
+    /// container included; `keyFrame` is that frame's size, `container` what the file
+    /// holds besides packets, and `from` the frame's time. Invalid where the encoder made
+    /// no key frame there (a frame flagged as one, or the stretch's largest): such a run
+    /// counts whole, as a sample of its whole length.
+    struct WarmedBytes
+    {
+        qint64 bytes = -1;
+        qint64 keyFrame = 0;
+        qint64 container = 0;
+        double from = 0;
+        /// The bytes of the other streams' packets from the key frame on (the sound's).
+        qint64 otherStreams = 0;
+
+        bool isValid() const { return bytes >= 0; }
+    };
+    static WarmedBytes BytesAfterWarmUp(const QList<ProbedPacket> &packets, int videoStream, double warmUp,
+                                        qint64 fileSize);
+
     /// How far below the caller's priority the measure's prober and converters run.
     static constexpr int MeasureNiceness = 10;
+    /// The reading of a converted sample's packets runs beside the next sample's
+    /// conversion, as far below the caller as a process can go: below the converter.
+    static constexpr int OutputProbeNiceness = 19;
 
     /// Measures and waits, for the command line.
     static MeasuredEstimate MeasureBlocking(const WindowChoices &choices, const MediaDescription &source,
@@ -213,11 +267,18 @@ private:
     void nextStep();
     /// Sampled sources first convert a few frames, to measure the start-up.
     bool measuringStartUp() const { return m_starts.size() > 1 && m_result.startUp.encodeSeconds < 0; }
-    void convertSample(double start, double length, const QString &title);
+    void convertSample(double start, double length, const QString &title, double warmUp = 0);
     void convertDone();
+    /// Reads the next converted sample's packets, if none is being read.
+    void probeNextOutput();
+    /// Counts the sample just read from its warm-up's key frame on.
+    void outputProbed();
     void fail(const QString &reason);
     void run(const QString &program, const QStringList &arguments, void (SampleEstimator::*then)(),
              const QProcessEnvironment &environment = {});
+    std::unique_ptr<QProcess> startProcess(const QString &program, const QStringList &arguments,
+                                           void (SampleEstimator::*then)(), const QProcessEnvironment &environment,
+                                           int niceness);
 
     WindowChoices m_choices;
     MediaDescription m_source;
@@ -226,6 +287,19 @@ private:
     int m_current = 0;
     QString m_samplePath;
     double m_sampleDuration = 0;
+    double m_warmUp = 0;
+    /// A converted sample whose packets are still to be read: its place among the
+    /// measured, its file and its warm-up.
+    struct Unprobed
+    {
+        int index = -1;
+        QString path;
+        double warmUp = 0;
+    };
+    QList<Unprobed> m_unprobed;
+    Unprobed m_probing;
+    std::unique_ptr<QProcess> m_outputProbe;
+    std::pair<qint64, qint64> m_ceiling{0, 0};
     double m_probeSeconds = 0;
     QList<double> m_weights;
     MeasuredEstimate m_result;

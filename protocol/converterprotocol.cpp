@@ -81,6 +81,11 @@ std::string copiedLine(std::string_view what)
     return ownLine(CopiedWord, what);
 }
 
+std::string ceilingLine(std::int64_t bitsPerSecond, std::int64_t bufferBits)
+{
+    return ownLine(CeilingWord, std::to_string(bitsPerSecond) + ' ' + std::to_string(bufferBits));
+}
+
 std::string reasonLines(std::string_view reason)
 {
     std::string text(trimmed(reason));

@@ -59,6 +59,7 @@ inline constexpr std::string_view SizeWord = "size";
 inline constexpr std::string_view EndWord = "end";
 inline constexpr std::string_view CopiedWord = "copied";
 inline constexpr std::string_view ReasonWord = "reason";
+inline constexpr std::string_view CeilingWord = "ceiling";
 
 std::string durationLine(std::int64_t microseconds);
 std::string progressLine(std::int64_t microseconds);
@@ -66,6 +67,9 @@ std::string sizeLine(std::int64_t bytes);
 std::string endLine();
 /// `what` is "video" or "audio".
 std::string copiedLine(std::string_view what);
+/// The most the picture's encoder may spend: `bitsPerSecond` on average, with a rate-control
+/// buffer of `bufferBits` ("@velmora ceiling 20000000 25000000").
+std::string ceilingLine(std::int64_t bitsPerSecond, std::int64_t bufferBits);
 /// The reason line and the plain line after it; line breaks in `reason` become spaces.
 std::string reasonLines(std::string_view reason);
 

@@ -393,18 +393,32 @@ void TestRecipesEndToEnd::convertsAStretch_data()
 
 void TestRecipesEndToEnd::convertsAStretch()
 {
-    // What the estimate's samples ask for: 1.5 s from 1 s into a 4-s source, in every pass.
+    // What the estimate's samples ask for: 1.5 s from 1 s into a 4-s source, in every pass,
+    // with a key frame 0.5 s in, where a sample starts after its warm-up.
     QFETCH(QString, recipe);
     QFETCH(QString, extension);
     const QString to = m_dir.filePath("stretch" + extension);
     QFile::remove(to);
-    const ToolRun run = RunTool(AVFORMAT_DLL_PATH, {"-ss", "1", "-i", source("variable.mkv"), "-t", "1.5", "-y",
-                                                    "-target", recipe, "-threads", "1", to}, 300000);
+    const ToolRun run = RunTool(AVFORMAT_DLL_PATH, {"-ss", "1", "-i", source("variable.mkv"), "-t", "1.5",
+                                                    "-force_key_frames", "0.5", "-y", "-target", recipe, "-threads",
+                                                    "1", to}, 300000);
     QVERIFY2(run.succeeded, (run.errors + run.output).right(2000).constData());
     const double length = probe(to).value("format").toObject().value("duration").toString().toDouble();
     QVERIFY2(qAbs(length - 1.5) < 0.1, qPrintable(QString::number(length)));
     // The progress is a share of the stretch, not of the whole source.
     QVERIFY2(run.errors.contains("@velmora duration 1500000\n"), run.errors.left(500).constData());
+    if (extension == ".m4a")
+        return;
+    const ToolRun frames = RunTool("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries",
+                                               "packet=pts_time,flags", "-of", "csv=p=0", to});
+    QVERIFY(frames.succeeded);
+    QStringList keyTimes;
+    for (const QByteArray &line : frames.output.split('\n')) {
+        if (line.contains(",K"))
+            keyTimes << QString::number(line.split(',').first().toDouble(), 'f', 1);
+    }
+    keyTimes.sort();
+    QCOMPARE(keyTimes, (QStringList{"0.0", "0.5"}));
 }
 
 void TestRecipesEndToEnd::probesOnceForSeveralStretches()

@@ -59,6 +59,8 @@ private slots:
     void lineFacts();
     void sourceWindow_data();
     void sourceWindow();
+    void forcedKeyFrame_data();
+    void forcedKeyFrame();
     void encoderQuery_data();
     void encoderQuery();
     void containerOf_data();
@@ -404,6 +406,36 @@ void TestTranslateArguments::sourceWindow()
     QCOMPARE(QString::fromStdString(translation.windowLength), length);
     // A line without a recipe passes them to FFmpeg where they stood.
     QCOMPARE(toQt(translation.arguments).mid(2), legacy);
+}
+
+void TestTranslateArguments::forcedKeyFrame_data()
+{
+    QTest::addColumn<QStringList>("legacy");
+    QTest::addColumn<QString>("keyFrame");
+    QTest::addColumn<QStringList>("arguments");
+
+    const QStringList in{"-ss", "3", "-i", "in.mkv", "-t", "2"};
+    QTest::newRow("for a recipe") << in + QStringList{"-force_key_frames", "0.5", "-target", "mp4-h264", "o.mp4"}
+                                  << "0.5"
+                                  << in + QStringList{"-force_key_frames:v", "0.5", "-target", "mp4-h264", "o.mp4"};
+    QTest::newRow("for a legacy line") << in + QStringList{"-force_key_frames", "0.5", "-vcodec", "mpeg4", "o.avi"}
+                                       << "0.5"
+                                       << in + QStringList{"-force_key_frames:v", "0.5", "-c:v", "mpeg4", "o.avi"};
+    // A copied picture keeps the key frames it has.
+    QTest::newRow("picture copied") << in + QStringList{"-vcodec", "copy", "-force_key_frames", "0.5", "o.mkv"}
+                                    << "0.5" << in + QStringList{"-c:v", "copy", "o.mkv"};
+    QTest::newRow("before the source") << QStringList{"-force_key_frames", "0.5", "-i", "in.mkv", "o.mp4"} << ""
+                                       << QStringList{"-force_key_frames:v", "0.5", "-i", "in.mkv", "o.mp4"};
+}
+
+void TestTranslateArguments::forcedKeyFrame()
+{
+    QFETCH(QStringList, legacy);
+    QFETCH(QString, keyFrame);
+    QFETCH(QStringList, arguments);
+    const Translation translation = TranslateArguments(toStd(legacy), encodersWithout({}));
+    QCOMPARE(QString::fromStdString(translation.windowKeyFrame), keyFrame);
+    QCOMPARE(toQt(translation.arguments).mid(2), arguments);
 }
 
 void TestTranslateArguments::encoderQuery_data()

@@ -49,6 +49,7 @@ class tst_ConverterOutput : public QObject
 private slots:
     void copiedStreams();
     void writtenBytes();
+    void videoCeiling();
     void parseLine_data();
     void parseLine();
     void output_data();
@@ -69,6 +70,21 @@ void tst_ConverterOutput::copiedStreams()
     QCOMPARE(output.tail(), QStringList{"avformat.dll: stream #0:0 copied"});
     output.clear();
     QVERIFY(output.copied().isEmpty());
+}
+
+// The picture's ceiling, as the converter gave it to FFmpeg; a line that is not two
+// numbers says nothing.
+void tst_ConverterOutput::videoCeiling()
+{
+    ConverterOutput output;
+    QCOMPARE(output.videoCeiling(), (std::pair<qint64, qint64>{0, 0}));
+    const QByteArray text = "@velmora ceiling 20000000 25000000\n@velmora ceiling 5\n@velmora ceiling -1 3\n"
+                            "@velmora ceiling many bits\n";
+    output.feed(text.constData(), text.size());
+    QCOMPARE(output.videoCeiling(), (std::pair<qint64, qint64>{20000000, 25000000}));
+    QVERIFY(output.tail().isEmpty());
+    output.clear();
+    QCOMPARE(output.videoCeiling(), (std::pair<qint64, qint64>{0, 0}));
 }
 
 // The last word on the output's size counts, and a new conversion starts without one.

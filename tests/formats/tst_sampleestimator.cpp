@@ -40,6 +40,8 @@ private slots:
     void extrapolateSeconds();
     void extrapolateBytes_data();
     void extrapolateBytes();
+    void bytesAfterWarmUp_data();
+    void bytesAfterWarmUp();
     void wantsWholeInterval_data();
     void wantsWholeInterval();
     void measuredAgainstTheRealConversion_data();
@@ -94,11 +96,11 @@ void tst_SampleEstimator::sampleStarts_data()
     QTest::addColumn<double>("duration");
     QTest::addColumn<QList<double>>("starts");
 
-    // 2 % of the source, at least 2 s and at most 15 s, in lengths of 1 and 2 parts, each
-    // in the middle of its half.
+    // 1.5 % of the source, at least 1.5 s and at most 15 s, in lengths of 1 and 2 parts,
+    // each in the middle of its half.
     QTest::newRow("short: the whole source") << 7.9 << QList<double>{0};
-    QTest::newRow("half a minute: 2 s") << 30.0 << QList<double>{7.5 - 1.0 / 3, 22.5 - 2.0 / 3};
-    QTest::newRow("five minutes: 6 s") << 300.0 << QList<double>{74, 223};
+    QTest::newRow("half a minute: 1.5 s") << 30.0 << QList<double>{7.25, 22};
+    QTest::newRow("five minutes: 4.5 s") << 300.0 << QList<double>{74.25, 223.5};
     QTest::newRow("an hour: 15 s") << 3600.0 << QList<double>{897.5, 2695};
 }
 
@@ -136,18 +138,19 @@ void tst_SampleEstimator::keyFrameStarts_data()
     QTest::addColumn<QByteArray>("probed");
     QTest::addColumn<QList<double>>("starts");
 
-    // Half a minute: samples of 2/3 and 4/3 s wanted at 7.17 and 21.83 s, moved to 0.14 s
-    // past their nearest key frames, those after them at most 5 s on.
-    const double first = 7.5 - 1.0 / 3;
-    const double second = 22.5 - 2.0 / 3;
+    // Half a minute: samples of 0.5 and 1 s wanted at 7.25 and 22 s, moved to 0.14 s past
+    // their nearest key frames, those after them at most 5 s on.
+    const double first = 7.25;
+    const double second = 22;
     QTest::newRow("key frames before the starts are nearer")
         << videoPackets({"0.000000,K_", "6.000000,K_", "20.000000,K_"}) << QList<double>{6.14, 20.14};
-    QTest::newRow("a key frame at the start itself, printed rounded")
-        << videoPackets({"7.166700,K_", "21.000000,K_"}) << QList<double>{7.3067, 21.14};
+    // Printed rounded, a hair after the start.
+    QTest::newRow("a key frame at the start itself")
+        << videoPackets({"7.250003,K_", "21.000000,K_"}) << QList<double>{7.390003, 21.14};
     QTest::newRow("key frames just after the starts are nearer")
         << videoPackets({"0.000000,K_", "8.000000,K_", "15.000000,K_", "23.000000,K_"})
         << QList<double>{8.14, 23.14};
-    // 29 s would leave no room for the last 4/3 s: the key frame before is taken.
+    // 29 s would leave no room for the last 1 s: the key frame before is taken.
     QTest::newRow("none after a start fits in the source")
         << videoPackets({"20.000000,K_", "29.000000,K_"}) << QList<double>{first, 20.14};
     // Moving back would make two samples one: the later one stays and is decoded to.
@@ -257,7 +260,7 @@ void tst_SampleEstimator::complexityWeights_data()
     QTest::addColumn<QByteArray>("probed");
     QTest::addColumn<QList<double>>("weights");
 
-    // Samples of 2/3 and 4/3 s just after the key frames at 8 and 22 s, standing for 0-15
+    // Samples of 0.5 and 1 s just after the key frames at 8 and 22 s, standing for 0-15
     // and 15-30 s.
     const auto steady = [](double) { return 1.0; };
     const QList<double> even{1, 1};
@@ -458,6 +461,71 @@ void tst_SampleEstimator::extrapolateBytes()
     QVERIFY2(qAbs(extrapolated - bytes) < 1, qPrintable(QString::number(extrapolated, 'f', 1)));
 }
 
+namespace {
+
+/// A warmed run's packets as ffprobe prints them: a picture (stream 0) at 10 frames a second
+/// whose frames weigh `frames` bytes each, key frames flagged as `keyAt` says, and its
+/// sound (stream 1) in packets of 100 bytes every 0.05 s.
+QList<SampleEstimator::ProbedPacket> warmedRun(const QList<qint64> &frames, const QList<int> &keyAt)
+{
+    QList<SampleEstimator::ProbedPacket> packets;
+    for (int i = 0; i < frames.size(); ++i) {
+        packets.append({0, i / 10.0, frames.at(i), -1, keyAt.contains(i)});
+        packets.append({1, i / 10.0, 100, -1, true});
+        packets.append({1, i / 10.0 + 0.05, 100, -1, true});
+    }
+    return packets;
+}
+
+} // namespace
+
+void tst_SampleEstimator::bytesAfterWarmUp_data()
+{
+    QTest::addColumn<QList<qint64>>("frames");
+    QTest::addColumn<QList<int>>("keyAt");
+    QTest::addColumn<double>("warmUp");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<qint64>("keyFrame");
+
+    // A warm-up of 0.5 s: five frames, then the forced key frame and four more. The file
+    // holds 1000 bytes besides its packets; the warm-up's packets, 5 frames and 10 sound
+    // packets, are what is not counted.
+    const QList<qint64> frames{3000, 500, 500, 500, 500, 4000, 600, 600, 600, 600};
+    QTest::newRow("key frame flagged") << frames << QList<int>{0, 5} << 0.5 << qint64(1000 + 6400 + 1000) << qint64(4000);
+    // As one encoder makes it, a picture of its own that is not flagged.
+    QTest::newRow("a picture of its own, not flagged") << frames << QList<int>{0} << 0.5 << qint64(8400) << qint64(4000);
+    // Between two frames, the key frame is the one after.
+    QTest::newRow("asked between two frames") << frames << QList<int>{0, 5} << 0.45 << qint64(8400) << qint64(4000);
+    // An encoder that ignores the request makes an ordinary frame there.
+    QList<qint64> ignored = frames;
+    ignored[5] = 600;
+    ignored[7] = 900;
+    QTest::newRow("request ignored") << ignored << QList<int>{0} << 0.5 << qint64(-1) << qint64(0);
+    QTest::newRow("run shorter than its warm-up") << frames.mid(0, 4) << QList<int>{0} << 0.5 << qint64(-1)
+                                                  << qint64(0);
+}
+
+void tst_SampleEstimator::bytesAfterWarmUp()
+{
+    QFETCH(QList<qint64>, frames);
+    QFETCH(QList<int>, keyAt);
+    QFETCH(double, warmUp);
+    QFETCH(qint64, bytes);
+    QFETCH(qint64, keyFrame);
+    const QList<SampleEstimator::ProbedPacket> packets = warmedRun(frames, keyAt);
+    qint64 packetBytes = 0;
+    for (const SampleEstimator::ProbedPacket &packet : packets)
+        packetBytes += packet.size;
+    const SampleEstimator::WarmedBytes warmed =
+        SampleEstimator::BytesAfterWarmUp(packets, 0, warmUp, packetBytes + 1000);
+    QCOMPARE(warmed.bytes, bytes);
+    if (!warmed.isValid())
+        return;
+    QCOMPARE(warmed.keyFrame, keyFrame);
+    QCOMPARE(warmed.container, qint64(1000));
+    QCOMPARE(warmed.from, 0.5);
+}
+
 void tst_SampleEstimator::wantsWholeInterval_data()
 {
     QTest::addColumn<double>("startUpBytes");
@@ -488,19 +556,25 @@ void tst_SampleEstimator::measuredAgainstTheRealConversion_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<int>("samples");
     QTest::addColumn<bool>("wholeInterval");
+    // Each sample follows a warm-up that ends in a forced key frame; a copied picture has
+    // none to force.
+    QTest::addColumn<bool>("warmed");
     QTest::addColumn<double>("tolerance");
 
     // A short source is converted whole, so the estimate is the output's own size.
-    QTest::newRow("short, H.264") << "clip5.avi" << "MP4 H.264 + AAC (tamaño original)" << 1 << false << 0.02;
-    QTest::newRow("two samples, H.264") << "clip24.avi" << "MP4 H.264 + AAC (tamaño original)" << 2 << false << 0.25;
-    QTest::newRow("two samples, VP9") << "clip24.avi" << "WebM VP9 + Opus (tamaño original)" << 2 << false << 0.25;
+    QTest::newRow("short, H.264") << "clip5.avi" << "MP4 H.264 + AAC (tamaño original)" << 1 << false << false
+                                  << 0.02;
+    QTest::newRow("two samples, H.264") << "clip24.avi" << "MP4 H.264 + AAC (tamaño original)" << 2 << false << true
+                                        << 0.25;
+    QTest::newRow("two samples, VP9") << "clip24.avi" << "WebM VP9 + Opus (tamaño original)" << 2 << false << true
+                                      << 0.25;
     // Short samples of a copied picture would each count a whole key frame.
     QTest::newRow("two samples, the picture copied")
-        << "phone24.mp4" << "MP4 H.264 + AAC (tamaño original)" << 2 << false << 0.15;
+        << "phone24.mp4" << "MP4 H.264 + AAC (tamaño original)" << 2 << false << false << 0.15;
     // Samples of a second or two would miss how the encoder shares its bytes over a
     // whole interval between key frames.
     QTest::newRow("mostly key frames: the shortest sample and a whole interval")
-        << "fractal90.mp4" << "MP4 H.264 + AAC (tamaño original)" << 2 << true << 0.25;
+        << "fractal90.mp4" << "MP4 H.264 + AAC (tamaño original)" << 2 << true << true << 0.25;
 }
 
 void tst_SampleEstimator::measuredAgainstTheRealConversion()
@@ -509,6 +583,7 @@ void tst_SampleEstimator::measuredAgainstTheRealConversion()
     QFETCH(QString, format);
     QFETCH(int, samples);
     QFETCH(bool, wholeInterval);
+    QFETCH(bool, warmed);
     QFETCH(double, tolerance);
 
     const QString path = m_folder.filePath(source);
@@ -527,14 +602,22 @@ void tst_SampleEstimator::measuredAgainstTheRealConversion()
     QCOMPARE(estimate.samples, samples);
     QVERIFY(estimate.seconds > 0);
     QVERIFY(!estimator.isRunning());
-    // What was sampled is what the converter said it read: the 2/3 + 4/3 s asked for.
+    // What was sampled is what the converter said it read: the 0.5 + 1 s asked for, less
+    // what lies before the first frame at or after the end of each warm-up (here 25 fps).
     if (samples > 1 && !wholeInterval)
-        QVERIFY2(qAbs(estimate.sampledSeconds - 2) < 0.05, qPrintable(QString::number(estimate.sampledSeconds)));
+        QVERIFY2(qAbs(estimate.sampledSeconds - 1.5) < 0.1, qPrintable(QString::number(estimate.sampledSeconds)));
     // A whole interval is 250 frames, here 8.33 s; the frame at its end is left out.
     if (wholeInterval) {
         QVERIFY2(qAbs(estimate.measured.last().sourceSeconds - 249.0 / 30) < 0.05,
                  qPrintable(QString::number(estimate.measured.last().sourceSeconds)));
     }
+    // The warm-up's key frame is what the samples paid once.
+    for (const MeasuredEstimate::Sample &sample : estimate.measured) {
+        QVERIFY2(warmed ? qAbs(sample.warmUpSeconds - SampleEstimator::WarmUpLength) < 0.04
+                        : sample.warmUpSeconds == 0,
+                 qPrintable(QString::number(sample.warmUpSeconds)));
+    }
+    QCOMPARE(estimate.keyFrame.bytes > 0, warmed);
     // Sampled sources measure the converter's start-up on a few frames; a whole one needs none.
     QCOMPARE(estimate.startUp.encodeSeconds > 0, samples > 1);
     if (samples > 1)
