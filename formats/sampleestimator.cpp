@@ -662,22 +662,8 @@ void SampleEstimator::nextStep()
         // The outputs' packets still to be read come first; their reading calls back.
         if (m_outputProbe || !m_unprobed.isEmpty())
             return;
-        // The shortest sample tells whether the key frames are most of the output; if so,
-        // a whole interval in the middle of the source takes the other sample's place.
-        // Asked only now, the shortest sample's output is read while the other converts.
-        if (!m_wholeInterval && m_starts.size() == SampleCount && m_result.measured.size() == SampleCount
-            && !m_videoCopied) {
-            const MeasuredEstimate::Sample &shortest = m_result.measured.first();
-            const MeasuredEstimate::Sample &once = shortest.warmUpSeconds > 0 ? m_result.keyFrame : m_result.startUp;
-            if (WantsWholeInterval(double(once.bytes), double(shortest.bytes), keyFrameSeconds(),
-                                   m_source.duration)) {
-                m_wholeInterval = true;
-                m_result.measured.resize(1);
-                m_current = 1;
-                nextStep();
-                return;
-            }
-        }
+        if (m_result.measured.size() == SampleCount && takeWholeInterval())
+            return;
         cancel();
         for (const MeasuredEstimate::Sample &sample : std::as_const(m_result.measured))
             m_result.sampledSeconds += sample.sourceSeconds;
@@ -862,6 +848,33 @@ void SampleEstimator::outputProbed()
     probeNextOutput();
     if (!m_process)
         nextStep();
+    else if (m_probing.index == 0 && m_result.measured.size() == 1)
+        takeWholeInterval();
+}
+
+bool SampleEstimator::takeWholeInterval()
+{
+    // The shortest sample tells whether the key frames are most of the output; if so, a
+    // whole interval in the middle of the source takes the other sample's place. Its
+    // output is read while the other converts, which is then stopped.
+    if (m_wholeInterval || m_starts.size() != SampleCount || m_result.measured.isEmpty() || m_videoCopied)
+        return false;
+    const MeasuredEstimate::Sample &shortest = m_result.measured.first();
+    const MeasuredEstimate::Sample &once = shortest.warmUpSeconds > 0 ? m_result.keyFrame : m_result.startUp;
+    if (!WantsWholeInterval(double(once.bytes), double(shortest.bytes), keyFrameSeconds(), m_source.duration))
+        return false;
+    if (m_process) {
+        QProcess *process = m_process.release();
+        process->disconnect(this);
+        connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        process->kill();
+    }
+    m_wholeInterval = true;
+    m_result.measured.resize(1);
+    m_unprobed.clear();
+    m_current = 1;
+    nextStep();
+    return true;
 }
 
 void SampleEstimator::fail(const QString &reason)

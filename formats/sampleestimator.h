@@ -273,6 +273,9 @@ private:
     void probeNextOutput();
     /// Counts the sample just read from its warm-up's key frame on.
     void outputProbed();
+    /// Puts a whole interval in the other sample's place where the shortest sample asks
+    /// for one (WantsWholeInterval), stopping the other's conversion; false if it does not.
+    bool takeWholeInterval();
     void fail(const QString &reason);
     void run(const QString &program, const QStringList &arguments, void (SampleEstimator::*then)(),
              const QProcessEnvironment &environment = {});
