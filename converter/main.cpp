@@ -121,6 +121,10 @@ std::vector<Translation> runsOf(const Translation &translation, const RecipePlan
                 run.arguments.insert(run.arguments.end(), {"-force_key_frames:v", translation.windowKeyFrame});
                 added += 2;
             }
+            if (!translation.windowBufferFill.empty()) {
+                run.arguments.insert(run.arguments.end(), {"-rc_init_occupancy:v", translation.windowBufferFill});
+                added += 2;
+            }
             run.arguments.insert(run.arguments.end(), afterSource, pass.arguments.end());
             if (pass.destinationIndex)
                 run.destinationIndex = *pass.destinationIndex + added;

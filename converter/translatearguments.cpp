@@ -58,6 +58,8 @@ const std::vector<OptionRow> &optionRows()
         {"-t", "-t"},
         // A key frame at a time of the output, which a measure counts its bytes from.
         {"-force_key_frames", "-force_key_frames:v"},
+        // And the bits its picture's rate-control buffer holds as the stretch starts.
+        {"-rc_init_occupancy", "-rc_init_occupancy:v"},
     };
     return rows;
 }
@@ -406,6 +408,8 @@ Translation TranslateArguments(const std::vector<std::string> &legacy, const Enc
             result.windowLength = *item.value;
         } else if (item.name == "-force_key_frames" && item.value && afterSource && isBareNumber(*item.value)) {
             result.windowKeyFrame = *item.value;
+        } else if (item.name == "-rc_init_occupancy" && item.value && afterSource && isBareNumber(*item.value)) {
+            result.windowBufferFill = *item.value;
         }
     }
 
@@ -421,7 +425,7 @@ Translation TranslateArguments(const std::vector<std::string> &legacy, const Enc
     const auto droppedForCopy = [&](const Item &item) -> const char * {
         static const Names videoShaping = {"-b", "-r", "-s", "-bt", "-maxrate", "-bufsize", "-qscale", "-g",
                                            "-aspect", "-vf", "-filter:v", "-deinterlace", "-sameq",
-                                           "-force_key_frames"};
+                                           "-force_key_frames", "-rc_init_occupancy"};
         static const Names audioShaping = {"-ab", "-ar", "-ac"};
         if (videoCopied && contains(videoShaping, item.name))
             return "the video is copied";

@@ -43,6 +43,9 @@ struct Translation
     /// A key frame forced at that many seconds into the output ("-force_key_frames" after
     /// the source, as a plain number), which recipes also apply to each of their runs.
     std::string windowKeyFrame;
+    /// The bits the picture's rate-control buffer holds as the stretch starts
+    /// ("-rc_init_occupancy" after the source, as a plain number), likewise.
+    std::string windowBufferFill;
 };
 
 /// The stretch of the source a line converts, in seconds: from `start`, for at most

@@ -499,6 +499,13 @@ double SampleEstimator::WithinCeiling(double bytes, double duration, qint64 bits
                                + double(std::max<qint64>(0, bufferBits)) / 8);
 }
 
+double SampleEstimator::WeightWithinCeiling(const SamplePoint &point, double ceilingBytesPerSecond)
+{
+    if (ceilingBytesPerSecond <= 0 || point.weight <= 1 || point.value <= 0 || point.sourceSeconds <= 0)
+        return point.weight;
+    return std::max(1.0, std::min(point.weight, ceilingBytesPerSecond * point.sourceSeconds / point.value));
+}
+
 bool SampleEstimator::WantsWholeInterval(double startUpBytes, double shortestBytes, double keyFrameSeconds,
                                           double duration)
 {
@@ -681,6 +688,20 @@ void SampleEstimator::nextStep()
             timings.append({sample.sourceSeconds + sample.warmUpSeconds, sample.encodeSeconds, sample.weight});
             warmed = warmed && sample.warmUpSeconds > 0;
         }
+        // The sound's bytes a second, where the warmed samples' packets told them.
+        double otherBytes = 0;
+        double otherSeconds = 0;
+        for (const MeasuredEstimate::Sample &sample : std::as_const(m_result.measured)) {
+            if (sample.otherStreamBytes >= 0) {
+                otherBytes += double(sample.otherStreamBytes);
+                otherSeconds += sample.sourceSeconds;
+            }
+        }
+        const double otherFlow = otherSeconds > 0 ? otherBytes / otherSeconds : 0;
+        if (m_ceiling.first > 0) {
+            for (SamplePoint &point : sizes)
+                point.weight = WeightWithinCeiling(point, double(m_ceiling.first) / 8 + otherFlow);
+        }
         // A whole interval holds nearly all the seconds sampled; the shortest sample, a
         // few frames longer than the start-up, has a pace that is mostly chance.
         if (m_wholeInterval)
@@ -700,18 +721,9 @@ void SampleEstimator::nextStep()
             m_result.bytes = qint64(ExtrapolateBytes(sizes, {once.sourceSeconds, double(once.bytes)},
                                                      m_source.duration, keyFrameSeconds()));
         }
-        // The sound's bytes a second, where the warmed samples' packets told them.
-        double otherBytes = 0;
-        double otherSeconds = 0;
-        for (const MeasuredEstimate::Sample &sample : std::as_const(m_result.measured)) {
-            if (sample.otherStreamBytes >= 0) {
-                otherBytes += double(sample.otherStreamBytes);
-                otherSeconds += sample.sourceSeconds;
-            }
-        }
         if (!m_videoCopied)
             m_result.bytes = qint64(WithinCeiling(double(m_result.bytes), m_source.duration, m_ceiling.first,
-                                                  m_ceiling.second, otherSeconds > 0 ? otherBytes / otherSeconds : 0));
+                                                  m_ceiling.second, otherFlow));
         m_result.seconds = ExtrapolateSeconds(timings, {m_result.startUp.sourceSeconds, m_result.startUp.encodeSeconds},
                                               m_source.duration)
                            + m_probeSeconds;
@@ -765,6 +777,12 @@ void SampleEstimator::convertSample(double start, double length, const QString &
         if (warmUp > 0) {
             command.insert(6, QStringLiteral("-force_key_frames"));
             command.insert(7, QString::number(warmUp, 'f', 3));
+        }
+        // Under a ceiling, a sample starts with its buffer as a long conversion keeps it,
+        // not as full as the conversion starts it; the few frames told the ceiling.
+        if (!measuringStartUp() && m_ceiling.second > 0) {
+            command.insert(6, QStringLiteral("-rc_init_occupancy"));
+            command.insert(7, QString::number(qint64(m_ceiling.second * BufferFillShare)));
         }
     }
     m_samplePath = options.text(JobField::DestFile);

@@ -217,6 +217,17 @@ public:
     /// half again what the conversion then wrote.
     static double WithinCeiling(double bytes, double duration, qint64 bitsPerSecond, qint64 bufferBits,
                                 double otherBytesPerSecond);
+    /// The weight (ComplexityWeights) of a sample's size under a ceiling of
+    /// `ceilingBytesPerSecond` (0: none): a share of the source busier than its sample
+    /// raises the output's flow there only up to the ceiling, however many more bytes the
+    /// source spends on it. A 1080p picture that grew ever more detailed was estimated at
+    /// the ceiling, 22 % over its output, with the weights as the source had them.
+    static double WeightWithinCeiling(const SamplePoint &point, double ceilingBytesPerSecond);
+    /// How full the encoder's buffer is as each sample starts under a ceiling. Samples of a
+    /// busy 1080p picture near the ceiling spent a fifth more a second than its conversion
+    /// (up to 37 % more) when they started with it as full as a conversion starts it (nine
+    /// tenths), a quarter less with a tenth, and 8 % less with half.
+    static constexpr double BufferFillShare = 0.5;
 
     /// The seconds converted before each sample of a picture, which end in a key frame
     /// forced where the sample starts; the sample's bytes are counted from that key frame.

@@ -394,14 +394,15 @@ void TestRecipesEndToEnd::convertsAStretch_data()
 void TestRecipesEndToEnd::convertsAStretch()
 {
     // What the estimate's samples ask for: 1.5 s from 1 s into a 4-s source, in every pass,
-    // with a key frame 0.5 s in, where a sample starts after its warm-up.
+    // with a key frame 0.5 s in, where a sample starts after its warm-up, and the picture's
+    // rate buffer half full.
     QFETCH(QString, recipe);
     QFETCH(QString, extension);
     const QString to = m_dir.filePath("stretch" + extension);
     QFile::remove(to);
     const ToolRun run = RunTool(AVFORMAT_DLL_PATH, {"-ss", "1", "-i", source("variable.mkv"), "-t", "1.5",
-                                                    "-force_key_frames", "0.5", "-y", "-target", recipe, "-threads",
-                                                    "1", to}, 300000);
+                                                    "-force_key_frames", "0.5", "-rc_init_occupancy", "12500000", "-y",
+                                                    "-target", recipe, "-threads", "1", to}, 300000);
     QVERIFY2(run.succeeded, (run.errors + run.output).right(2000).constData());
     const double length = probe(to).value("format").toObject().value("duration").toString().toDouble();
     QVERIFY2(qAbs(length - 1.5) < 0.1, qPrintable(QString::number(length)));

@@ -42,6 +42,8 @@ private slots:
     void extrapolateBytes();
     void bytesAfterWarmUp_data();
     void bytesAfterWarmUp();
+    void weightWithinCeiling_data();
+    void weightWithinCeiling();
     void wantsWholeInterval_data();
     void wantsWholeInterval();
     void measuredAgainstTheRealConversion_data();
@@ -524,6 +526,31 @@ void tst_SampleEstimator::bytesAfterWarmUp()
     QCOMPARE(warmed.keyFrame, keyFrame);
     QCOMPARE(warmed.container, qint64(1000));
     QCOMPARE(warmed.from, 0.5);
+}
+
+void tst_SampleEstimator::weightWithinCeiling_data()
+{
+    QTest::addColumn<double>("bytes");
+    QTest::addColumn<double>("weight");
+    QTest::addColumn<double>("ceiling");
+    QTest::addColumn<double>("within");
+
+    // A sample of 1 s; the ceiling in bytes a second.
+    QTest::newRow("no ceiling") << 2e6 << 1.8 << 0.0 << 1.8;
+    QTest::newRow("far under it") << 1e5 << 1.8 << 2.5e6 << 1.8;
+    QTest::newRow("raised up to it") << 2e6 << 1.8 << 2.5e6 << 1.25;
+    // A sample over it spent its buffer; a quieter share lowers it as it did.
+    QTest::newRow("the sample over it") << 3e6 << 1.4 << 2.5e6 << 1.0;
+    QTest::newRow("a quieter share") << 3e6 << 0.7 << 2.5e6 << 0.7;
+}
+
+void tst_SampleEstimator::weightWithinCeiling()
+{
+    QFETCH(double, bytes);
+    QFETCH(double, weight);
+    QFETCH(double, ceiling);
+    QFETCH(double, within);
+    QCOMPARE(SampleEstimator::WeightWithinCeiling({1, bytes, weight}, ceiling), within);
 }
 
 void tst_SampleEstimator::wantsWholeInterval_data()
