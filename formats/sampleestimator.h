@@ -54,7 +54,7 @@ struct MeasuredEstimate
 /// Measures a quality-bound format on the source itself: two short stretches spread over
 /// it (the whole source when it is short) are converted with the same options, by the same
 /// converter, into a temporary folder; their size and their encoding time per second of
-/// source are extrapolated to the whole duration. The stretches together hold about 1.5 % of
+/// source are extrapolated to the whole duration. The stretches together hold about 2 % of
 /// the source, so that the measure costs a small share of the conversion. Every converter
 /// run first pays FFmpeg's own start (a fifth of a second here), whatever its length: a
 /// third stretch cost more of the measure than it added to its accuracy, which the weights
@@ -63,11 +63,11 @@ struct MeasuredEstimate
 /// (WantsWholeInterval). Each stretch of a picture follows a warm-up (WarmUpLength) that
 /// ends in a key frame forced where the stretch starts: an encoder that has just started
 /// spends less on its first interval between key frames than it does later on some
-/// pictures, and every short stretch converted alone is such a first interval. Warmed,
-/// stretches of 1.5 % came as close as unwarmed ones of 2 %, and the warm-ups cost what the
-/// shorter stretches save. Where the converter holds the picture under a ceiling, the size
-/// stays within it (WithinCeiling). Runs in the background; a new start() or cancel()
-/// abandons a measure in progress.
+/// pictures, and every short stretch converted alone is such a first interval. Stretches of
+/// 1.5 % would have won back what the warm-ups cost, but on many processors the conversion
+/// time told from them swung by a fifth between runs of the same measures. Where the
+/// converter holds the picture under a ceiling, the size stays within it (WithinCeiling).
+/// Runs in the background; a new start() or cancel() abandons a measure in progress.
 class SampleEstimator : public QObject
 {
     Q_OBJECT
@@ -75,8 +75,8 @@ class SampleEstimator : public QObject
 public:
     static constexpr int SampleCount = 2;
     /// The share of the source the samples hold together, and its bounds in seconds.
-    static constexpr double SampledShare = 0.015;
-    static constexpr double LeastSampled = 1.5;
+    static constexpr double SampledShare = 0.02;
+    static constexpr double LeastSampled = 2;
     static constexpr double MostSampled = 15;
 
     explicit SampleEstimator(QObject *parent = nullptr);

@@ -98,11 +98,11 @@ void tst_SampleEstimator::sampleStarts_data()
     QTest::addColumn<double>("duration");
     QTest::addColumn<QList<double>>("starts");
 
-    // 1.5 % of the source, at least 1.5 s and at most 15 s, in lengths of 1 and 2 parts,
-    // each in the middle of its half.
+    // 2 % of the source, at least 2 s and at most 15 s, in lengths of 1 and 2 parts, each
+    // in the middle of its half.
     QTest::newRow("short: the whole source") << 7.9 << QList<double>{0};
-    QTest::newRow("half a minute: 1.5 s") << 30.0 << QList<double>{7.25, 22};
-    QTest::newRow("five minutes: 4.5 s") << 300.0 << QList<double>{74.25, 223.5};
+    QTest::newRow("half a minute: 2 s") << 30.0 << QList<double>{7.5 - 1.0 / 3, 22.5 - 2.0 / 3};
+    QTest::newRow("five minutes: 6 s") << 300.0 << QList<double>{74, 223};
     QTest::newRow("an hour: 15 s") << 3600.0 << QList<double>{897.5, 2695};
 }
 
@@ -140,19 +140,18 @@ void tst_SampleEstimator::keyFrameStarts_data()
     QTest::addColumn<QByteArray>("probed");
     QTest::addColumn<QList<double>>("starts");
 
-    // Half a minute: samples of 0.5 and 1 s wanted at 7.25 and 22 s, moved to 0.14 s past
-    // their nearest key frames, those after them at most 5 s on.
-    const double first = 7.25;
-    const double second = 22;
+    // Half a minute: samples of 2/3 and 4/3 s wanted at 7.17 and 21.83 s, moved to 0.14 s
+    // past their nearest key frames, those after them at most 5 s on.
+    const double first = 7.5 - 1.0 / 3;
+    const double second = 22.5 - 2.0 / 3;
     QTest::newRow("key frames before the starts are nearer")
         << videoPackets({"0.000000,K_", "6.000000,K_", "20.000000,K_"}) << QList<double>{6.14, 20.14};
-    // Printed rounded, a hair after the start.
-    QTest::newRow("a key frame at the start itself")
-        << videoPackets({"7.250003,K_", "21.000000,K_"}) << QList<double>{7.390003, 21.14};
+    QTest::newRow("a key frame at the start itself, printed rounded")
+        << videoPackets({"7.166700,K_", "21.000000,K_"}) << QList<double>{7.3067, 21.14};
     QTest::newRow("key frames just after the starts are nearer")
         << videoPackets({"0.000000,K_", "8.000000,K_", "15.000000,K_", "23.000000,K_"})
         << QList<double>{8.14, 23.14};
-    // 29 s would leave no room for the last 1 s: the key frame before is taken.
+    // 29 s would leave no room for the last 4/3 s: the key frame before is taken.
     QTest::newRow("none after a start fits in the source")
         << videoPackets({"20.000000,K_", "29.000000,K_"}) << QList<double>{first, 20.14};
     // Moving back would make two samples one: the later one stays and is decoded to.
@@ -262,7 +261,7 @@ void tst_SampleEstimator::complexityWeights_data()
     QTest::addColumn<QByteArray>("probed");
     QTest::addColumn<QList<double>>("weights");
 
-    // Samples of 0.5 and 1 s just after the key frames at 8 and 22 s, standing for 0-15
+    // Samples of 2/3 and 4/3 s just after the key frames at 8 and 22 s, standing for 0-15
     // and 15-30 s.
     const auto steady = [](double) { return 1.0; };
     const QList<double> even{1, 1};
@@ -629,10 +628,10 @@ void tst_SampleEstimator::measuredAgainstTheRealConversion()
     QCOMPARE(estimate.samples, samples);
     QVERIFY(estimate.seconds > 0);
     QVERIFY(!estimator.isRunning());
-    // What was sampled is what the converter said it read: the 0.5 + 1 s asked for, less
+    // What was sampled is what the converter said it read: the 2/3 + 4/3 s asked for, less
     // what lies before the first frame at or after the end of each warm-up (here 25 fps).
     if (samples > 1 && !wholeInterval)
-        QVERIFY2(qAbs(estimate.sampledSeconds - 1.5) < 0.1, qPrintable(QString::number(estimate.sampledSeconds)));
+        QVERIFY2(qAbs(estimate.sampledSeconds - 2) < 0.1, qPrintable(QString::number(estimate.sampledSeconds)));
     // A whole interval is 250 frames, here 8.33 s; the frame at its end is left out.
     if (wholeInterval) {
         QVERIFY2(qAbs(estimate.measured.last().sourceSeconds - 249.0 / 30) < 0.05,
