@@ -59,10 +59,8 @@ private slots:
     void lineFacts();
     void sourceWindow_data();
     void sourceWindow();
-    void forcedKeyFrame_data();
-    void forcedKeyFrame();
-    void bufferFill_data();
-    void bufferFill();
+    void measuringOptions_data();
+    void measuringOptions();
     void encoderQuery_data();
     void encoderQuery();
     void containerOf_data();
@@ -410,60 +408,41 @@ void TestTranslateArguments::sourceWindow()
     QCOMPARE(toQt(translation.arguments).mid(2), legacy);
 }
 
-void TestTranslateArguments::forcedKeyFrame_data()
+void TestTranslateArguments::measuringOptions_data()
 {
     QTest::addColumn<QStringList>("legacy");
     QTest::addColumn<QString>("keyFrame");
+    QTest::addColumn<QString>("bufferFill");
     QTest::addColumn<QStringList>("arguments");
 
     const QStringList in{"-ss", "3", "-i", "in.mkv", "-t", "2"};
-    QTest::newRow("for a recipe") << in + QStringList{"-force_key_frames", "0.5", "-target", "mp4-h264", "o.mp4"}
-                                  << "0.5"
-                                  << in + QStringList{"-force_key_frames:v", "0.5", "-target", "mp4-h264", "o.mp4"};
+    QTest::newRow("for a recipe")
+        << in + QStringList{"-force_key_frames", "0.5", "-rc_init_occupancy", "12500000", "-target", "mp4-h264", "o.mp4"}
+        << "0.5" << "12500000"
+        << in + QStringList{"-force_key_frames:v", "0.5", "-rc_init_occupancy:v", "12500000", "-target", "mp4-h264",
+                            "o.mp4"};
     QTest::newRow("for a legacy line") << in + QStringList{"-force_key_frames", "0.5", "-vcodec", "mpeg4", "o.avi"}
-                                       << "0.5"
+                                       << "0.5" << ""
                                        << in + QStringList{"-force_key_frames:v", "0.5", "-c:v", "mpeg4", "o.avi"};
-    // A copied picture keeps the key frames it has.
-    QTest::newRow("picture copied") << in + QStringList{"-vcodec", "copy", "-force_key_frames", "0.5", "o.mkv"}
-                                    << "0.5" << in + QStringList{"-c:v", "copy", "o.mkv"};
-    QTest::newRow("before the source") << QStringList{"-force_key_frames", "0.5", "-i", "in.mkv", "o.mp4"} << ""
+    // A copied picture keeps the key frames and the rate it has.
+    QTest::newRow("picture copied")
+        << in + QStringList{"-vcodec", "copy", "-force_key_frames", "0.5", "-rc_init_occupancy", "100", "o.mkv"}
+        << "0.5" << "100" << in + QStringList{"-c:v", "copy", "o.mkv"};
+    QTest::newRow("before the source") << QStringList{"-force_key_frames", "0.5", "-i", "in.mkv", "o.mp4"} << "" << ""
                                        << QStringList{"-force_key_frames:v", "0.5", "-i", "in.mkv", "o.mp4"};
-}
-
-void TestTranslateArguments::bufferFill_data()
-{
-    QTest::addColumn<QStringList>("legacy");
-    QTest::addColumn<QString>("bits");
-    QTest::addColumn<QStringList>("arguments");
-
-    const QStringList in{"-ss", "3", "-i", "in.mkv", "-t", "2"};
-    QTest::newRow("for a recipe") << in + QStringList{"-rc_init_occupancy", "12500000", "-target", "mp4-h264", "o.mp4"}
-                                  << "12500000"
-                                  << in + QStringList{"-rc_init_occupancy:v", "12500000", "-target", "mp4-h264",
-                                                      "o.mp4"};
-    QTest::newRow("picture copied") << in + QStringList{"-vcodec", "copy", "-rc_init_occupancy", "100", "o.mkv"}
-                                    << "100" << in + QStringList{"-c:v", "copy", "o.mkv"};
-    QTest::newRow("not a number") << in + QStringList{"-rc_init_occupancy", "half", "o.mp4"} << ""
+    QTest::newRow("not a number") << in + QStringList{"-rc_init_occupancy", "half", "o.mp4"} << "" << ""
                                   << in + QStringList{"-rc_init_occupancy:v", "half", "o.mp4"};
 }
 
-void TestTranslateArguments::bufferFill()
-{
-    QFETCH(QStringList, legacy);
-    QFETCH(QString, bits);
-    QFETCH(QStringList, arguments);
-    const Translation translation = TranslateArguments(toStd(legacy), encodersWithout({}));
-    QCOMPARE(QString::fromStdString(translation.windowBufferFill), bits);
-    QCOMPARE(toQt(translation.arguments).mid(2), arguments);
-}
-
-void TestTranslateArguments::forcedKeyFrame()
+void TestTranslateArguments::measuringOptions()
 {
     QFETCH(QStringList, legacy);
     QFETCH(QString, keyFrame);
+    QFETCH(QString, bufferFill);
     QFETCH(QStringList, arguments);
     const Translation translation = TranslateArguments(toStd(legacy), encodersWithout({}));
     QCOMPARE(QString::fromStdString(translation.windowKeyFrame), keyFrame);
+    QCOMPARE(QString::fromStdString(translation.windowBufferFill), bufferFill);
     QCOMPARE(toQt(translation.arguments).mid(2), arguments);
 }
 
