@@ -27,26 +27,23 @@ constexpr double WholeSourceBelow = 8;
 /// The picture's stream among those ffprobe printed in its "flat" format; -1 without one.
 int videoStreamOf(const QByteArray &flat)
 {
-    static constexpr QByteArrayView prefix = "streams.stream.";
-    std::map<QByteArray, int> indexes;
-    QList<QByteArray> videos;
-    for (const QByteArray &line : flat.split('\n')) {
-        if (!line.startsWith(prefix))
-            continue;
-        const qsizetype dot = line.indexOf('.', prefix.size());
-        if (dot < 0)
-            continue;
-        const QByteArray number = line.sliced(prefix.size(), dot - prefix.size());
-        const QByteArrayView entry = QByteArrayView(line).sliced(dot + 1);
-        if (entry == "codec_type=\"video\"")
-            videos << number;
-        else if (entry.startsWith("index="))
-            indexes[number] = entry.sliced(6).toInt();
-    }
-    if (videos.isEmpty())
-        return -1;
-    const auto index = indexes.find(videos.first());
-    return index != indexes.end() ? index->second : videos.first().toInt();
+    const MediaFacts facts = ParseProbe(std::string_view(flat.constData(), std::size_t(flat.size())));
+    const MediaStream *video = facts.first("video");
+    return video ? video->index : -1;
+}
+
+/// Stops a process the measure no longer waits for; it goes once it has ended.
+void abandon(std::unique_ptr<QProcess> &slot, QObject *owner)
+{
+    if (!slot)
+        return;
+    QProcess *process = slot.release();
+    process->disconnect(owner);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    if (process->state() != QProcess::NotRunning)
+        process->kill();
+    else
+        process->deleteLater();
 }
 
 QString lastLine(const QByteArray &text)
@@ -616,17 +613,8 @@ QString SampleEstimator::keptProbePath() const
 
 void SampleEstimator::cancel()
 {
-    for (std::unique_ptr<QProcess> *slot : {&m_process, &m_outputProbe}) {
-        if (!*slot)
-            continue;
-        QProcess *process = slot->release();
-        process->disconnect(this);
-        connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        if (process->state() != QProcess::NotRunning)
-            process->kill();
-        else
-            process->deleteLater();
-    }
+    abandon(m_process, this);
+    abandon(m_outputProbe, this);
     m_unprobed.clear();
     m_folder.reset();
 }
@@ -881,12 +869,7 @@ bool SampleEstimator::takeWholeInterval()
     const MeasuredEstimate::Sample &once = shortest.warmUpSeconds > 0 ? m_result.keyFrame : m_result.startUp;
     if (!WantsWholeInterval(double(once.bytes), double(shortest.bytes), keyFrameSeconds(), m_source.duration))
         return false;
-    if (m_process) {
-        QProcess *process = m_process.release();
-        process->disconnect(this);
-        connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        process->kill();
-    }
+    abandon(m_process, this);
     m_wholeInterval = true;
     m_result.measured.resize(1);
     m_unprobed.clear();
