@@ -158,6 +158,11 @@ void tst_SourceInformation::estimate_data()
         << QStringList{"picture.mp4: about 300 kB (video 1200 kb/s for 0:02)",
                        "surround.mkv: no estimate: the source has no video stream, and this format writes video",
                        "total: about 300 kB for 1 of 2 files"};
+    // Refused from the description, before any sample is converted.
+    QTest::newRow("a measured preset on a source it cannot convert")
+        << QStringList{"--estimate", "--preset", "MP4 H.264 + AAC (tamaño original)", "surround.mkv"} << 1
+        << QStringList{"surround.mkv: no estimate: the source has no video stream, and this format writes video",
+                       "total: about 0 bytes for 0 of 1 files"};
 }
 
 void tst_SourceInformation::estimate()
@@ -199,7 +204,8 @@ void tst_SourceInformation::measuredEstimate()
     QCOMPARE(picture.value("samples").toInt(), 1);
     QCOMPARE(files.at(1).toObject().value("error").toString(), QStringLiteral("no such file"));
     QVERIFY(!files.at(1).toObject().contains("bytes"));
-    QVERIFY2(files.at(2).toObject().value("error").toString().contains("no video stream"), qPrintable(json.output));
+    QCOMPARE(files.at(2).toObject().value("error").toString(),
+             QStringLiteral("the source has no video stream, and this format writes video"));
     QCOMPARE(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
