@@ -14,7 +14,9 @@
 #   bench/estimate_accuracy.sh [BUILD_BIN]
 # BENCH_SCALE (default 1) multiplies every source's length; BENCH_SIZE (default 960x540)
 # is their picture size; BENCH_PRESET picks the preset; BENCH_ONLY="name ..." runs some;
-# BENCH_LOG names a file that gets one JSON line a source, with each sample's measures.
+# BENCH_LOG names a file that gets one JSON line a source, with each sample's measures;
+# BENCH_SOURCES names a folder where the sources are kept and found again, so that a
+# slow run (1080p on two processors) need not make them on the processors it measures.
 set -euo pipefail
 
 BIN=${1:-$(cd "$(dirname "$0")/.." && pwd)/build/bin}
@@ -36,17 +38,21 @@ declare -A LENGTHS=(
 now() { date +%s.%N; }
 results="$WORK/results.txt"
 for name in ${BENCH_ONLY:-"${!SOURCES[@]}"}; do
-    source="$WORK/$name.mkv"
     seconds=$(awk "BEGIN { print ${LENGTHS[$name]} * $SCALE }")
-    ffmpeg -nostdin -v error -y -f lavfi -i "${SOURCES[$name]}" -f lavfi -i "sine=frequency=330:duration=$seconds" \
-        -t "$seconds" -c:v libx264 -preset veryfast -crf 8 -pix_fmt yuv444p -c:a flac "$source"
+    source="${BENCH_SOURCES:-$WORK}/$name-$SIZE-$seconds.mkv"
+    if [ ! -s "$source" ]; then
+        # Made aside and then moved, so that an interrupted run leaves no half source to find.
+        ffmpeg -nostdin -v error -y -f lavfi -i "${SOURCES[$name]}" -f lavfi -i "sine=frequency=330:duration=$seconds" \
+            -t "$seconds" -c:v libx264 -preset veryfast -crf 8 -pix_fmt yuv444p -c:a flac -f matroska "$source.part"
+        mv "$source.part" "$source"
+    fi
     start=$(now)
     estimate=$("$BIN/velmora" --estimate --json --preset "$PRESET" "$source")
     estimate_seconds=$(awk "BEGIN { print $(now) - $start }")
     start=$(now)
     "$BIN/velmora" --preset "$PRESET" --dest "$WORK/out" "$source" >/dev/null
     convert_seconds=$(awk "BEGIN { print $(now) - $start }")
-    output=$(find "$WORK/out" -name "$name.*" | head -1)
+    output=$(find "$WORK/out" -name "$name-*" | head -1)
     SOURCE_SECONDS=$seconds python3 - "$name" "$estimate" "$(stat -c %s "$output")" "$convert_seconds" "$estimate_seconds" >>"$results" <<'PY'
 import json, os, sys
 name, estimate, real_bytes, real_s, estimate_s = sys.argv[1], json.loads(sys.argv[2])[0], int(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])
@@ -57,7 +63,8 @@ with open(os.environ.get("BENCH_LOG", os.devnull), "a") as log:
                           "estimateSeconds": estimate_s}) + "\n")
 PY
     tail -1 "$results" >&2
-    rm -rf "$WORK/out" "$source"
+    rm -rf "$WORK/out"
+    [ -n "${BENCH_SOURCES:-}" ] || rm -f "$source"
 done
 python3 - "$results" "$PRESET" "$SCALE" "$SIZE" <<'PY'
 import statistics, sys
