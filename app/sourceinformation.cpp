@@ -5,7 +5,6 @@
 #include "mediadescription.h"
 #include "converterlocation.h"
 #include "outputestimate.h"
-#include "requestcheck.h"
 #include "sampleestimator.h"
 #include "sourcedescriptiontext.h"
 
@@ -184,16 +183,7 @@ int RunEstimate(const Invocation &invocation)
     QJsonArray array;
     for (qsizetype i = 0; i < sources.size(); ++i) {
         const MediaDescription description = sources.describe(i);
-        OutputEstimate estimate = velmora::EstimateOutput(invocation.choices, description);
-        // A request that cannot work says why at once, as the window does, rather than
-        // after a sample's converter refused it.
-        if (estimate.basis == OutputEstimate::Basis::NeedsSamples) {
-            if (const velmora::RequestProblem problem = velmora::CheckRequest(invocation.choices, description);
-                problem.isProblem()) {
-                estimate = {};
-                estimate.reason = problem.detail;
-            }
-        }
+        const OutputEstimate estimate = velmora::EstimateOutput(invocation.choices, description);
         QString line = velmora::SanitisedText(sources.shown(i), 4096) + QStringLiteral(": ");
         QJsonObject object{{QStringLiteral("file"), sources.shown(i)}};
         switch (estimate.basis) {

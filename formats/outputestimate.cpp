@@ -182,9 +182,8 @@ OutputEstimate recipe(const QString &name, const MediaDescription &source)
     return needsSamples(QStringLiteral("a quality-bound format"));
 }
 
-} // namespace
-
-OutputEstimate EstimateOutput(const WindowChoices &choices, const MediaDescription &source)
+/// What the format's bitrates or the source's size tell, or that only samples can.
+OutputEstimate fromDescription(const WindowChoices &choices, const MediaDescription &source)
 {
     if (!source.isDescribed())
         return none(source.failureTextEnglish());
@@ -247,6 +246,20 @@ OutputEstimate EstimateOutput(const WindowChoices &choices, const MediaDescripti
     if (video == 0 && audio == 0)
         return none(QStringLiteral("nothing of the source would be written"));
     return fromBitrates(video, audio, source.duration);
+}
+
+} // namespace
+
+OutputEstimate EstimateOutput(const WindowChoices &choices, const MediaDescription &source)
+{
+    OutputEstimate estimate = fromDescription(choices, source);
+    // Samples of a request that cannot work would only be refused by the converter: the
+    // description already tells why, as it tells the window and the queue.
+    if (estimate.basis == OutputEstimate::Basis::NeedsSamples) {
+        if (const RequestProblem problem = CheckRequest(choices, source); problem.isProblem())
+            return none(problem.detail);
+    }
+    return estimate;
 }
 
 } // namespace velmora

@@ -36,7 +36,8 @@ struct OutputEstimate
 /// Pure arithmetic: bitrate-bound formats give (video + audio) × duration; the
 /// size-limited presets give what their recipe would spend, at most their limit;
 /// the copying presets give the source's size; quality-bound formats (today's
-/// H.264/H.265/VP9/AV1, lossless sound, "Misma Calidad") give NeedsSamples.
+/// H.264/H.265/VP9/AV1, lossless sound, "Misma Calidad") give NeedsSamples, or None
+/// with the reason where the request cannot work on the source (CheckRequest).
 OutputEstimate EstimateOutput(const WindowChoices &choices, const MediaDescription &source);
 
 } // namespace velmora

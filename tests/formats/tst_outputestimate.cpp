@@ -201,6 +201,11 @@ void tst_OutputEstimate::noSize_data()
                                         << Basis::None << "too long for 10 MB";
     QTest::newRow("size limit without picture") << preset("MP4 para compartir (hasta 25 MB)") << source(60, 0, 2)
                                                 << Basis::None << "no video stream";
+    // Measuring would only have the converter refuse each sample.
+    QTest::newRow("today's H.264 on a song") << preset("MP4 H.264 + AAC (tamaño original)") << source(60, 0, 2)
+                                             << Basis::None << "the source has no video stream";
+    QTest::newRow("lossless sound from a silent source") << preset("FLAC Audio (sin pérdida)") << source(60, 720, 0)
+                                                         << Basis::None << "the source has no audio stream";
     QTest::newRow("copied video of unknown rate") << custom("copy", "2000", "mp3", "192", ".mkv") << source(60, 1080, 2)
                                                   << Basis::None << "video bitrate is unknown";
 }
