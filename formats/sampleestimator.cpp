@@ -660,8 +660,6 @@ void SampleEstimator::nextStep()
         if (m_result.measured.size() == SampleCount && takeWholeInterval())
             return;
         cancel();
-        for (const MeasuredEstimate::Sample &sample : std::as_const(m_result.measured))
-            m_result.sampledSeconds += sample.sourceSeconds;
         m_result.samples = int(m_result.measured.size());
         // A picture copied as it is weighs what it weighs in the source; each sample of it
         // starts with a whole key frame, which short samples would count many times over.
@@ -670,16 +668,15 @@ void SampleEstimator::nextStep()
         QList<SamplePoint> sizes;
         QList<SamplePoint> timings;
         bool warmed = !m_result.measured.isEmpty();
-        for (const MeasuredEstimate::Sample &sample : std::as_const(m_result.measured)) {
-            sizes.append({sample.sourceSeconds, double(sample.bytes), sample.weight});
-            // The run converted the warm-up too, as the start-up's run did not.
-            timings.append({sample.sourceSeconds + sample.warmUpSeconds, sample.encodeSeconds, sample.weight});
-            warmed = warmed && sample.warmUpSeconds > 0;
-        }
         // The sound's bytes a second, where the warmed samples' packets told them.
         double otherBytes = 0;
         double otherSeconds = 0;
         for (const MeasuredEstimate::Sample &sample : std::as_const(m_result.measured)) {
+            m_result.sampledSeconds += sample.sourceSeconds;
+            sizes.append({sample.sourceSeconds, double(sample.bytes), sample.weight});
+            // The run converted the warm-up too, as the start-up's run did not.
+            timings.append({sample.sourceSeconds + sample.warmUpSeconds, sample.encodeSeconds, sample.weight});
+            warmed = warmed && sample.warmUpSeconds > 0;
             if (sample.otherStreamBytes >= 0) {
                 otherBytes += double(sample.otherStreamBytes);
                 otherSeconds += sample.sourceSeconds;
